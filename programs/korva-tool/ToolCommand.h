@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A command of korva-tool. Each command lives in a file of its own and registers itself with a
+// static ToolCommand object; main() dispatches on the first argument.
+//
+// Exit status convention: 0 on success, 1 when the operation itself refuses (with the message it
+// would show), 2 with a one-line message on bad arguments or a path that cannot be resolved.
+struct ToolCommand {
+    using Run = int (*)(const std::vector<std::string>& args);
+
+    ToolCommand(const char* name, const char* usage, Run run);
+
+    const char* name;
+    const char* usage;
+    Run run;
+};
+
+const std::vector<const ToolCommand*>& ToolCommands();

@@ -1,0 +1,48 @@
+// korva-tool: prints what the korva libraries compute, for the people who develop and test the
+// program. KORVA itself reads nothing from its command line.
+#include "ToolCommand.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+std::vector<const ToolCommand*>& Registry()
+{
+    static std::vector<const ToolCommand*> commands;
+    return commands;
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: korva-tool COMMAND [ARGS]\n");
+    for (const ToolCommand* command : Registry())
+        std::fprintf(stderr, "  korva-tool %s %s\n", command->name, command->usage);
+    return 2;
+}
+
+} // namespace
+
+ToolCommand::ToolCommand(const char* name_, const char* usage_, Run run_)
+    : name(name_), usage(usage_), run(run_)
+{
+    Registry().push_back(this);
+}
+
+const std::vector<const ToolCommand*>& ToolCommands() { return Registry(); }
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage();
+    // Some commands draw or measure text; they need a GUI application but never a screen.
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    for (const ToolCommand* command : Registry()) {
+        if (std::strcmp(command->name, argv[1]) == 0)
+            return command->run(std::vector<std::string>(argv + 2, argv + argc));
+    }
+    return Usage();
+}
