@@ -37,7 +37,7 @@ function(korva_tests dir)
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT
-        "QT_QPA_PLATFORM=offscreen;HOME=${test_home};XDG_DATA_HOME=${test_home}/.local/share;KORVA_HOME=${test_home}/korva;KORVA_PROGRAM_DIR=${KORVA_PROGRAM_DIR}")
+        "QT_QPA_PLATFORM=offscreen;HOME=${test_home};XDG_DATA_HOME=${test_home}/.local/share;KORVA_HOME=${test_home}/korva;KORVA_PROGRAM_DIR=${KORVA_PROGRAM_DIR};ASAN_OPTIONS=allocator_may_return_null=1")
   endforeach()
 endfunction()
 
