@@ -11,12 +11,24 @@ struct KindOf {
 
 // Searched in this order; the first exact match gives the kind.
 constexpr std::array kKinds = {
-    KindOf{".BMP", kKindBitmap},   KindOf{".JPG", kKindPicture}, KindOf{".GIF", kKindPicture},
-    KindOf{".MAG", kKindPicture},  KindOf{".PI", kKindPicture},  KindOf{".PIC", kKindPicture},
-    KindOf{".P2", kKindPicture},   KindOf{".TIF", kKindPicture}, KindOf{".Q4", kKindPicture},
-    KindOf{".AVI", kKindAvi},      KindOf{".MOV", kKindMovie},   KindOf{".LZH", kKindArchive},
-    KindOf{".ZIP", kKindArchive},  KindOf{".BAT", kKindBatch},   KindOf{".PIF", kKindBatch},
-    KindOf{".COM", kKindBatch},    KindOf{".EXE", kKindProgram}, KindOf{".ICO", kKindIcon},
+    KindOf { ".BMP", kKindBitmap },
+    KindOf { ".JPG", kKindPicture },
+    KindOf { ".GIF", kKindPicture },
+    KindOf { ".MAG", kKindPicture },
+    KindOf { ".PI", kKindPicture },
+    KindOf { ".PIC", kKindPicture },
+    KindOf { ".P2", kKindPicture },
+    KindOf { ".TIF", kKindPicture },
+    KindOf { ".Q4", kKindPicture },
+    KindOf { ".AVI", kKindAvi },
+    KindOf { ".MOV", kKindMovie },
+    KindOf { ".LZH", kKindArchive },
+    KindOf { ".ZIP", kKindArchive },
+    KindOf { ".BAT", kKindBatch },
+    KindOf { ".PIF", kKindBatch },
+    KindOf { ".COM", kKindBatch },
+    KindOf { ".EXE", kKindProgram },
+    KindOf { ".ICO", kKindIcon },
 };
 
 } // namespace

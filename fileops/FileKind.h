@@ -9,11 +9,11 @@
 
 // The kinds FileKind answers.
 enum FileKindValue : std::int16_t {
-    kKindOther = 0,   // anything else
-    kKindBitmap = 1,  // ".BMP": read by KORVA itself
+    kKindOther = 0, // anything else
+    kKindBitmap = 1, // ".BMP": read by KORVA itself
     kKindPicture = 2, // read through a decoder plug-in
-    kKindAvi = 3,     // movie whose sample TAVREN makes
-    kKindMovie = 4,   // other movie
+    kKindAvi = 3, // movie whose sample TAVREN makes
+    kKindMovie = 4, // other movie
     kKindArchive = 5,
     kKindBatch = 6, // batch file, program information file, small program
     kKindProgram = 7,

@@ -11,7 +11,10 @@ constexpr std::size_t kExtensionLetterWidth = 3;
 constexpr std::size_t kNameAndExtensionWidth = kEntryNameWidth + kEntryExtensionWidth;
 constexpr std::size_t kDateWidth = 8;
 
-unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+unsigned char Fold(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
 
 unsigned char ByteAt(std::string_view line, std::size_t column)
 {
@@ -32,21 +35,24 @@ struct Ranges {
 // The text ranges of an order; the size order of files has none (it compares values).
 Ranges RangesOf(int sortMode, EntryPass pass)
 {
-    const Ranges byExtension = {{kExtensionLetters, kExtensionLetterWidth},
-                                {kEntryNameColumn, kEntryNameWidth}};
+    const Ranges byExtension
+        = { { kExtensionLetters, kExtensionLetterWidth }, { kEntryNameColumn, kEntryNameWidth } };
     switch (sortMode) {
     case 1:
-        return {{kEntryNameColumn, kNameAndExtensionWidth}, {0, 0}};
+        return { { kEntryNameColumn, kNameAndExtensionWidth }, { 0, 0 } };
     case 2:
-        return pass == EntryPass::Folders ? byExtension : Ranges{{0, 0}, {0, 0}};
+        return pass == EntryPass::Folders ? byExtension : Ranges { { 0, 0 }, { 0, 0 } };
     case 3:
-        return {{kEntryDateColumn, kDateWidth}, {0, 0}};
+        return { { kEntryDateColumn, kDateWidth }, { 0, 0 } };
     default:
         return byExtension;
     }
 }
 
-bool BySize(int sortMode, EntryPass pass) { return sortMode == 2 && pass == EntryPass::Files; }
+bool BySize(int sortMode, EntryPass pass)
+{
+    return sortMode == 2 && pass == EntryPass::Files;
+}
 
 // The compared bytes of a line packed into a 128-bit key, most significant first, so that two
 // keys order as their byte ranges do. After a zero byte the rest of its range reads as zeros,
@@ -71,7 +77,7 @@ Key MakeKey(std::string_view line, const Ranges& ranges)
 {
     Key key;
     int count = 0;
-    for (const Range& range : {ranges.first, ranges.second}) {
+    for (const Range& range : { ranges.first, ranges.second }) {
         bool ended = false;
         for (std::size_t i = 0; i < range.width; ++i) {
             unsigned char byte = ended ? 0 : Fold(ByteAt(line, range.from + i));
@@ -112,7 +118,7 @@ int CompareEntries(std::string_view a, std::string_view b, int sortMode, EntryPa
 }
 
 std::vector<std::uint32_t> SortedOrder(const std::vector<std::string>& lines, int sortMode,
-                                       EntryPass pass, const std::vector<std::uint64_t>* sizes)
+    EntryPass pass, const std::vector<std::uint64_t>* sizes)
 {
     std::vector<Key> keys(lines.size());
     const bool bySize = BySize(sortMode, pass);

@@ -34,5 +34,4 @@ int CompareEntries(std::string_view a, std::string_view b, int sortMode, EntryPa
 // given, holds the exact size of each line's entry for the size order; otherwise the size
 // columns are read. Lines that compare equal come in no defined order.
 std::vector<std::uint32_t> SortedOrder(const std::vector<std::string>& lines, int sortMode,
-                                       EntryPass pass,
-                                       const std::vector<std::uint64_t>* sizes = nullptr);
+    EntryPass pass, const std::vector<std::uint64_t>* sizes = nullptr);

@@ -34,7 +34,10 @@ void AppendPadded(std::string& line, std::string_view text, std::size_t width)
 
 // A date or time part in two digits; parts outside 0-99 cannot come from a real time stamp, and
 // are folded so that the columns never shift.
-int TwoDigits(int value) { return ((value % 100) + 100) % 100; }
+int TwoDigits(int value)
+{
+    return ((value % 100) + 100) % 100;
+}
 
 // Column `column` of a line read as blank-filled.
 char At(std::string_view line, std::size_t column)
@@ -64,14 +67,18 @@ std::string EntrySizeText(std::uint64_t size)
         std::snprintf(text, sizeof text, "%8llu", static_cast<unsigned long long>(size));
         return text;
     }
-    // 2^64 - 1 bytes is 15 "E", so some unit always fits seven digits.
+    // Rounded up, as "ls -lh" does: then a shown size is never below the real one and never
+    // below a smaller size shown in a smaller unit, so the size columns keep their order.
+    // 2^64 - 1 bytes is 16384 "P", so some unit always fits seven digits.
     static constexpr char kUnits[] = "KMGTPE";
-    std::uint64_t value = size;
-    for (char unit : std::string_view(kUnits)) {
-        value /= 1024;
+    for (std::size_t step = 0; kUnits[step] != 0; ++step) {
+        const int shift = 10 * static_cast<int>(step + 1);
+        const std::uint64_t unit = 1ull << shift;
+        const std::uint64_t value = (size >> shift) + ((size & (unit - 1)) != 0 ? 1 : 0);
+        const char unitLetter = kUnits[step];
         if (value < 10000000u) {
-            std::snprintf(text, sizeof text, "%7llu%c", static_cast<unsigned long long>(value),
-                          unit);
+            std::snprintf(
+                text, sizeof text, "%7llu%c", static_cast<unsigned long long>(value), unitLetter);
             return text;
         }
     }
@@ -90,8 +97,12 @@ std::uint64_t EntrySize(std::string_view line)
     }
     static constexpr std::string_view kUnits = "KMGTPE";
     std::size_t unit = kUnits.find(column.back());
-    if (unit != std::string_view::npos)
-        value <<= 10 * (unit + 1);
+    if (unit != std::string_view::npos) {
+        const int shift = 10 * static_cast<int>(unit + 1);
+        if (value > (~std::uint64_t(0) >> shift))
+            return ~std::uint64_t(0); // 16384P is 2^64: the largest size there is
+        value <<= shift;
+    }
     return value;
 }
 
@@ -127,8 +138,8 @@ std::string MakeEntry(const EntrySource& source)
 
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, " %02d-%02d-%02d %02d:%02d", TwoDigits(source.year),
-                  TwoDigits(source.month), TwoDigits(source.day), TwoDigits(source.hour),
-                  TwoDigits(source.minute));
+        TwoDigits(source.month), TwoDigits(source.day), TwoDigits(source.hour),
+        TwoDigits(source.minute));
     line.append(stamp);
     return line;
 }

@@ -15,8 +15,8 @@
 //   38-42 last-write time "HH:MM"
 //
 // Sizes of 100,000,000 bytes or more do not fit eight digits; they are shown as seven digits and
-// a unit (100,000,000 bytes read "  97656K"), so that the line keeps its 43 columns and the date stays where every
-// reader looks for it. Texts are cp932 bytes.
+// a unit (100,000,000 bytes read "  97657K"), so that the line keeps its 43 columns and the date
+// stays where every reader looks for it. Texts are cp932 bytes.
 
 #include <cstdint>
 #include <string>
@@ -39,7 +39,7 @@ enum class EntryKind { File, Folder, Parent };
 struct EntrySource {
     std::uint8_t attributes = 0; // the attribute byte: 0x01 read-only, 0x02 hidden, 0x04 system,
                                  // 0x10 folder, 0x20 archive
-    int year = 1980;             // full year; the line keeps year modulo 100
+    int year = 1980; // full year; the line keeps year modulo 100
     int month = 1;
     int day = 1;
     int hour = 0;
@@ -52,21 +52,22 @@ struct EntrySource {
 struct ParsedEntry {
     EntryKind kind = EntryKind::File;
     std::string attributes; // columns 0-4
-    std::string name;       // columns 6-14 up to the first blank
-    std::string extension;  // columns 15-18 up to the first blank, with its dot; "" for none
-    std::string display;    // everything from column 6 on
+    std::string name; // columns 6-14 up to the first blank
+    std::string extension; // columns 15-18 up to the first blank, with its dot; "" for none
+    std::string display; // everything from column 6 on
 };
 
 // The entry line of a search record. A name longer than 8.3 is cut to fit its columns (the file
 // system service gives 8.3 names, so this only guards the layout).
 std::string MakeEntry(const EntrySource& source);
 
-// The eight size columns: "%8llu" below 100,000,000 bytes, else the size in the largest-needed
-// binary unit, rounded down, as seven digits and "K", "M", "G", "T", "P" or "E".
+// The eight size columns: "%8llu" below 100,000,000 bytes, else the size in the smallest binary
+// unit that fits, rounded up, as seven digits and "K", "M", "G", "T" or "P".
 std::string EntrySizeText(std::uint64_t size);
 
-// The size the size columns of a line show, in bytes (a unit size counts as its rounded-down
-// value times the unit); 0 for a folder or a line too short to hold the columns.
+// The size the size columns of a line show, in bytes (a unit size counts as its value times the
+// unit, at most 2^64 - 1); 0 for a folder or a line too short to hold the columns. It orders as
+// the real sizes do, with ties only inside one unit step.
 std::uint64_t EntrySize(std::string_view line);
 
 // Takes a line apart. Short or damaged lines are read as if blank-filled to 43 columns.

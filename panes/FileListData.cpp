@@ -2,7 +2,10 @@
 
 void FileListHooks::SelectDiscFolder(FileListData&, std::string_view) { }
 
-int FileListHooks::LoadStore(FileListData&, std::string_view) { return 0; }
+int FileListHooks::LoadStore(FileListData&, std::string_view)
+{
+    return 0;
+}
 
 std::string_view FileListData::Text(int index) const
 {
