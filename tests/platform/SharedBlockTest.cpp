@@ -1,0 +1,239 @@
+#include "platform/SharedBlock.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+
+// Started with KORVA_TEST_TAKE_BLOCK set, this program is the receiving side: it takes the block
+// of that handle, writes its bytes to standard output, frees it and ends before any test runs.
+// Exit 0 when it got the block, 3 when the block was refused.
+const int kReceiver = [] {
+    const char* number = std::getenv("KORVA_TEST_TAKE_BLOCK");
+    if (!number)
+        return 0;
+    MemoryHandle local = TakeSharedBlock(static_cast<MemoryHandle>(std::atoi(number)));
+    if (local == 0)
+        std::_Exit(3);
+    std::fwrite(LockBlock(local), 1, BlockSize(local), stdout);
+    std::fflush(stdout);
+    UnlockBlock(local);
+    std::_Exit(FreeBlock(local) == 0 && LiveBlockCount() == 0 ? 0 : 4);
+}();
+
+struct Received {
+    int exitCode = -1;
+    QByteArray bytes;
+};
+
+// Runs this test program again as the receiving side for `handle`.
+Received ReceiveInAnotherProcess(MemoryHandle handle)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KORVA_TEST_TAKE_BLOCK", QString::number(handle));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    Received received;
+    if (!child.waitForFinished(30000))
+        return received;
+    received.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -2;
+    received.bytes = child.readAllStandardOutput();
+    return received;
+}
+
+bool NameExists(const std::string& name)
+{
+    int fd = ::shm_open(name.c_str(), O_RDONLY, 0);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// A handle that no block of this process uses and no shared object carries.
+MemoryHandle UnusedHandle()
+{
+    MemoryHandle handle = AllocateBlock(1);
+    FreeBlock(handle);
+    while (NameExists(SharedBlockName(handle)))
+        ++handle;
+    return handle;
+}
+
+// Makes a shared object by hand under the name of `handle`, as a forger or a careless program
+// would, holding `bytes`.
+void MakeObject(MemoryHandle handle, const std::string& bytes, mode_t mode)
+{
+    int fd = ::shm_open(SharedBlockName(handle).c_str(), O_RDWR | O_CREAT | O_EXCL, mode);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    ASSERT_EQ(::fchmod(fd, mode), 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+std::string Header(std::uint64_t size, const char* magic = kSharedBlockMagic)
+{
+    SharedBlockHeader header {};
+    std::memcpy(header.magic, magic, sizeof header.magic);
+    header.size = size;
+    return std::string(reinterpret_cast<const char*>(&header), sizeof header);
+}
+
+TEST(SharedBlock, AnotherProcessTakesTheBlockAndFreesIt)
+{
+    const std::string list = "C:\\MOVIE A.AVI B.AVI";
+    MemoryHandle handle = AllocateSharedBlock(list.size() + 1);
+    ASSERT_NE(handle, 0);
+    EXPECT_TRUE(IsSharedBlock(handle));
+    EXPECT_EQ(BlockSize(handle), list.size() + 1);
+    std::uint8_t* bytes = LockBlock(handle);
+    ASSERT_NE(bytes, nullptr);
+    for (std::size_t i = 0; i <= list.size(); ++i)
+        ASSERT_EQ(bytes[i], 0) << "byte " << i;
+    std::memcpy(bytes, list.c_str(), list.size());
+    UnlockBlock(handle);
+
+    // Only its owner may read or write the object.
+    const std::string name = SharedBlockName(handle);
+    EXPECT_EQ(name, "/korva-" + std::to_string(::getuid()) + "-" + std::to_string(handle));
+    int fd = ::shm_open(name.c_str(), O_RDONLY, 0);
+    ASSERT_GE(fd, 0);
+    struct stat st { };
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    ::close(fd);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_uid, ::getuid());
+
+    Received received = ReceiveInAnotherProcess(handle);
+    EXPECT_EQ(received.exitCode, 0);
+    EXPECT_EQ(received.bytes, QByteArray(list.c_str(), static_cast<int>(list.size() + 1)));
+    EXPECT_FALSE(NameExists(name)) << "the receiver removes the shared object";
+
+    // The maker's own free still works after the receiver removed the object.
+    EXPECT_EQ(FreeBlock(handle), 0);
+    EXPECT_FALSE(IsSharedBlock(handle));
+}
+
+TEST(SharedBlock, FreeingBeforeTheReceiverCameRemovesTheObject)
+{
+    MemoryHandle handle = AllocateSharedBlock(16);
+    ASSERT_NE(handle, 0);
+    const std::string name = SharedBlockName(handle);
+    ASSERT_TRUE(NameExists(name));
+    EXPECT_FALSE(ResizeBlock(handle, 32)) << "a shareable block keeps its size";
+    EXPECT_EQ(FreeBlock(handle), 0);
+    EXPECT_FALSE(NameExists(name));
+    EXPECT_EQ(TakeSharedBlock(handle), 0);
+}
+
+TEST(SharedBlock, ATakenNameIsPassedOverNotOpened)
+{
+    // The next handle the table gives is the one after the last; somebody holds its name.
+    // (Other test programs of this user may run at the same time and use names too.)
+    const std::string squatter = Header(4) + "EVIL";
+    MemoryHandle squatted = 0;
+    for (int tries = 0; tries < 100 && squatted == 0; ++tries) {
+        MemoryHandle probe = AllocateBlock(1);
+        FreeBlock(probe);
+        auto next = static_cast<MemoryHandle>(probe + 1);
+        int fd = ::shm_open(SharedBlockName(next).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (fd < 0)
+            continue;
+        ASSERT_EQ(::write(fd, squatter.data(), squatter.size()), ssize_t(squatter.size()));
+        ::close(fd);
+        squatted = next;
+    }
+    ASSERT_NE(squatted, 0);
+
+    MemoryHandle handle = AllocateSharedBlock(4);
+    ASSERT_NE(handle, 0);
+    EXPECT_NE(handle, squatted);
+    std::memcpy(LockBlock(handle), "GOOD", 4);
+    UnlockBlock(handle);
+    Received received = ReceiveInAnotherProcess(handle);
+    EXPECT_EQ(received.bytes, "GOOD");
+    FreeBlock(handle);
+
+    // The squatter's object is untouched.
+    int fd = ::shm_open(SharedBlockName(squatted).c_str(), O_RDONLY, 0);
+    ASSERT_GE(fd, 0);
+    char back[64] = {};
+    EXPECT_EQ(::read(fd, back, sizeof back), static_cast<ssize_t>(squatter.size()));
+    ::close(fd);
+    EXPECT_EQ(std::string(back, squatter.size()), squatter);
+    ::shm_unlink(SharedBlockName(squatted).c_str());
+}
+
+TEST(SharedBlock, ForgedAndForeignObjectsAreRefusedAndLeftAlone)
+{
+    struct {
+        const char* what;
+        std::string bytes;
+        mode_t mode;
+    } cases[] = {
+        { "others may write it", Header(3) + "abc", 0622 },
+        { "others may read it", Header(3) + "abc", 0604 },
+        { "the size it claims is larger than it is", Header(100) + "abc", 0600 },
+        { "the size it claims is smaller than it is", Header(1) + "abc", 0600 },
+        { "not a block of ours", Header(3, "NOTKORVA") + "abc", 0600 },
+        { "shorter than a header", "abc", 0600 },
+        { "empty", "", 0600 },
+    };
+    for (const auto& c : cases) {
+        MemoryHandle handle = UnusedHandle();
+        ASSERT_NO_FATAL_FAILURE(MakeObject(handle, c.bytes, c.mode)) << c.what;
+        std::size_t live = LiveBlockCount();
+        EXPECT_EQ(TakeSharedBlock(handle), 0) << c.what;
+        EXPECT_EQ(LiveBlockCount(), live) << c.what;
+        EXPECT_TRUE(NameExists(SharedBlockName(handle))) << c.what << ": must be left alone";
+        ::shm_unlink(SharedBlockName(handle).c_str());
+    }
+
+    EXPECT_EQ(TakeSharedBlock(0), 0);
+    EXPECT_EQ(TakeSharedBlock(UnusedHandle()), 0) << "a handle that names nothing";
+    EXPECT_EQ(AllocateSharedBlock(kMaxSharedBlockSize + 1), 0);
+}
+
+TEST(SharedBlock, ABlockOfAnotherUserIsRefused)
+{
+    MemoryHandle handle = UnusedHandle();
+    ASSERT_NO_FATAL_FAILURE(MakeObject(handle, Header(3) + "abc", 0600));
+    const std::string name = SharedBlockName(handle);
+    int fd = ::shm_open(name.c_str(), O_RDWR, 0);
+    ASSERT_GE(fd, 0);
+    bool given = ::fchown(fd, 65534, 65534) == 0;
+    ::close(fd);
+    if (!given) {
+        ::shm_unlink(name.c_str());
+        GTEST_SKIP() << "only root can give an object to another user";
+    }
+    EXPECT_EQ(TakeSharedBlock(handle), 0);
+    EXPECT_EQ(ReceiveInAnotherProcess(handle).exitCode, 3);
+    EXPECT_TRUE(NameExists(name));
+    ::shm_unlink(name.c_str());
+}
+
+TEST(SharedBlock, AnEmptyBlockTravelsToo)
+{
+    MemoryHandle handle = AllocateSharedBlock(0);
+    ASSERT_NE(handle, 0);
+    EXPECT_NE(LockBlock(handle), nullptr);
+    UnlockBlock(handle);
+    Received received = ReceiveInAnotherProcess(handle);
+    EXPECT_EQ(received.exitCode, 0);
+    EXPECT_TRUE(received.bytes.isEmpty());
+    FreeBlock(handle);
+}
+
+} // namespace
