@@ -1,0 +1,275 @@
+#include "platform/Dialog.h"
+
+#include "platform/Text.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace platform {
+namespace {
+
+ModalAnswerer& Answerer()
+{
+    static ModalAnswerer answerer;
+    return answerer;
+}
+
+} // namespace
+
+void LetMessagesThrough()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+ModalAnswerer SetModalAnswerer(ModalAnswerer answerer)
+{
+    ModalAnswerer previous = std::move(Answerer());
+    Answerer() = std::move(answerer);
+    return previous;
+}
+
+Dialog::Dialog(QWidget* owner, std::string_view caption, int widthUnits, int heightUnits)
+    : Window(owner, Qt::Dialog)
+{
+    setWindowTitle(FromCp932(caption));
+    // The template gives the client area; the frame and caption come on top of it.
+    setFixedSize(DialogUnitsToPixelsX(widthUnits), DialogUnitsToPixelsY(heightUnits));
+}
+
+Dialog::~Dialog()
+{
+    // Destroyed while its loop runs (its owner went): the loop must not go on for nothing.
+    if (m_loop)
+        m_loop->exit(kIdCancel);
+}
+
+void Dialog::SetTopmost(bool topmost)
+{
+    setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+}
+
+int Dialog::DoModal()
+{
+    if (m_running)
+        return kDialogNotEnded;
+    m_running = true;
+    m_ended = false;
+    m_result = kDialogNotEnded;
+    OnInitDialog();
+
+    if (ModalAnswerer answerer = Answerer()) {
+        if (!m_ended) {
+            int id = answerer(*this);
+            if (!m_ended)
+                Click(id);
+        }
+        m_running = false;
+        return m_ended ? m_result : kDialogNotEnded;
+    }
+
+    if (!m_ended) {
+        setWindowModality(Qt::ApplicationModal);
+        show();
+        raise();
+        activateWindow();
+        if (m_defaultButton != 0 && !focusWidget())
+            FocusItem(m_defaultButton);
+        QPointer<Dialog> self(this);
+        QEventLoop loop;
+        m_loop = &loop;
+        int result = loop.exec(QEventLoop::DialogExec);
+        if (!self)
+            return result; // destroyed while it ran (its owner went first)
+        m_loop = nullptr;
+        hide();
+    }
+    m_running = false;
+    return m_result;
+}
+
+void Dialog::EndDialog(int result)
+{
+    m_result = result;
+    m_ended = true;
+    if (m_loop)
+        m_loop->exit(result);
+    else if (!m_running)
+        hide(); // a modeless dialog ends by hiding
+}
+
+void Dialog::Place(QWidget* control, int id, DialogRect units)
+{
+    DialogRect pixels = MapDialogRect(units);
+    control->setGeometry(pixels.x, pixels.y, pixels.width, pixels.height);
+    m_items.emplace(id, control);
+}
+
+void Dialog::AddButton(int id, std::string_view text, DialogRect units, ButtonRole role)
+{
+    auto* button = new QPushButton(FromCp932(text), this);
+    button->setAutoDefault(false);
+    if (role == ButtonRole::Default) {
+        button->setDefault(true);
+        m_defaultButton = id;
+    }
+    connect(button, &QPushButton::clicked, this, [this, id] { Click(id); });
+    Place(button, id, units);
+}
+
+void Dialog::AddEdit(int id, DialogRect units)
+{
+    Place(new QLineEdit(this), id, units);
+}
+
+void Dialog::AddCheckBox(int id, std::string_view text, DialogRect units)
+{
+    Place(new QCheckBox(FromCp932(text), this), id, units);
+}
+
+void Dialog::AddStatic(int id, std::string_view text, DialogRect units)
+{
+    Place(new QLabel(FromCp932(text), this), id, units);
+}
+
+QWidget* Dialog::Item(int id) const
+{
+    auto it = m_items.find(id);
+    return it == m_items.end() ? nullptr : it->second;
+}
+
+std::string Dialog::ItemText(int id) const
+{
+    QWidget* item = Item(id);
+    if (auto* edit = qobject_cast<QLineEdit*>(item))
+        return ToCp932(edit->text());
+    if (auto* button = qobject_cast<QAbstractButton*>(item))
+        return ToCp932(button->text());
+    if (auto* label = qobject_cast<QLabel*>(item))
+        return ToCp932(label->text());
+    return {};
+}
+
+void Dialog::SetItemText(int id, std::string_view text)
+{
+    QWidget* item = Item(id);
+    QString unicode = FromCp932(text);
+    if (auto* edit = qobject_cast<QLineEdit*>(item))
+        edit->setText(unicode);
+    else if (auto* button = qobject_cast<QAbstractButton*>(item))
+        button->setText(unicode);
+    else if (auto* label = qobject_cast<QLabel*>(item))
+        label->setText(unicode);
+}
+
+bool Dialog::IsChecked(int id) const
+{
+    auto* box = qobject_cast<QCheckBox*>(Item(id));
+    return box && box->isChecked();
+}
+
+void Dialog::SetChecked(int id, bool checked)
+{
+    if (auto* box = qobject_cast<QCheckBox*>(Item(id)))
+        box->setChecked(checked);
+}
+
+void Dialog::FocusItem(int id)
+{
+    if (QWidget* item = Item(id))
+        item->setFocus(Qt::OtherFocusReason);
+}
+
+void Dialog::Click(int id)
+{
+    OnCommand(id);
+}
+
+void Dialog::OnInitDialog() { }
+
+void Dialog::OnCommand(int id)
+{
+    if (id == kIdOk)
+        OnOk();
+    else if (id == kIdCancel)
+        OnCancel();
+}
+
+void Dialog::OnOk()
+{
+    EndDialog(kIdOk);
+}
+
+void Dialog::OnCancel()
+{
+    EndDialog(kIdCancel);
+}
+
+void Dialog::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        Click(kIdCancel);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Click(m_defaultButton != 0 ? m_defaultButton : kIdOk);
+        return;
+    default:
+        Window::keyPressEvent(event);
+    }
+}
+
+void Dialog::closeEvent(QCloseEvent* event)
+{
+    // The close box is Cancel; the dialog itself decides when it ends.
+    event->ignore();
+    Click(kIdCancel);
+}
+
+namespace {
+
+// The message box: the text painted as a label above its buttons.
+class MessageDialog : public Dialog {
+public:
+    MessageDialog(QWidget* owner, std::string_view text, std::string_view caption,
+        MessageButtons buttons)
+        : Dialog(owner, caption, 200, 60)
+    {
+        AddStatic(0, text, {8, 8, 184, 24});
+        if (buttons == MessageButtons::Ok) {
+            AddButton(kIdOk, "OK", {75, 40, 50, 14}, ButtonRole::Default);
+        } else {
+            AddButton(kIdOk, "OK", {45, 40, 50, 14}, ButtonRole::Default);
+            AddButton(kIdCancel, "Cancel", {105, 40, 50, 14});
+        }
+        SetTopmost(true);
+    }
+
+protected:
+    void OnCommand(int id) override
+    {
+        // A message box only ends through its buttons; OK alone also answers Cancel with OK.
+        if (id == kIdOk || id == kIdCancel)
+            EndDialog(id);
+    }
+};
+
+} // namespace
+
+int MessageBox(QWidget* owner, std::string_view text, std::string_view caption,
+    MessageButtons buttons)
+{
+    MessageDialog dialog(owner, text, caption, buttons);
+    int result = dialog.DoModal();
+    if (buttons == MessageButtons::Ok)
+        return kIdOk;
+    return result == kIdOk ? kIdOk : kIdCancel;
+}
+
+} // namespace platform

@@ -1,0 +1,298 @@
+#include "platform/Window.h"
+
+#include "platform/Text.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTimerEvent>
+#include <QUrl>
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+QEvent::Type MessageEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+// A posted message. A drop-files message owns its block until it is delivered: when the queue
+// drops it (its window was destroyed first) the block is freed here.
+class MessageEvent : public QEvent {
+public:
+    MessageEvent(std::uint32_t message, WParam first, LParam second)
+        : QEvent(MessageEventType())
+        , message(message)
+        , first(first)
+        , second(second)
+    {
+    }
+    ~MessageEvent() override
+    {
+        if (message == kDropFilesMessage && !delivered)
+            ReleaseDrop(first);
+    }
+
+    std::uint32_t message;
+    WParam first;
+    LParam second;
+    bool delivered = false;
+};
+
+bool g_cursorOverridden = false;
+
+std::function<void()>& ForeignDropHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// The local files of a drag from another program, as the paths the system knows them by.
+std::vector<std::string> DroppedPaths(const QMimeData* mime)
+{
+    std::vector<std::string> paths;
+    if (!mime || !mime->hasUrls())
+        return paths;
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        QString native = QFileInfo(url.toLocalFile()).absoluteFilePath();
+        if (native.isEmpty())
+            continue;
+        paths.push_back(ToCp932(native));
+    }
+    return paths;
+}
+
+bool HasDroppableFiles(const QMimeData* mime)
+{
+    if (!mime || !mime->hasUrls())
+        return false;
+    const QList<QUrl> urls = mime->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+} // namespace
+
+Window::Window(QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
+{
+}
+
+Window::~Window()
+{
+    if (Capture() == this)
+        ReleaseCapture();
+}
+
+void Window::PostMessage(std::uint32_t message, WParam first, LParam second)
+{
+    QCoreApplication::postEvent(this, new MessageEvent(message, first, second));
+}
+
+MessageResult Window::SendMessage(std::uint32_t message, WParam first, LParam second)
+{
+    return Dispatch(message, first, second);
+}
+
+MessageResult Window::Dispatch(std::uint32_t message, WParam first, LParam second)
+{
+    if (message == kDropFilesMessage) {
+        OnDropFiles(first);
+        return 0;
+    }
+    return OnMessage(message, first, second);
+}
+
+MessageResult Window::OnMessage(std::uint32_t, WParam, LParam)
+{
+    return 0;
+}
+
+void Window::OnTimer(unsigned) { }
+
+void Window::OnDropFiles(MemoryHandle drop)
+{
+    ReleaseDrop(drop);
+}
+
+bool Window::SetTimer(unsigned id, int milliseconds)
+{
+    if (milliseconds < 0)
+        return false;
+    KillTimer(id);
+    // An interval of 0 would make Qt tick whenever the loop is idle; the old platform ticked
+    // at its shortest interval instead.
+    int qtId = startTimer(std::max(milliseconds, 1));
+    if (qtId == 0)
+        return false;
+    m_timers[id] = qtId;
+    return true;
+}
+
+bool Window::KillTimer(unsigned id)
+{
+    auto it = m_timers.find(id);
+    if (it == m_timers.end())
+        return false;
+    killTimer(it->second);
+    m_timers.erase(it);
+    return true;
+}
+
+bool Window::HasTimer(unsigned id) const
+{
+    return m_timers.count(id) != 0;
+}
+
+void Window::timerEvent(QTimerEvent* event)
+{
+    for (const auto& [id, qtId] : m_timers) {
+        if (qtId == event->timerId()) {
+            OnTimer(id);
+            return;
+        }
+    }
+    QWidget::timerEvent(event);
+}
+
+bool Window::event(QEvent* event)
+{
+    if (event->type() == MessageEventType()) {
+        auto* message = static_cast<MessageEvent*>(event);
+        message->delivered = true;
+        Dispatch(message->message, message->first, message->second);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void Window::DragAcceptFiles(bool accept)
+{
+    m_acceptsFiles = accept;
+    setAcceptDrops(accept);
+}
+
+void Window::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_acceptsFiles && HasDroppableFiles(event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void Window::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (m_acceptsFiles && HasDroppableFiles(event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void Window::dropEvent(QDropEvent* event)
+{
+    if (!m_acceptsFiles) {
+        event->ignore();
+        return;
+    }
+    std::vector<std::string> paths = DroppedPaths(event->mimeData());
+    if (paths.empty()) {
+        event->ignore();
+        return;
+    }
+    QPoint at = event->position().toPoint();
+    DropPoint point{static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y()),
+        !rect().contains(at)};
+    MemoryHandle drop = BuildDropBlock(paths, point);
+    if (drop == 0) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (ForeignDropHook())
+        ForeignDropHook()();
+    PostMessage(kDropFilesMessage, drop, 0);
+}
+
+void Window::TakeFocus()
+{
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool Window::HasFocus() const
+{
+    return hasFocus();
+}
+
+Window* Window::ParentWindow() const
+{
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto* window = qobject_cast<Window*>(up))
+            return window;
+    }
+    return nullptr;
+}
+
+void Window::SetCapture()
+{
+    grabMouse();
+}
+
+void Window::ReleaseCapture()
+{
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    RestoreCursor();
+}
+
+Window* Window::Capture()
+{
+    return qobject_cast<Window*>(QWidget::mouseGrabber());
+}
+
+Window* Window::WindowAt(QPoint screen)
+{
+    for (QWidget* widget = QApplication::widgetAt(screen); widget;
+        widget = widget->parentWidget()) {
+        if (auto* window = qobject_cast<Window*>(widget))
+            return window;
+    }
+    return nullptr;
+}
+
+void SetForeignDropHook(std::function<void()> hook)
+{
+    ForeignDropHook() = std::move(hook);
+}
+
+void SetCursor(const QCursor& cursor)
+{
+    // One override of our own, changed in place while a drag moves, so that RestoreCursor
+    // leaves the overrides of others (a wait cursor) alone.
+    if (g_cursorOverridden) {
+        QGuiApplication::changeOverrideCursor(cursor);
+        return;
+    }
+    QGuiApplication::setOverrideCursor(cursor);
+    g_cursorOverridden = true;
+}
+
+void RestoreCursor()
+{
+    if (!g_cursorOverridden)
+        return;
+    QGuiApplication::restoreOverrideCursor();
+    g_cursorOverridden = false;
+}
+
+} // namespace platform
