@@ -237,16 +237,16 @@ namespace {
 // The message box: the text painted as a label above its buttons.
 class MessageDialog : public Dialog {
 public:
-    MessageDialog(QWidget* owner, std::string_view text, std::string_view caption,
-        MessageButtons buttons)
+    MessageDialog(
+        QWidget* owner, std::string_view text, std::string_view caption, MessageButtons buttons)
         : Dialog(owner, caption, 200, 60)
     {
-        AddStatic(0, text, {8, 8, 184, 24});
+        AddStatic(0, text, { 8, 8, 184, 24 });
         if (buttons == MessageButtons::Ok) {
-            AddButton(kIdOk, "OK", {75, 40, 50, 14}, ButtonRole::Default);
+            AddButton(kIdOk, "OK", { 75, 40, 50, 14 }, ButtonRole::Default);
         } else {
-            AddButton(kIdOk, "OK", {45, 40, 50, 14}, ButtonRole::Default);
-            AddButton(kIdCancel, "Cancel", {105, 40, 50, 14});
+            AddButton(kIdOk, "OK", { 45, 40, 50, 14 }, ButtonRole::Default);
+            AddButton(kIdCancel, "Cancel", { 105, 40, 50, 14 });
         }
         SetTopmost(true);
     }
@@ -262,8 +262,8 @@ protected:
 
 } // namespace
 
-int MessageBox(QWidget* owner, std::string_view text, std::string_view caption,
-    MessageButtons buttons)
+int MessageBox(
+    QWidget* owner, std::string_view text, std::string_view caption, MessageButtons buttons)
 {
     MessageDialog dialog(owner, text, caption, buttons);
     int result = dialog.DoModal();

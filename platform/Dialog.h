@@ -35,7 +35,7 @@ struct DialogRect {
     int height = 0;
 };
 
-constexpr int kDialogBaseUnitX = 8;  // the system font's average character width
+constexpr int kDialogBaseUnitX = 8; // the system font's average character width
 constexpr int kDialogBaseUnitY = 16; // and its height
 
 // Dialog units to pixels, rounded to the nearest pixel as the old platform did.
@@ -49,8 +49,8 @@ constexpr int DialogUnitsToPixelsY(int units)
 }
 constexpr DialogRect MapDialogRect(DialogRect units)
 {
-    return {DialogUnitsToPixelsX(units.x), DialogUnitsToPixelsY(units.y),
-        DialogUnitsToPixelsX(units.width), DialogUnitsToPixelsY(units.height)};
+    return { DialogUnitsToPixelsX(units.x), DialogUnitsToPixelsY(units.y),
+        DialogUnitsToPixelsX(units.width), DialogUnitsToPixelsY(units.height) };
 }
 
 // "Let pending messages through": one pass of the event loop, handling what is waiting
@@ -82,8 +82,8 @@ public:
 
     // Controls, placed in dialog units; texts are cp932. Ids are the dialog's to keep unique:
     // of two controls with one id, the first answers to it.
-    void AddButton(int id, std::string_view text, DialogRect units,
-        ButtonRole role = ButtonRole::Normal);
+    void AddButton(
+        int id, std::string_view text, DialogRect units, ButtonRole role = ButtonRole::Normal);
     void AddEdit(int id, DialogRect units);
     void AddCheckBox(int id, std::string_view text, DialogRect units);
     void AddStatic(int id, std::string_view text, DialogRect units);

@@ -103,8 +103,8 @@ MemoryHandle BuildDropBlock(const std::vector<std::string>& paths, DropPoint poi
     return drop;
 }
 
-MemoryHandle BuildDropBlock(std::string_view folder, const std::vector<std::string>& names,
-    DropPoint point)
+MemoryHandle BuildDropBlock(
+    std::string_view folder, const std::vector<std::string>& names, DropPoint point)
 {
     std::vector<std::string> paths;
     paths.reserve(names.size());

@@ -45,8 +45,8 @@ MemoryHandle BuildDropBlock(const std::vector<std::string>& paths, DropPoint poi
 // The same for names in one folder: each path is folder + "\" + name. The size is then the old
 // drag-text formula: (drag text length - folder length + (folder length + 1) * count + 9),
 // where the drag text is the folder followed by a blank and a name for every name.
-MemoryHandle BuildDropBlock(std::string_view folder, const std::vector<std::string>& names,
-    DropPoint point);
+MemoryHandle BuildDropBlock(
+    std::string_view folder, const std::vector<std::string>& names, DropPoint point);
 
 // With `index` kDropFileCount: the number of paths. Otherwise, for path `index`: with a null
 // `buffer`, the length of the path without its zero byte; else copies at most `size - 1` bytes

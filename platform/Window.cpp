@@ -1,11 +1,12 @@
 #include "platform/Window.h"
 
-#include "platform/Text.h"
+#include "platform/DosFs.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTimerEvent>
@@ -52,7 +53,8 @@ std::function<void()>& ForeignDropHook()
     return hook;
 }
 
-// The local files of a drag from another program, as the paths the system knows them by.
+// The local files of a drag from another program, as the DOS paths the system knows them by.
+// Files on no mapped drive have no such path and are left out.
 std::vector<std::string> DroppedPaths(const QMimeData* mime)
 {
     std::vector<std::string> paths;
@@ -61,10 +63,11 @@ std::vector<std::string> DroppedPaths(const QMimeData* mime)
     for (const QUrl& url : mime->urls()) {
         if (!url.isLocalFile())
             continue;
-        QString native = QFileInfo(url.toLocalFile()).absoluteFilePath();
+        QByteArray native = QFile::encodeName(QFileInfo(url.toLocalFile()).absoluteFilePath());
         if (native.isEmpty())
             continue;
-        paths.push_back(ToCp932(native));
+        if (std::optional<std::string> dos = DosFromNative(native.toStdString()))
+            paths.push_back(std::move(*dos));
     }
     return paths;
 }
@@ -210,8 +213,8 @@ void Window::dropEvent(QDropEvent* event)
         return;
     }
     QPoint at = event->position().toPoint();
-    DropPoint point{static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y()),
-        !rect().contains(at)};
+    DropPoint point { static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y()),
+        !rect().contains(at) };
     MemoryHandle drop = BuildDropBlock(paths, point);
     if (drop == 0) {
         event->ignore();
@@ -263,7 +266,7 @@ Window* Window::Capture()
 Window* Window::WindowAt(QPoint screen)
 {
     for (QWidget* widget = QApplication::widgetAt(screen); widget;
-        widget = widget->parentWidget()) {
+         widget = widget->parentWidget()) {
         if (auto* window = qobject_cast<Window*>(widget))
             return window;
     }

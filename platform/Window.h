@@ -22,8 +22,8 @@
 
 namespace platform {
 
-using WParam = std::uint16_t;       // the first parameter of a message
-using LParam = std::int32_t;        // the second
+using WParam = std::uint16_t; // the first parameter of a message
+using LParam = std::int32_t; // the second
 using MessageResult = std::int32_t; // what a sent message answers
 
 // The first user message; the system's own messages are kUserMessage + n.
