@@ -1,0 +1,90 @@
+#pragma once
+
+// The device-independent bitmap calls. A DIB is described by its information header followed
+// by its colour table, and its pixel rows, bottom row first (a negative height means top
+// down), each row padded to a multiple of 4 bytes. Header and bits are passed as raw bytes
+// because they sit inside BMP file images at unaligned offsets; the calls read and write them
+// byte-wise. Depths 1, 4, 8, 24 and 32 without compression are drawn and read.
+//
+// Every call takes an optional size of the bits buffer; when given, a buffer too short for the
+// scan lines asked for is refused instead of read or written past its end.
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+#include "platform/Dc.h"
+
+namespace platform {
+
+class Bitmap;
+
+// The 40-byte information header, field for field.
+struct BitmapInfoHeader {
+    std::uint32_t size = 40;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint16_t planes = 1;
+    std::uint16_t bitCount = 0;
+    std::uint32_t compression = 0; // 0 none, 1 RLE8, 2 RLE4
+    std::uint32_t sizeImage = 0;
+    std::int32_t xPelsPerMeter = 0;
+    std::int32_t yPelsPerMeter = 0;
+    std::uint32_t clrUsed = 0;
+    std::uint32_t clrImportant = 0;
+};
+
+constexpr std::uint32_t kCompressionNone = 0;
+constexpr std::uint32_t kCompressionRle8 = 1;
+constexpr std::uint32_t kCompressionRle4 = 2;
+constexpr std::size_t kUnknownSize = std::numeric_limits<std::size_t>::max();
+
+// Reads and writes the header at any address (little-endian, byte-wise).
+BitmapInfoHeader ReadInfoHeader(const void* info);
+void WriteInfoHeader(void* info, const BitmapInfoHeader& header);
+
+// Bytes per row for a width and a depth, padded to a multiple of 4.
+std::size_t DibRowSize(int width, int bitCount);
+// Colour-table entries that follow the header: 2, 16, 256 for 1, 4, 8 bits, else 0.
+int DibColorCount(int bitCount);
+
+// How the colour table is read: RGB quads (blue, green, red, 0), or 16-bit indexes into the
+// palette selected into the context.
+enum class DibColors { Rgb = 0, Pal = 1 };
+
+// "GetDIBits": reads `lines` scan lines from scan line `start` (counted from the bottom) of
+// `bitmap` into `bits` in the format the header at `info` asks for (its width and height must
+// be the bitmap's, its depth 1, 4, 8, 24 or 32). The colour table after the header is filled:
+// for 8 and 4 bits from the palette selected into `dc` (each pixel becomes its nearest entry),
+// for 1 bit black and white. With `bits` null only the header's sizeImage and the colour table
+// are filled. Returns the number of scan lines copied (with bits null: the bitmap's height),
+// 0 on failure.
+int GetDIBits(const Dc& dc, const Bitmap& bitmap, unsigned start, unsigned lines, void* bits,
+    void* info, DibColors usage, std::size_t bitsSize = kUnknownSize);
+
+// "SetDIBitsToDevice": draws the DIB's source rectangle (xSrc, ySrc, width, height; ySrc counted
+// from the bottom) unscaled with its top-left at (x, y). `bits` holds the scan lines start ..
+// start + lines - 1. Returns the number of scan lines set, 0 on failure.
+int SetDIBitsToDevice(Dc& dc, int x, int y, int width, int height, int xSrc, int ySrc,
+    unsigned start, unsigned lines, const void* bits, const void* info, DibColors usage,
+    std::size_t bitsSize = kUnknownSize);
+
+// "StretchDIBits": draws the source rectangle (ySrc from the bottom) scaled into the destination
+// rectangle. Returns the number of scan lines drawn (the source height), 0 on failure.
+int StretchDIBits(Dc& dc, int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc,
+    int heightSrc, const void* bits, const void* info, DibColors usage, Rop rop,
+    std::size_t bitsSize = kUnknownSize);
+
+// "CreateDIBitmap": a bitmap in the context's format (monochrome when the context's selected
+// bitmap is, like CreateCompatibleBitmap) of the size in `header`; with `initialise` it is drawn
+// from `bits` described by `info`. nullptr on failure.
+std::unique_ptr<Bitmap> CreateDIBitmap(const Dc& dc, const void* header, bool initialise,
+    const void* bits, const void* info, DibColors usage, std::size_t bitsSize = kUnknownSize);
+
+// The DIB as a top-down true-colour QImage (Format_RGB32), or a null image when header or bits
+// are unusable. Used by the calls above and by code that shows a DIB through Qt.
+QImage DibToImage(const void* bits, const void* info, DibColors usage, const Dc* dc,
+    std::size_t bitsSize = kUnknownSize);
+
+} // namespace platform

@@ -1,0 +1,91 @@
+#pragma once
+
+// Fonts made from logical-font records, as the old platform's fonts were. The record is kept
+// exactly as stored in the settings file; the font object turns it once into a Qt font and its
+// metrics, so that drawing text never looks fonts up again.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <QFont>
+#include <QFontMetrics>
+
+namespace platform {
+
+// The logical-font record: field widths and order as the old platform's record.
+struct LogFont {
+    std::int16_t height = 0; // < 0: character height without internal leading; > 0: cell height
+    std::int16_t width = 0; // average character width, 0 = chosen from the height
+    std::int16_t escapement = 0; // tenths of a degree (kept, not drawn)
+    std::int16_t orientation = 0; // tenths of a degree (kept, not drawn)
+    std::int16_t weight = 0; // 0 = regular, 400 regular, 700 bold
+    std::uint8_t italic = 0;
+    std::uint8_t underline = 0;
+    std::uint8_t strikeOut = 0;
+    std::uint8_t charSet = 0; // 128 = Shift-JIS
+    std::uint8_t outPrecision = 0;
+    std::uint8_t clipPrecision = 0;
+    std::uint8_t quality = 0;
+    std::uint8_t pitchAndFamily = 0;
+    char faceName[32] = {}; // cp932, zero-terminated
+
+    // The face name as a string (up to the first zero, at most 31 bytes).
+    std::string FaceName() const;
+    // Copies `cp932` into faceName, cut to 31 bytes (never inside a double-byte character),
+    // always terminated.
+    void SetFaceName(const std::string& cp932);
+
+    friend bool operator==(const LogFont&, const LogFont&) = default;
+};
+
+// The metrics of a font as the old platform reported them, in pixels.
+struct TextMetrics {
+    int height = 0; // ascent + descent
+    int ascent = 0;
+    int descent = 0;
+    int internalLeading = 0; // height minus the character height
+    int externalLeading = 0;
+    int aveCharWidth = 0;
+    int maxCharWidth = 0;
+    int weight = 0;
+};
+
+// A font object made from a record. Immutable; cheap to select into a context (the context
+// shares its data, so destroying the font while selected is harmless).
+class Font {
+public:
+    explicit Font(const LogFont& record);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // The record the font was made from.
+    const LogFont& Record() const;
+    const TextMetrics& Metrics() const;
+    const QFont& QtFont() const;
+    const QFontMetrics& QtMetrics() const;
+
+    // The default font of every new context: the fixed Japanese gothic at 16 pixels, the font
+    // that a record of all zeros gives.
+    static const Font& Default();
+
+    // What a context keeps of a selected font.
+    struct Data {
+        LogFont record;
+        QFont font;
+        QFontMetrics metrics { QFont() };
+        TextMetrics textMetrics;
+    };
+    const std::shared_ptr<const Data>& Shared() const { return data_; }
+
+private:
+    std::shared_ptr<const Data> data_;
+};
+
+// Registers once, before any font is made, the substitutions that give the old Japanese face
+// names monospaced Japanese faces ("ＭＳ ゴシック" and "MS Gothic" to "IPAGothic", ...).
+// Font's constructor calls it; it is public for code that makes Qt fonts by name.
+void RegisterFontSubstitutions();
+
+} // namespace platform
