@@ -289,6 +289,8 @@ std::string RewriteTarget(const std::string& file)
 // The old file's permission bits carry over; a new file gets the usual 0666 less the umask.
 bool ReplaceFile(const std::string& file, const std::string& bytes)
 {
+    if (file.empty())
+        return false;
     std::string target = RewriteTarget(file);
     std::size_t slash = target.rfind('/');
     std::string folder
@@ -437,35 +439,60 @@ bool WriteProfileNumber(
     return WriteProfileString(file, section, key, text);
 }
 
+namespace {
+
+bool EntryIsWritable(std::string_view section, std::string_view key, std::string_view value)
+{
+    return !HasLineEnd(section) && KeyIsWritable(key) && !HasLineEnd(value);
+}
+
+// Sets one key in the parsed file and indexes it again.
+void SetKey(ParsedFile& parsed, std::string_view section, std::string_view key,
+    std::string_view value, bool& changed)
+{
+    auto s = parsed.sections.find(Fold(section));
+    if (s != parsed.sections.end()) {
+        auto k = s->second.keys.find(Fold(key));
+        if (k != s->second.keys.end()) {
+            Line& line = parsed.lines[k->second];
+            // The key keeps its spelling in the file; the value and its blanks are new.
+            std::string keyText(
+                Trim(std::string_view(line.text).substr(0, FindChar(line.text, '='))));
+            std::string text = keyText + "=" + std::string(value);
+            if (text != line.text) {
+                line = ParseLine(text);
+                changed = true;
+            }
+            return;
+        }
+        std::size_t at = EndOfContent(parsed, s->second);
+        parsed.lines.insert(parsed.lines.begin() + static_cast<std::ptrdiff_t>(at),
+            ParseLine(std::string(key) + "=" + std::string(value)));
+    } else {
+        parsed.lines.push_back(ParseLine("[" + std::string(section) + "]"));
+        parsed.lines.push_back(ParseLine(std::string(key) + "=" + std::string(value)));
+    }
+    parsed.Index();
+    changed = true;
+}
+
+} // namespace
+
 bool WriteProfileString(
     const std::string& file, std::string_view section, std::string_view key, std::string_view value)
 {
-    if (HasLineEnd(section) || !KeyIsWritable(key) || HasLineEnd(value))
-        return false;
+    return WriteProfileStrings(file, { ProfileEntry { section, key, value } });
+}
+
+bool WriteProfileStrings(const std::string& file, const std::vector<ProfileEntry>& entries)
+{
+    for (const ProfileEntry& entry : entries) {
+        if (!EntryIsWritable(entry.section, entry.key, entry.value))
+            return false;
+    }
     return Modify(file, [&](ParsedFile& parsed, bool& changed) {
-        auto s = parsed.sections.find(Fold(section));
-        if (s != parsed.sections.end()) {
-            auto k = s->second.keys.find(Fold(key));
-            if (k != s->second.keys.end()) {
-                Line& line = parsed.lines[k->second];
-                // The key keeps its spelling in the file; the value and its blanks are new.
-                std::string keyText(
-                    Trim(std::string_view(line.text).substr(0, FindChar(line.text, '='))));
-                std::string text = keyText + "=" + std::string(value);
-                if (text != line.text) {
-                    line = ParseLine(text);
-                    changed = true;
-                }
-                return true;
-            }
-            std::size_t at = EndOfContent(parsed, s->second);
-            parsed.lines.insert(parsed.lines.begin() + static_cast<std::ptrdiff_t>(at),
-                ParseLine(std::string(key) + "=" + std::string(value)));
-        } else {
-            parsed.lines.push_back(ParseLine("[" + std::string(section) + "]"));
-            parsed.lines.push_back(ParseLine(std::string(key) + "=" + std::string(value)));
-        }
-        changed = true;
+        for (const ProfileEntry& entry : entries)
+            SetKey(parsed, entry.section, entry.key, entry.value, changed);
         return true;
     });
 }

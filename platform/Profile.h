@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -51,6 +52,15 @@ bool WriteProfileNumber(
 // "=", or one that would read as a header or comment); the file is then left as it was.
 bool WriteProfileString(const std::string& file, std::string_view section, std::string_view key,
     std::string_view value);
+
+// Several writes in order, as that many WriteProfileString calls would make them, in one rewrite
+// of the file. Nothing is written when any entry is refused.
+struct ProfileEntry {
+    std::string_view section;
+    std::string_view key;
+    std::string_view value;
+};
+bool WriteProfileStrings(const std::string& file, const std::vector<ProfileEntry>& entries);
 
 // Deletes the key's line (writing no value). Returns true when the key is gone afterwards (also
 // when it was never there); false when the file cannot be written.

@@ -286,6 +286,12 @@ TEST_F(ProfileFile, RefusesTextThatWouldBreakTheFile)
         EXPECT_FALSE(WriteProfileString(path, c.section, c.key, c.value)) << c.what;
         EXPECT_EQ(Bytes(), "[S]\r\nK=v\r\n") << c.what;
     }
+    // One bad entry stops the whole batch.
+    EXPECT_FALSE(WriteProfileStrings(path, { { "S", "A", "1" }, { "S", "B", "x\r\ny" } }));
+    EXPECT_EQ(Bytes(), "[S]\r\nK=v\r\n");
+    ASSERT_TRUE(
+        WriteProfileStrings(path, { { "T", "A", "1" }, { "S", "B", "2" }, { "T", "A", "3" } }));
+    EXPECT_EQ(Bytes(), "[S]\r\nK=v\r\nB=2\r\n[T]\r\nA=3\r\n");
 }
 
 TEST_F(ProfileFile, ARewriteReplacesTheFileWholeAndLeavesNoTemporaryFile)
