@@ -124,6 +124,19 @@ void Window::OnDropFiles(MemoryHandle drop)
     ReleaseDrop(drop);
 }
 
+bool Window::PostDropFiles(
+    QPoint screen, std::string_view folder, const std::vector<std::string>& names)
+{
+    QPoint client = ScreenToClient(screen);
+    DropPoint point { static_cast<std::int16_t>(client.x()), static_cast<std::int16_t>(client.y()),
+        !rect().contains(client) };
+    MemoryHandle drop = BuildDropBlock(folder, names, point);
+    if (drop == 0)
+        return false;
+    PostMessage(kDropFilesMessage, drop, 0);
+    return true;
+}
+
 bool Window::SetTimer(unsigned id, int milliseconds)
 {
     if (milliseconds < 0)

@@ -19,6 +19,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -48,6 +51,13 @@ public:
 
     // Runs the handler now and returns what it answers.
     MessageResult SendMessage(std::uint32_t message, WParam first = 0, LParam second = 0);
+
+    // What a drag source does on release over this window: builds the drop block of
+    // folder + "\" + name for every name, with the drop point in this window's client
+    // coordinates (flagged when it lies outside the client area), and posts the drop-files
+    // message with it. Returns false, posting nothing, when the block cannot be had.
+    bool PostDropFiles(
+        QPoint screen, std::string_view folder, const std::vector<std::string>& names);
 
     // Starts timer `id`, ticking every `milliseconds` (at least 1); starting an id that runs
     // already gives it the new interval. Returns false for a negative interval.

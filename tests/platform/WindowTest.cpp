@@ -143,6 +143,31 @@ TEST(Window, DropMessageHandsTheBlockToTheReceiver)
     EXPECT_EQ(LiveBlockCount(), live);
 }
 
+TEST(Window, ADragSourcePostsItsDropWithThePointInTheTargetsClientArea)
+{
+    RecordingWindow target;
+    target.setGeometry(100, 100, 80, 60);
+    target.show();
+    QCoreApplication::processEvents();
+    struct Case {
+        QPoint client;
+        bool outside;
+    } cases[] = { { { 5, 7 }, false }, { { 79, 59 }, false }, { { 80, 10 }, true },
+        { { -3, -4 }, true } };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(target.PostDropFiles(target.ClientToScreen(c.client), "C:\\PIC", { "A.BMP" }));
+    }
+    EXPECT_TRUE(target.drops.empty());
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(target.dropPoints.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(target.dropPoints[i].x, cases[i].client.x()) << i;
+        EXPECT_EQ(target.dropPoints[i].y, cases[i].client.y()) << i;
+        EXPECT_EQ(target.dropPoints[i].outsideClient, cases[i].outside) << i;
+        EXPECT_EQ(target.drops[i], std::vector<std::string> { "C:\\PIC\\A.BMP" });
+    }
+}
+
 TEST(Window, PostedDropToAWindowDestroyedFirstFreesItsBlock)
 {
     std::size_t live = LiveBlockCount();
