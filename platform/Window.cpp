@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QTimerEvent>
 #include <QUrl>
 #include <algorithm>
@@ -118,6 +119,39 @@ MessageResult Window::OnMessage(std::uint32_t, WParam, LParam)
 }
 
 void Window::OnTimer(unsigned) { }
+
+void Window::OnPaint(Dc&, const Rect&) { }
+
+void Window::paintEvent(QPaintEvent* event)
+{
+    const QRect area = event->rect();
+    Rect dirty { area.left(), area.top(), area.left() + area.width(), area.top() + area.height() };
+    Dc dc(this);
+    OnPaint(dc, dirty);
+}
+
+Rect Window::ClientRect() const
+{
+    return { 0, 0, width(), height() };
+}
+
+void Window::Invalidate()
+{
+    update();
+}
+
+void Window::Invalidate(const Rect& rect)
+{
+    if (!rect.IsEmpty())
+        update(rect.left, rect.top, rect.Width(), rect.Height());
+}
+
+void Window::UpdateWindow()
+{
+    // Paints now what is marked, as the old call did, without marking anything more.
+    // Qt posts the request to paint to the top-level window.
+    QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+}
 
 void Window::OnDropFiles(MemoryHandle drop)
 {

@@ -3,13 +3,15 @@
 // Window: the base of every window of the system. It gives a QWidget what the old platform's
 // windows had: user messages (0x0400 + n) posted or sent with a 16-bit and a 32-bit parameter,
 // timers by number, the flag "accepts dropped files" with the drop-files message carrying a
-// drop block, mouse capture, the window under a screen point, and cursor feedback.
+// drop block, painting through a device context, mouse capture, the window under a screen
+// point, and cursor feedback.
 //
 // Drops from other programs arrive through Qt's drag and drop (text/uri-list) at a window that
 // accepts dropped files; the window turns the local files into a drop block and posts itself
 // the drop-files message, as the old platform did. In-process drags are tracked by the lists:
 // they build the block themselves and post the message to the window under the pointer.
 
+#include "platform/Dc.h"
 #include "platform/DropFiles.h"
 #include "platform/MemoryBlock.h"
 
@@ -71,6 +73,14 @@ public:
     void DragAcceptFiles(bool accept);
     bool AcceptsDroppedFiles() const { return m_acceptsFiles; }
 
+    // The client area, (0, 0) to its width and height.
+    Rect ClientRect() const;
+    // Marks all or part of the client area for painting at the next pass of the event loop;
+    // UpdateWindow paints what is marked at once.
+    void Invalidate();
+    void Invalidate(const Rect& rect);
+    void UpdateWindow();
+
     // Keyboard focus.
     void TakeFocus();
     bool HasFocus() const;
@@ -97,6 +107,10 @@ protected:
     // The default answers 0.
     virtual MessageResult OnMessage(std::uint32_t message, WParam first, LParam second);
 
+    // Paints the part `dirty` of the client area through `dc` (which clips to it). The default
+    // paints nothing.
+    virtual void OnPaint(Dc& dc, const Rect& dirty);
+
     // Timer `id` ticked.
     virtual void OnTimer(unsigned id);
 
@@ -105,6 +119,7 @@ protected:
     virtual void OnDropFiles(MemoryHandle drop);
 
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

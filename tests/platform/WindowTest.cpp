@@ -352,6 +352,39 @@ TEST(Window, WindowAtFindsTheDeepestSystemWindowUnderAPoint)
     EXPECT_FALSE(child->InClientArea(child->ClientToScreen({ 100, 0 })));
 }
 
+TEST(Window, PaintsItsClientAreaThroughADeviceContext)
+{
+    // The old look of the program's windows: a fill and a one-pixel frame.
+    struct Framed : Window {
+        std::vector<Rect> dirty;
+        void OnPaint(Dc& dc, const Rect& area) override
+        {
+            dirty.push_back(area);
+            dc.FillRect(ClientRect(), Brush(Rgb(0, 0, 255)));
+            dc.FrameRect(ClientRect(), Brush(Rgb(255, 0, 0)));
+        }
+    } window;
+    window.resize(40, 30);
+    EXPECT_EQ(window.ClientRect(), (Rect { 0, 0, 40, 30 }));
+    QImage image = window.grab().toImage();
+    ASSERT_FALSE(window.dirty.empty());
+    EXPECT_EQ(window.dirty.back(), (Rect { 0, 0, 40, 30 }));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(39, 29), QColor(255, 0, 0)) << "the frame's right and bottom edge";
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(38, 28), QColor(0, 0, 255));
+
+    // A marked part is painted by UpdateWindow at once, not later.
+    window.show();
+    QCoreApplication::processEvents();
+    window.dirty.clear();
+    window.Invalidate(Rect { 5, 6, 15, 16 });
+    EXPECT_TRUE(window.dirty.empty());
+    window.UpdateWindow();
+    ASSERT_EQ(window.dirty.size(), 1u);
+    EXPECT_EQ(window.dirty[0], (Rect { 5, 6, 15, 16 }));
+}
+
 TEST(Window, CaptureAndDragCursor)
 {
     Window window;
