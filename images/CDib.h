@@ -1,0 +1,162 @@
+#pragma once
+
+// CDib: the one bitmap type of the system. It holds the complete image of a BMP file (file header,
+// information header, colour table, pixel rows) in one movable memory block, so that loading is
+// one read and saving one write, and beside it a logical palette built from the colour table.
+// A CDib made by FromHandles instead wraps the two blocks a decoder plug-in returned (header with
+// colour table; pixel rows) and has no file image of its own.
+//
+// Results are true for success. The failures a user must see are shown as fixed English message
+// boxes (platform::MessageBox) by the operation itself.
+
+#include "images/DibFormat.h"
+#include "platform/MemoryBlock.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class CDib {
+public:
+    // AllocBuffer either makes a new block or resizes the one it holds.
+    enum class Alloc { New, Resize };
+
+    // The message texts, exactly as the user sees them.
+    static constexpr const char* kAllocMessage = "Unable to allocate DIB memory Or File Length=0 ";
+    static constexpr const char* kPaletteAllocMessage = "Unable to allocate DIB memory";
+    static constexpr const char* kReadErrorMessage = "Read error";
+    static constexpr const char* kInvalidFileMessage = "Invalid bitmap file";
+    static constexpr const char* kWriteErrorMessage = "Write error--possible disk full condition";
+
+    // The largest image a CDib holds: its length is a 32-bit value, as on disk.
+    static constexpr std::uint64_t kMaxLength = 0xFFFFFFFFu;
+
+    CDib() = default;
+    ~CDib();
+    CDib(const CDib&) = delete;
+    CDib& operator=(const CDib&) = delete;
+
+    // Wraps the blocks a decoder plug-in returned: `header` holds a BITMAPINFOHEADER and its
+    // colour table, `pixels` the pixel rows. The blocks stay the caller's; they must outlive this
+    // object. False (and the object left empty, bit count 0) when the header is not a picture
+    // this system can reduce, or the pixel block is shorter than the rows the header claims.
+    bool FromHandles(platform::MemoryHandle pixels, platform::MemoryHandle header);
+
+    // Allocates (New) or resizes (Resize) the block to Length() bytes, zero-filled, and points the
+    // file and information headers at it. The caller sets the length first and fills the headers
+    // and bits afterwards. On failure (no memory, or length 0) shows kAllocMessage and sets length
+    // and bit count to 0.
+    bool AllocBuffer(Alloc mode);
+
+    // Reads a BMP file from the start of `file`. A file that cannot be held gives kAllocMessage,
+    // one shorter than its own length field (or a failing read) kReadErrorMessage, one that is not
+    // a BMP or whose header, colour table or pixel rows do not fit inside it kInvalidFileMessage.
+    bool LoadFromFile(std::FILE* file);
+
+    // Writes the whole image (Length() bytes). A failing write shows kWriteErrorMessage.
+    bool SaveToFile(std::FILE* file);
+
+    // Opens the file at `path` read-only and loads it; false without a message when it cannot be
+    // opened (missing, a folder, no access).
+    bool OpenAndLoad(const std::string& path);
+
+    // Creates or truncates the file at `path` and saves into it; false without a message when it
+    // cannot be created.
+    bool CreateAndSave(const std::string& path);
+
+    // Builds the logical palette from the colour table: 2, 16 or 256 entries for 1, 4 or 8 bits,
+    // none for other depths; nothing is done for bit count 0. On allocation failure shows
+    // kPaletteAllocMessage and sets length and bit count to 0.
+    bool BuildPalette();
+
+    // biWidth and biHeight; 0 without a header.
+    std::int32_t Width() const;
+    std::int32_t Height() const;
+
+    // The first two colour-table entries as 0x00BBGGRR values; both act (and GetMonoPair returns
+    // true) only for a 1-bit image.
+    bool SetMonoPair(std::uint32_t colour0, std::uint32_t colour1);
+    bool GetMonoPair(std::uint32_t& colour0, std::uint32_t& colour1) const;
+
+    // The colour cube: index = 36 x red level + 6 x green level + blue level, levels 0..5 for
+    // 0, 51, ..., 255. No pixel made by these operations has an index above 215.
+
+    // Gives the image the 256-entry cube palette in place of its logical palette. On allocation
+    // failure shows kPaletteAllocMessage.
+    bool BuildCubePalette();
+
+    // Copies the logical palette into the colour table (only the entries the table has room for,
+    // before the pixel rows).
+    void SyncColorTable();
+
+    // The cube index nearest to a colour: each channel gives level (c + 25) div 51.
+    static std::uint8_t CubeIndex(int red, int green, int blue);
+
+    // For an 8-bit uncompressed image: replaces every pixel byte (padding included) by the cube
+    // index of its palette colour, then takes the cube palette and writes it into the colour
+    // table. Other depths are left untouched (true); a compressed image is refused (false).
+    bool SnapToCube();
+
+    // Builds in the empty `destination` an 8-bit cube picture of the source's size by a 2 x 2
+    // ordered dither. Sources of 4, 8 or 24 bits are reduced (RLE4 and RLE8 sources are decoded
+    // first); other depths give false and no picture. False also when the source's pixel data is
+    // shorter than its rows, and, with kAllocMessage, when the destination cannot be held.
+    static bool DitherTo8Bit(const CDib& source, CDib& destination);
+
+    // Makes this an empty 8-bit cube picture for `count` samples of width x height stacked
+    // vertically; every pixel index 0. False with kAllocMessage when it cannot be held.
+    bool InitSampleStrip(int count, int width, int height);
+
+    // Copies the 8-bit `sample` into band `slot` of this strip of `count` bands; slot 0 is the
+    // topmost band of the picture. False, with nothing written, when the sample does not have the
+    // strip's width, 8 bits and uncompressed rows, or the band lies outside the strip.
+    bool PlaceSample(int slot, int count, const CDib& sample);
+
+    // The fields of the image. Buffer() is null for an empty object and for one made by
+    // FromHandles; InfoHeader() and Bits() are set whenever a picture is held.
+    std::uint8_t* Buffer() const { return buffer_; }
+    std::uint32_t Length() const { return length_; }
+    void SetLength(std::uint32_t length) { length_ = length; }
+    std::uint16_t BitCount() const { return bitCount_; }
+    BitmapFileHeader* FileHeader() const { return fileHeader_; }
+    BitmapInfoHeader* InfoHeader() const { return infoHeader_; }
+    // The information header followed by its colour table, where the platform wants both.
+    std::uint8_t* BitmapInfo() const { return bitmapInfo_; }
+    std::uint8_t* Bits() const { return bits_; }
+    // Bytes of pixel data from Bits() to the end of the block that holds them.
+    std::uint64_t PixelBytes() const { return pixelBytes_; }
+    // The logical palette, or null.
+    const LogPalette* Palette() const { return palette_; }
+
+    // The colour table (just after the information header) and how many entries lie inside the
+    // block that holds it (for writing: before the pixel rows).
+    RgbQuad* ColourTable() const;
+    std::uint32_t ColourTableRoom() const;
+
+private:
+    // Fills the headers of an uncompressed 8-bit cube picture of width x height whose block has
+    // been allocated with 1078 + height x row bytes.
+    void InitCubeHeaders(std::int32_t width, std::int32_t height);
+    // A copy of the logical palette as 0x00RRGGBB-free triples, or false when there is none.
+    bool PaletteColours(std::uint8_t (&rgb)[256][3]) const;
+    bool ValidateLoadedImage() const;
+    void FreePalette();
+    void FreeBuffer();
+
+    platform::MemoryHandle bufferHandle_ = 0;
+    std::uint8_t* buffer_ = nullptr;
+    std::uint32_t length_ = 0;
+    std::uint16_t bitCount_ = 0;
+    BitmapFileHeader* fileHeader_ = nullptr;
+    BitmapInfoHeader* infoHeader_ = nullptr;
+    std::uint8_t* bitmapInfo_ = nullptr;
+    std::uint8_t* bits_ = nullptr;
+    std::uint64_t pixelBytes_ = 0;
+    // Bytes from the information header to the end of its block.
+    std::uint64_t headerBlockBytes_ = 0;
+    platform::MemoryHandle paletteHandle_ = 0;
+    LogPalette* palette_ = nullptr;
+    // The plug-in blocks a FromHandles object keeps locked.
+    platform::MemoryHandle pluginPixels_ = 0;
+    platform::MemoryHandle pluginHeader_ = 0;
+};

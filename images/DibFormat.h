@@ -1,0 +1,106 @@
+#pragma once
+
+// The records of a BMP file image as they lie in memory: little-endian, packed, at whatever
+// address the block puts them (the information header sits 14 bytes into a block, so its 32-bit
+// fields are not aligned; the packed types make the compiler read them safely).
+
+#include <bit>
+#include <cstdint>
+
+static_assert(std::endian::native == std::endian::little,
+    "BMP records are read in place and need a little-endian machine");
+
+#pragma pack(push, 1)
+
+struct BitmapFileHeader {
+    std::uint16_t bfType = 0; // "BM"
+    std::uint32_t bfSize = 0;
+    std::uint16_t bfReserved1 = 0;
+    std::uint16_t bfReserved2 = 0;
+    std::uint32_t bfOffBits = 0;
+};
+
+struct BitmapInfoHeader {
+    std::uint32_t biSize = 0;
+    std::int32_t biWidth = 0;
+    std::int32_t biHeight = 0;
+    std::uint16_t biPlanes = 0;
+    std::uint16_t biBitCount = 0;
+    std::uint32_t biCompression = 0;
+    std::uint32_t biSizeImage = 0;
+    std::int32_t biXPelsPerMeter = 0;
+    std::int32_t biYPelsPerMeter = 0;
+    std::uint32_t biClrUsed = 0;
+    std::uint32_t biClrImportant = 0;
+};
+
+// A colour-table entry.
+struct RgbQuad {
+    std::uint8_t rgbBlue = 0;
+    std::uint8_t rgbGreen = 0;
+    std::uint8_t rgbRed = 0;
+    std::uint8_t rgbReserved = 0;
+};
+
+// A logical-palette entry and the palette block: version, count, then `count` entries.
+struct PaletteEntry {
+    std::uint8_t peRed = 0;
+    std::uint8_t peGreen = 0;
+    std::uint8_t peBlue = 0;
+    std::uint8_t peFlags = 0;
+};
+
+struct LogPalette {
+    std::uint16_t palVersion = 0;
+    std::uint16_t palNumEntries = 0;
+    PaletteEntry palPalEntry[1];
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(BitmapFileHeader) == 14);
+static_assert(sizeof(BitmapInfoHeader) == 40);
+static_assert(sizeof(RgbQuad) == 4);
+static_assert(sizeof(PaletteEntry) == 4);
+
+constexpr std::uint16_t kBitmapSignature = 0x4D42; // "BM" read as a 16-bit value
+constexpr std::uint32_t kBitmapFileHeaderSize = 14;
+constexpr std::uint32_t kBitmapInfoHeaderSize = 40;
+constexpr std::uint16_t kPaletteVersion = 0x300;
+
+// biCompression values.
+constexpr std::uint32_t BI_RGB = 0;
+constexpr std::uint32_t BI_RLE8 = 1;
+constexpr std::uint32_t BI_RLE4 = 2;
+constexpr std::uint32_t BI_BITFIELDS = 3;
+
+// Bytes of one pixel row of `width` pixels at `bitCount` bits, padded to a multiple of 4. Wide
+// enough that no width or depth a header can state overflows it.
+constexpr std::uint64_t DibRowSize(std::int64_t width, int bitCount)
+{
+    if (width <= 0 || bitCount <= 0)
+        return 0;
+    return (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bitCount) + 31) / 32 * 4;
+}
+
+// Colour-table entries a depth has: 2, 16 or 256 for 1, 4 or 8 bits, none for any other.
+constexpr std::uint32_t DibColourCount(int bitCount)
+{
+    switch (bitCount) {
+    case 1:
+        return 2;
+    case 4:
+        return 16;
+    case 8:
+        return 256;
+    default:
+        return 0;
+    }
+}
+
+// True when `rows` rows of `rowSize` bytes fit into `available` bytes, tested without a product
+// that could overflow.
+constexpr bool DibRowsFit(std::uint64_t rowSize, std::uint64_t rows, std::uint64_t available)
+{
+    return rows == 0 || rowSize <= available / rows;
+}
