@@ -1,0 +1,471 @@
+#include "images/CDib.h"
+
+#include "platform/MessageBox.h"
+#include "support/BmpFixture.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using platform::ScopedMessageBoxAnswerer;
+
+namespace {
+
+class CDibFiles : public ::testing::Test {
+protected:
+    std::string Path(const std::string& name) const
+    {
+        return dir_.filePath(QString::fromStdString(name)).toStdString();
+    }
+
+    std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const
+    {
+        std::string path = Path(name);
+        WriteBytes(path, bytes);
+        return path;
+    }
+
+    QTemporaryDir dir_;
+    ScopedMessageBoxAnswerer boxes_;
+};
+
+// Well-formed files of every depth and layout the system meets load with the fields their
+// headers state and save back byte for byte.
+struct GoodFile {
+    const char* name;
+    BmpRecipe recipe;
+    std::uint32_t paletteEntries;
+};
+
+std::vector<GoodFile> GoodFiles()
+{
+    std::vector<GoodFile> files;
+    BmpRecipe mono;
+    mono.width = 9;
+    mono.height = 3;
+    mono.bitCount = 1;
+    mono.pixels.assign(4 * 3, 0xA5);
+    files.push_back({ "mono 9x3", mono, 2 });
+
+    BmpRecipe sixteen;
+    sixteen.width = 5;
+    sixteen.height = 2;
+    sixteen.bitCount = 4;
+    sixteen.pixels = { 0x01, 0x23, 0x40, 0, 0x56, 0x78, 0x90, 0 };
+    files.push_back({ "4-bit 5x2", sixteen, 16 });
+
+    BmpRecipe sample; // the sample layout: 150 x 90, cube table, pixels at 1078
+    sample.width = 150;
+    sample.height = 90;
+    sample.bitCount = 8;
+    sample.colours = CubeColourTable();
+    sample.pixels.assign(152 * 90, 0);
+    for (std::size_t i = 0; i < sample.pixels.size(); ++i)
+        sample.pixels[i] = (i % 152) < 150 ? static_cast<std::uint8_t>(i % 216) : 0;
+    files.push_back({ "cube sample 150x90", sample, 256 });
+
+    BmpRecipe shortTable; // 8 bits with a 4-entry table: pixels right behind it
+    shortTable.width = 4;
+    shortTable.height = 1;
+    shortTable.bitCount = 8;
+    shortTable.colours
+        = { { 10, 20, 30, 0 }, { 40, 50, 60, 0 }, { 70, 80, 90, 0 }, { 1, 2, 3, 0 } };
+    shortTable.clrUsed = 4;
+    shortTable.pixels = { 0, 1, 2, 3 };
+    files.push_back({ "8-bit short table", shortTable, 256 });
+
+    BmpRecipe odd24;
+    odd24.width = 3;
+    odd24.height = 2;
+    odd24.pixels = Uniform24(3, 2, 1, 2, 3);
+    files.push_back({ "24-bit 3x2 padded rows", odd24, 0 });
+
+    BmpRecipe longHeader; // the longer header form other programs write
+    longHeader.width = 2;
+    longHeader.height = 2;
+    longHeader.bitCount = 8;
+    longHeader.extraHeaderBytes = 84;
+    longHeader.pixels = { 7, 7, 0, 0, 7, 7, 0, 0 };
+    files.push_back({ "8-bit 124-byte header", longHeader, 256 });
+
+    BmpRecipe rle8;
+    rle8.width = 4;
+    rle8.height = 2;
+    rle8.bitCount = 8;
+    rle8.compression = BI_RLE8;
+    rle8.pixels = { 4, 9, 0, 0, 4, 9, 0, 1 };
+    files.push_back({ "RLE8 4x2", rle8, 256 });
+    return files;
+}
+
+TEST_F(CDibFiles, WellFormedFilesLoadWithTheirHeaderFieldsAndSaveBackByteForByte)
+{
+    for (const GoodFile& good : GoodFiles()) {
+        SCOPED_TRACE(good.name);
+        const std::vector<std::uint8_t> bytes = good.recipe.Bytes();
+        const std::string path = Write("in.bmp", bytes);
+        CDib dib;
+        ASSERT_TRUE(dib.OpenAndLoad(path));
+        EXPECT_EQ(dib.Length(), bytes.size());
+        EXPECT_EQ(dib.BitCount(), good.recipe.bitCount);
+        EXPECT_EQ(dib.Width(), good.recipe.width);
+        EXPECT_EQ(dib.Height(), good.recipe.height);
+        EXPECT_EQ(dib.Bits(), dib.Buffer() + dib.FileHeader()->bfOffBits);
+        ASSERT_NE(dib.Palette(), nullptr);
+        EXPECT_EQ(dib.Palette()->palVersion, 0x300);
+        EXPECT_EQ(dib.Palette()->palNumEntries, good.paletteEntries);
+
+        const std::string out = Path("out.bmp");
+        ASSERT_TRUE(dib.CreateAndSave(out));
+        EXPECT_EQ(ReadBytes(out), bytes);
+    }
+    EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+TEST_F(CDibFiles, PaletteTakesTheFullTableEvenBehindAShortenedOne)
+{
+    BmpRecipe recipe;
+    recipe.width = 4;
+    recipe.height = 1;
+    recipe.bitCount = 8;
+    recipe.colours = { { 10, 20, 30, 0 }, { 40, 50, 60, 0 } };
+    recipe.clrUsed = 2;
+    recipe.pixels = { 1, 0, 1, 0 };
+    CDib dib;
+    ASSERT_TRUE(dib.OpenAndLoad(Write("short.bmp", recipe.Bytes())));
+    EXPECT_EQ(dib.FileHeader()->bfOffBits, 14u + 40 + 8);
+    EXPECT_EQ(dib.Bits()[0], 1);
+    const LogPalette* palette = dib.Palette();
+    ASSERT_EQ(palette->palNumEntries, 256);
+    EXPECT_EQ(palette->palPalEntry[0].peRed, 30);
+    EXPECT_EQ(palette->palPalEntry[0].peGreen, 20);
+    EXPECT_EQ(palette->palPalEntry[0].peBlue, 10);
+    EXPECT_EQ(palette->palPalEntry[1].peRed, 60);
+    // Entry 2 is read from the pixel rows (bytes 1, 0, 1, 0); entries past the file stay black.
+    EXPECT_EQ(palette->palPalEntry[2].peBlue, 1);
+    EXPECT_EQ(palette->palPalEntry[2].peRed, 1);
+    EXPECT_EQ(palette->palPalEntry[255].peRed, 0);
+    // Nothing is ever written into the rows that begin inside the table.
+    EXPECT_EQ(dib.ColourTableRoom(), 2u);
+    dib.SyncColorTable();
+    EXPECT_EQ(dib.Bits()[0], 1);
+}
+
+TEST_F(CDibFiles, LongerHeaderFormsKeepTheirColourTableAfterTheHeader)
+{
+    BmpRecipe recipe;
+    recipe.width = 2;
+    recipe.height = 1;
+    recipe.bitCount = 8;
+    recipe.extraHeaderBytes = 84;
+    recipe.colours.assign(256, RgbQuad {});
+    recipe.colours[7] = RgbQuad { 200, 100, 50, 0 };
+    recipe.pixels = { 7, 7, 0, 0 };
+    CDib dib;
+    ASSERT_TRUE(dib.OpenAndLoad(Write("v5.bmp", recipe.Bytes())));
+    EXPECT_EQ(dib.Palette()->palPalEntry[7].peRed, 50);
+    EXPECT_EQ(dib.Palette()->palPalEntry[7].peBlue, 200);
+}
+
+TEST_F(CDibFiles, MonoPairActsOnlyOnOneBitImages)
+{
+    BmpRecipe mono;
+    mono.bitCount = 1;
+    mono.width = 8;
+    mono.height = 1;
+    CDib dib;
+    ASSERT_TRUE(dib.OpenAndLoad(Write("mono.bmp", mono.Bytes())));
+    ASSERT_TRUE(dib.SetMonoPair(0x00112233, 0x00AABBCC));
+    std::uint32_t c0 = 0, c1 = 0;
+    ASSERT_TRUE(dib.GetMonoPair(c0, c1));
+    EXPECT_EQ(c0, 0x00112233u);
+    EXPECT_EQ(c1, 0x00AABBCCu);
+    EXPECT_EQ(dib.ColourTable()[0].rgbRed, 0x33);
+    EXPECT_EQ(dib.ColourTable()[0].rgbBlue, 0x11);
+
+    BmpRecipe colour;
+    CDib dib24;
+    ASSERT_TRUE(dib24.OpenAndLoad(Write("c.bmp", colour.Bytes())));
+    EXPECT_EQ(dib24.Palette()->palNumEntries, 0);
+    EXPECT_FALSE(dib24.GetMonoPair(c0, c1));
+    EXPECT_FALSE(dib24.SetMonoPair(0, 0));
+}
+
+// Each malformed file is refused with the message a user sees, never read past its end.
+struct BadFile {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* message;
+};
+
+std::vector<BadFile> BadFiles()
+{
+    std::vector<BadFile> files;
+    auto with = [](auto change) {
+        BmpRecipe recipe;
+        recipe.width = 4;
+        recipe.height = 4;
+        recipe.bitCount = 8;
+        change(recipe);
+        return recipe.Bytes();
+    };
+    auto cut = [](std::vector<std::uint8_t> bytes, std::size_t size) {
+        bytes.resize(size);
+        return bytes;
+    };
+    const std::vector<std::uint8_t> good = with([](BmpRecipe&) {});
+
+    files.push_back({ "empty file", {}, CDib::kAllocMessage });
+    files.push_back({ "one byte", { 'B' }, CDib::kInvalidFileMessage });
+    files.push_back({ "not BM", { 'P', 'K', 3, 4, 0, 0, 0, 0 }, CDib::kInvalidFileMessage });
+    files.push_back({ "file header cut short", cut(good, 10), CDib::kReadErrorMessage });
+    files.push_back({ "info header cut short", cut(good, 30), CDib::kReadErrorMessage });
+    files.push_back(
+        { "pixel rows cut short", cut(good, good.size() - 3), CDib::kReadErrorMessage });
+    {
+        std::vector<std::uint8_t> tiny = cut(good, 30);
+        tiny[2] = 30; // its own length field agrees: a header that is simply too short
+        tiny[3] = tiny[4] = tiny[5] = 0;
+        files.push_back({ "whole file shorter than the headers", tiny, CDib::kInvalidFileMessage });
+    }
+    files.push_back({ "bfOffBits past the end", with([](BmpRecipe& r) { r.offBits = 0x7FFFFFF0; }),
+        CDib::kInvalidFileMessage });
+    files.push_back({ "bfOffBits leaves rows short",
+        with([](BmpRecipe& r) { r.offBits = 14 + 40 + 1024 + 8; }), CDib::kInvalidFileMessage });
+    files.push_back({ "bfOffBits inside the headers", with([](BmpRecipe& r) { r.offBits = 20; }),
+        CDib::kInvalidFileMessage });
+    files.push_back(
+        { "width zero", with([](BmpRecipe& r) { r.width = 0; }), CDib::kInvalidFileMessage });
+    files.push_back(
+        { "width negative", with([](BmpRecipe& r) { r.width = -4; }), CDib::kInvalidFileMessage });
+    files.push_back(
+        { "height zero", with([](BmpRecipe& r) { r.height = 0; }), CDib::kInvalidFileMessage });
+    files.push_back({ "top-down (negative height)", with([](BmpRecipe& r) { r.height = -4; }),
+        CDib::kInvalidFileMessage });
+    files.push_back({ "width huge", with([](BmpRecipe& r) {
+                         r.width = 0x7FFFFFFF;
+                         r.pixels.assign(16, 0);
+                     }),
+        CDib::kInvalidFileMessage });
+    files.push_back({ "height huge", with([](BmpRecipe& r) {
+                         r.height = 0x7FFFFFFF;
+                         r.pixels.assign(16, 0);
+                     }),
+        CDib::kInvalidFileMessage });
+    files.push_back(
+        { "width and height huge: the row product overflows 32 bits", with([](BmpRecipe& r) {
+             r.width = 0x40000001;
+             r.height = 0x40000001;
+             r.bitCount = 24;
+             r.pixels.assign(64, 0);
+         }),
+            CDib::kInvalidFileMessage });
+    for (std::uint16_t depth : { 0, 3, 64 }) {
+        static const char* names[] = { "biBitCount 0", "biBitCount 3", "biBitCount 64" };
+        files.push_back({ names[depth == 0     ? 0
+                                  : depth == 3 ? 1
+                                               : 2],
+            with([depth](BmpRecipe& r) {
+                r.bitCount = depth;
+                r.pixels.assign(64, 0);
+            }),
+            CDib::kInvalidFileMessage });
+    }
+    files.push_back({ "biClrUsed larger than the depth allows",
+        with([](BmpRecipe& r) { r.clrUsed = 257; }), CDib::kInvalidFileMessage });
+    files.push_back({ "biClrUsed larger than the table before the rows", with([](BmpRecipe& r) {
+                         r.colours.assign(2, RgbQuad {});
+                         r.clrUsed = 200;
+                     }),
+        CDib::kInvalidFileMessage });
+    files.push_back({ "biSizeImage larger than the rows",
+        with([](BmpRecipe& r) { r.sizeImage = 100000; }), CDib::kInvalidFileMessage });
+    files.push_back({ "biSize below 40", with([](BmpRecipe& r) { r.infoSize = 12; }),
+        CDib::kInvalidFileMessage });
+    files.push_back({ "biSize beyond the pixel offset",
+        with([](BmpRecipe& r) { r.infoSize = 4000; }), CDib::kInvalidFileMessage });
+    files.push_back({ "RLE8 on a 24-bit image", with([](BmpRecipe& r) {
+                         r.bitCount = 24;
+                         r.compression = BI_RLE8;
+                         r.pixels = { 0, 1 };
+                     }),
+        CDib::kInvalidFileMessage });
+    files.push_back({ "RLE8 claiming more data than the file holds", with([](BmpRecipe& r) {
+                         r.compression = BI_RLE8;
+                         r.pixels = { 4, 1, 0, 1 };
+                         r.sizeImage = 5000;
+                     }),
+        CDib::kInvalidFileMessage });
+    files.push_back({ "unknown compression", with([](BmpRecipe& r) { r.compression = 4; }),
+        CDib::kInvalidFileMessage });
+    return files;
+}
+
+TEST_F(CDibFiles, MalformedFilesAreRefusedWithTheirMessage)
+{
+    for (const BadFile& bad : BadFiles()) {
+        SCOPED_TRACE(bad.name);
+        boxes_.Clear();
+        CDib dib;
+        EXPECT_FALSE(dib.OpenAndLoad(Write("bad.bmp", bad.bytes)));
+        EXPECT_EQ(boxes_.Texts(), std::vector<std::string> { bad.message });
+        EXPECT_EQ(dib.BitCount(), 0);
+        EXPECT_EQ(dib.Buffer(), nullptr);
+        // A refused picture is not reduced.
+        CDib reduced;
+        EXPECT_FALSE(CDib::DitherTo8Bit(dib, reduced));
+    }
+}
+
+TEST_F(CDibFiles, PathsThatCannotBeOpenedFailQuietly)
+{
+    CDib dib;
+    EXPECT_FALSE(dib.OpenAndLoad(Path("missing.bmp")));
+    std::filesystem::create_directory(Path("folder.bmp"));
+    EXPECT_FALSE(dib.OpenAndLoad(Path("folder.bmp")));
+    EXPECT_TRUE(boxes_.Texts().empty());
+
+    BmpRecipe recipe;
+    CDib good;
+    ASSERT_TRUE(good.OpenAndLoad(Write("good.bmp", recipe.Bytes())));
+    EXPECT_FALSE(good.CreateAndSave(Path("folder.bmp")));
+    EXPECT_FALSE(good.CreateAndSave(Path("no/such/folder/x.bmp")));
+    EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+TEST_F(CDibFiles, AFullDiskGivesTheWriteMessage)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    BmpRecipe recipe;
+    CDib dib;
+    ASSERT_TRUE(dib.OpenAndLoad(Write("good.bmp", recipe.Bytes())));
+    EXPECT_FALSE(dib.CreateAndSave("/dev/full"));
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string> { CDib::kWriteErrorMessage });
+}
+
+TEST_F(CDibFiles, AllocBufferRefusesLengthZero)
+{
+    CDib dib;
+    EXPECT_FALSE(dib.AllocBuffer(CDib::Alloc::New));
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string> { CDib::kAllocMessage });
+    EXPECT_EQ(dib.Length(), 0u);
+
+    dib.SetLength(100);
+    ASSERT_TRUE(dib.AllocBuffer(CDib::Alloc::New));
+    dib.Buffer()[99] = 0x5A;
+    dib.SetLength(5000);
+    ASSERT_TRUE(dib.AllocBuffer(CDib::Alloc::Resize));
+    EXPECT_EQ(dib.Buffer()[99], 0x5A);
+    EXPECT_EQ(dib.Buffer()[4999], 0);
+    EXPECT_EQ(reinterpret_cast<std::uint8_t*>(dib.InfoHeader()), dib.Buffer() + 14);
+}
+
+// A picture written by CDib is an ordinary BMP: Qt's own reader sees the same pixels, the same
+// way up, in the cube's colours.
+TEST_F(CDibFiles, QtReadsTheBitmapsCDibWrites)
+{
+    BmpRecipe recipe;
+    recipe.width = 7;
+    recipe.height = 5;
+    recipe.pixels = Uniform24(7, 5, 0, 0, 0);
+    const std::size_t stride = DibRowSize(7, 24);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            for (int c = 0; c < 3; ++c)
+                recipe.pixels[y * stride + 3 * x + c]
+                    = static_cast<std::uint8_t>((x * 40 + y * 70 + c * 90) % 256);
+    CDib source, reduced;
+    ASSERT_TRUE(source.OpenAndLoad(Write("in.bmp", recipe.Bytes())));
+    ASSERT_TRUE(CDib::DitherTo8Bit(source, reduced));
+    const std::string out = Path("out.bmp");
+    ASSERT_TRUE(reduced.CreateAndSave(out));
+
+    QImage image(QString::fromStdString(out), "BMP");
+    ASSERT_FALSE(image.isNull());
+    ASSERT_EQ(image.width(), 7);
+    ASSERT_EQ(image.height(), 5);
+    EXPECT_EQ(image.format(), QImage::Format_Indexed8);
+    const std::size_t rowBytes = DibRowSize(7, 8);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) {
+            // QImage counts rows from the top, the file from the bottom.
+            const int index = reduced.Bits()[(4 - y) * rowBytes + x];
+            ASSERT_EQ(image.pixelIndex(x, y), index) << x << "," << y;
+            ASSERT_EQ(image.pixel(x, y), qRgb(index / 36 * 51, index / 6 % 6 * 51, index % 6 * 51))
+                << x << "," << y;
+        }
+    EXPECT_EQ(image.pixel(6, 0), qRgb(0, 0, 0)); // the odd last column and the odd top row
+    EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0));
+}
+
+TEST(CDibHandles, WrapsAPluginsBlocksAndChecksThePixelBlockSize)
+{
+    struct Case {
+        const char* name;
+        std::int32_t width, height;
+        std::uint16_t bitCount;
+        std::size_t pixelBlock;
+        std::size_t headerBlock;
+        bool ok;
+    };
+    const Case cases[] = {
+        { "24-bit exact", 3, 2, 24, 24, 40, true },
+        { "8-bit with table", 4, 2, 8, 8, 40 + 1024, true },
+        { "8-bit table cut short by the plug-in", 4, 2, 8, 8, 40 + 8, true },
+        { "pixel block one byte short", 3, 2, 24, 23, 40, false },
+        { "header block shorter than the header", 3, 2, 24, 24, 39, false },
+        { "huge claims, tiny block", 0x7FFFFFFF, 0x7FFFFFFF, 24, 64, 40, false },
+        { "top-down", 3, -2, 24, 24, 40, false },
+        { "depth 3", 3, 2, 3, 64, 40, false },
+    };
+    ScopedMessageBoxAnswerer boxes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::MemoryHandle header = platform::AllocateBlock(c.headerBlock);
+        platform::MemoryHandle pixels = platform::AllocateBlock(c.pixelBlock);
+        if (c.headerBlock >= 40) {
+            auto* info = reinterpret_cast<BitmapInfoHeader*>(platform::LockBlock(header));
+            info->biSize = 40;
+            info->biWidth = c.width;
+            info->biHeight = c.height;
+            info->biPlanes = 1;
+            info->biBitCount = c.bitCount;
+            info->biSizeImage = static_cast<std::uint32_t>(c.pixelBlock);
+            if (c.headerBlock >= 40 + 8)
+                reinterpret_cast<RgbQuad*>(info + 1)[1] = RgbQuad { 9, 8, 7, 0 };
+            platform::UnlockBlock(header);
+        }
+        {
+            CDib dib;
+            EXPECT_EQ(dib.FromHandles(pixels, header), c.ok);
+            if (c.ok) {
+                EXPECT_EQ(dib.Buffer(), nullptr);
+                EXPECT_EQ(dib.Bits(), platform::LockBlock(pixels));
+                platform::UnlockBlock(pixels);
+                EXPECT_EQ(dib.BitCount(), c.bitCount);
+                EXPECT_EQ(dib.Width(), c.width);
+                const std::uint32_t n = DibColourCount(c.bitCount);
+                EXPECT_EQ(dib.Length(), 54 + 4 * n + c.pixelBlock);
+                if (c.bitCount == 8) {
+                    ASSERT_NE(dib.Palette(), nullptr);
+                    EXPECT_EQ(dib.Palette()->palNumEntries, 256);
+                    EXPECT_EQ(dib.Palette()->palPalEntry[1].peRed, 7);
+                    EXPECT_EQ(dib.Palette()->palPalEntry[2].peRed, 0); // past the block: black
+                }
+                CDib reduced;
+                EXPECT_TRUE(CDib::DitherTo8Bit(dib, reduced));
+            } else {
+                EXPECT_EQ(dib.BitCount(), 0);
+                CDib reduced;
+                EXPECT_FALSE(CDib::DitherTo8Bit(dib, reduced));
+            }
+        }
+        platform::FreeBlock(header);
+        platform::FreeBlock(pixels);
+    }
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+} // namespace
