@@ -1,10 +1,12 @@
 #include "images/CDib.h"
 
+#include "platform/DosFs.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -196,10 +198,11 @@ bool CDib::SaveToFile(std::FILE* file)
 
 bool CDib::OpenAndLoad(const std::string& path)
 {
+    const std::optional<std::string> native = platform::NativeFromDos(path);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    if (!native || !std::filesystem::is_regular_file(*native, error))
         return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = std::fopen(native->c_str(), "rb");
     if (!file)
         return false;
     bool ok = LoadFromFile(file);
@@ -209,10 +212,11 @@ bool CDib::OpenAndLoad(const std::string& path)
 
 bool CDib::CreateAndSave(const std::string& path)
 {
+    const std::optional<std::string> native = platform::NativeFromDos(path);
     std::error_code error;
-    if (std::filesystem::is_directory(path, error))
+    if (!native || std::filesystem::is_directory(*native, error))
         return false;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = std::fopen(native->c_str(), "wb");
     if (!file)
         return false;
     bool ok = SaveToFile(file);

@@ -56,12 +56,12 @@ public:
     // Writes the whole image (Length() bytes). A failing write shows kWriteErrorMessage.
     bool SaveToFile(std::FILE* file);
 
-    // Opens the file at `path` read-only and loads it; false without a message when it cannot be
-    // opened (missing, a folder, no access).
+    // Opens the file at the DOS path `path` read-only and loads it; false without a message when
+    // it cannot be opened (missing, a folder, no access, no such drive).
     bool OpenAndLoad(const std::string& path);
 
-    // Creates or truncates the file at `path` and saves into it; false without a message when it
-    // cannot be created.
+    // Creates or truncates the file at the DOS path `path` and saves into it; false without a
+    // message when it cannot be created.
     bool CreateAndSave(const std::string& path);
 
     // Builds the logical palette from the colour table: 2, 16 or 256 entries for 1, 4 or 8 bits,

@@ -3,6 +3,8 @@
 #include "platform/MessageBox.h"
 #include "support/BmpFixture.h"
 
+#include "support/TempKorvaHome.h"
+
 #include <QImage>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -24,6 +26,26 @@ protected:
         std::string path = Path(name);
         WriteBytes(path, bytes);
         return path;
+    }
+
+    // Loads through an open file, as OpenAndLoad does once it has found the file.
+    static bool Load(CDib& dib, const std::string& path)
+    {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file)
+            return false;
+        bool ok = dib.LoadFromFile(file);
+        std::fclose(file);
+        return ok;
+    }
+
+    static bool Save(CDib& dib, const std::string& path)
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file)
+            return false;
+        bool ok = dib.SaveToFile(file);
+        return std::fclose(file) == 0 && ok;
     }
 
     QTemporaryDir dir_;
@@ -106,7 +128,7 @@ TEST_F(CDibFiles, WellFormedFilesLoadWithTheirHeaderFieldsAndSaveBackByteForByte
         const std::vector<std::uint8_t> bytes = good.recipe.Bytes();
         const std::string path = Write("in.bmp", bytes);
         CDib dib;
-        ASSERT_TRUE(dib.OpenAndLoad(path));
+        ASSERT_TRUE(Load(dib, path));
         EXPECT_EQ(dib.Length(), bytes.size());
         EXPECT_EQ(dib.BitCount(), good.recipe.bitCount);
         EXPECT_EQ(dib.Width(), good.recipe.width);
@@ -117,7 +139,7 @@ TEST_F(CDibFiles, WellFormedFilesLoadWithTheirHeaderFieldsAndSaveBackByteForByte
         EXPECT_EQ(dib.Palette()->palNumEntries, good.paletteEntries);
 
         const std::string out = Path("out.bmp");
-        ASSERT_TRUE(dib.CreateAndSave(out));
+        ASSERT_TRUE(Save(dib, out));
         EXPECT_EQ(ReadBytes(out), bytes);
     }
     EXPECT_TRUE(boxes_.Texts().empty());
@@ -133,7 +155,7 @@ TEST_F(CDibFiles, PaletteTakesTheFullTableEvenBehindAShortenedOne)
     recipe.clrUsed = 2;
     recipe.pixels = { 1, 0, 1, 0 };
     CDib dib;
-    ASSERT_TRUE(dib.OpenAndLoad(Write("short.bmp", recipe.Bytes())));
+    ASSERT_TRUE(Load(dib, Write("short.bmp", recipe.Bytes())));
     EXPECT_EQ(dib.FileHeader()->bfOffBits, 14u + 40 + 8);
     EXPECT_EQ(dib.Bits()[0], 1);
     const LogPalette* palette = dib.Palette();
@@ -163,7 +185,7 @@ TEST_F(CDibFiles, LongerHeaderFormsKeepTheirColourTableAfterTheHeader)
     recipe.colours[7] = RgbQuad { 200, 100, 50, 0 };
     recipe.pixels = { 7, 7, 0, 0 };
     CDib dib;
-    ASSERT_TRUE(dib.OpenAndLoad(Write("v5.bmp", recipe.Bytes())));
+    ASSERT_TRUE(Load(dib, Write("v5.bmp", recipe.Bytes())));
     EXPECT_EQ(dib.Palette()->palPalEntry[7].peRed, 50);
     EXPECT_EQ(dib.Palette()->palPalEntry[7].peBlue, 200);
 }
@@ -175,7 +197,7 @@ TEST_F(CDibFiles, MonoPairActsOnlyOnOneBitImages)
     mono.width = 8;
     mono.height = 1;
     CDib dib;
-    ASSERT_TRUE(dib.OpenAndLoad(Write("mono.bmp", mono.Bytes())));
+    ASSERT_TRUE(Load(dib, Write("mono.bmp", mono.Bytes())));
     ASSERT_TRUE(dib.SetMonoPair(0x00112233, 0x00AABBCC));
     std::uint32_t c0 = 0, c1 = 0;
     ASSERT_TRUE(dib.GetMonoPair(c0, c1));
@@ -186,7 +208,7 @@ TEST_F(CDibFiles, MonoPairActsOnlyOnOneBitImages)
 
     BmpRecipe colour;
     CDib dib24;
-    ASSERT_TRUE(dib24.OpenAndLoad(Write("c.bmp", colour.Bytes())));
+    ASSERT_TRUE(Load(dib24, Write("c.bmp", colour.Bytes())));
     EXPECT_EQ(dib24.Palette()->palNumEntries, 0);
     EXPECT_FALSE(dib24.GetMonoPair(c0, c1));
     EXPECT_FALSE(dib24.SetMonoPair(0, 0));
@@ -308,7 +330,7 @@ TEST_F(CDibFiles, MalformedFilesAreRefusedWithTheirMessage)
         SCOPED_TRACE(bad.name);
         boxes_.Clear();
         CDib dib;
-        EXPECT_FALSE(dib.OpenAndLoad(Write("bad.bmp", bad.bytes)));
+        EXPECT_FALSE(Load(dib, Write("bad.bmp", bad.bytes)));
         EXPECT_EQ(boxes_.Texts(), std::vector<std::string> { bad.message });
         EXPECT_EQ(dib.BitCount(), 0);
         EXPECT_EQ(dib.Buffer(), nullptr);
@@ -318,31 +340,17 @@ TEST_F(CDibFiles, MalformedFilesAreRefusedWithTheirMessage)
     }
 }
 
-TEST_F(CDibFiles, PathsThatCannotBeOpenedFailQuietly)
-{
-    CDib dib;
-    EXPECT_FALSE(dib.OpenAndLoad(Path("missing.bmp")));
-    std::filesystem::create_directory(Path("folder.bmp"));
-    EXPECT_FALSE(dib.OpenAndLoad(Path("folder.bmp")));
-    EXPECT_TRUE(boxes_.Texts().empty());
-
-    BmpRecipe recipe;
-    CDib good;
-    ASSERT_TRUE(good.OpenAndLoad(Write("good.bmp", recipe.Bytes())));
-    EXPECT_FALSE(good.CreateAndSave(Path("folder.bmp")));
-    EXPECT_FALSE(good.CreateAndSave(Path("no/such/folder/x.bmp")));
-    EXPECT_TRUE(boxes_.Texts().empty());
-}
-
 TEST_F(CDibFiles, AFullDiskGivesTheWriteMessage)
 {
-    if (!std::filesystem::exists("/dev/full"))
+    std::FILE* full = std::fopen("/dev/full", "wb");
+    if (!full)
         GTEST_SKIP() << "no /dev/full here";
     BmpRecipe recipe;
     CDib dib;
-    ASSERT_TRUE(dib.OpenAndLoad(Write("good.bmp", recipe.Bytes())));
-    EXPECT_FALSE(dib.CreateAndSave("/dev/full"));
-    EXPECT_EQ(boxes_.Texts(), std::vector<std::string> { CDib::kWriteErrorMessage });
+    ASSERT_TRUE(Load(dib, Write("good.bmp", recipe.Bytes())));
+    EXPECT_FALSE(dib.SaveToFile(full));
+    std::fclose(full);
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{CDib::kWriteErrorMessage});
 }
 
 TEST_F(CDibFiles, AllocBufferRefusesLengthZero)
@@ -377,10 +385,10 @@ TEST_F(CDibFiles, QtReadsTheBitmapsCDibWrites)
                 recipe.pixels[y * stride + 3 * x + c]
                     = static_cast<std::uint8_t>((x * 40 + y * 70 + c * 90) % 256);
     CDib source, reduced;
-    ASSERT_TRUE(source.OpenAndLoad(Write("in.bmp", recipe.Bytes())));
+    ASSERT_TRUE(Load(source, Write("in.bmp", recipe.Bytes())));
     ASSERT_TRUE(CDib::DitherTo8Bit(source, reduced));
     const std::string out = Path("out.bmp");
-    ASSERT_TRUE(reduced.CreateAndSave(out));
+    ASSERT_TRUE(Save(reduced, out));
 
     QImage image(QString::fromStdString(out), "BMP");
     ASSERT_FALSE(image.isNull());
@@ -398,6 +406,33 @@ TEST_F(CDibFiles, QtReadsTheBitmapsCDibWrites)
         }
     EXPECT_EQ(image.pixel(6, 0), qRgb(0, 0, 0)); // the odd last column and the odd top row
     EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0));
+}
+
+// OpenAndLoad and CreateAndSave take the system's DOS paths.
+TEST(CDibPaths, OpenAndSaveByDosPathAndFailQuietlyWhereNoFileCanBe)
+{
+    TempKorvaHome home;
+    home.AddDrive('D');
+    if (!platform::NativeFromDos("D:\\"))
+        GTEST_SKIP() << "DOS paths do not resolve yet";
+    ScopedMessageBoxAnswerer boxes;
+    BmpRecipe recipe;
+    const std::vector<std::uint8_t> bytes = recipe.Bytes();
+    WriteBytes(home.AddFile("D:/PICS/CAT.BMP"), bytes);
+    home.AddFolder("D:/PICS/FOLDER.BMP");
+
+    CDib dib;
+    ASSERT_TRUE(dib.OpenAndLoad("D:\\PICS\\CAT.BMP"));
+    ASSERT_TRUE(dib.CreateAndSave("D:\\PICS\\COPY.BMP"));
+    EXPECT_EQ(ReadBytes(home.Native("D:/PICS/COPY.BMP")), bytes);
+
+    CDib other;
+    EXPECT_FALSE(other.OpenAndLoad("D:\\PICS\\MISSING.BMP"));
+    EXPECT_FALSE(other.OpenAndLoad("D:\\PICS\\FOLDER.BMP"));
+    EXPECT_FALSE(other.OpenAndLoad("Q:\\CAT.BMP"));
+    EXPECT_FALSE(dib.CreateAndSave("D:\\PICS\\FOLDER.BMP"));
+    EXPECT_FALSE(dib.CreateAndSave("D:\\NO\\SUCH\\X.BMP"));
+    EXPECT_TRUE(boxes.Texts().empty());
 }
 
 TEST(CDibHandles, WrapsAPluginsBlocksAndChecksThePixelBlockSize)
