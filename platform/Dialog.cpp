@@ -1,5 +1,6 @@
 #include "platform/Dialog.h"
 
+#include "platform/MessageBox.h"
 #include "platform/Text.h"
 
 #include <QCheckBox>
@@ -265,8 +266,18 @@ protected:
 int MessageBox(
     QWidget* owner, std::string_view text, std::string_view caption, MessageButtons buttons)
 {
-    MessageDialog dialog(owner, text, caption, buttons);
-    int result = dialog.DoModal();
+    // One seam for every box: the message-box answerer, when a test has installed one.
+    MessageBoxAnswerer boxAnswerer = SetMessageBoxAnswerer(nullptr);
+    bool answered = static_cast<bool>(boxAnswerer);
+    SetMessageBoxAnswerer(std::move(boxAnswerer));
+    int result;
+    if (answered) {
+        result = platform::MessageBox(
+            text, caption, buttons == MessageButtons::Ok ? MB_OK : MB_OKCANCEL);
+    } else {
+        MessageDialog dialog(owner, text, caption, buttons);
+        result = dialog.DoModal();
+    }
     if (buttons == MessageButtons::Ok)
         return kIdOk;
     return result == kIdOk ? kIdOk : kIdCancel;

@@ -144,8 +144,10 @@ private:
 
 enum class MessageButtons { Ok, OkCancel };
 
-// A message box: the cp932 text and caption, an OK (and a Cancel) button. Returns kIdOk or
-// kIdCancel. It is a Dialog, so an installed answerer answers it too.
+// A message box owned by a window: the cp932 text and caption, an OK (and a Cancel) button.
+// Returns kIdOk or kIdCancel. While a message-box answerer (platform/MessageBox.h) is installed
+// it answers, as it does for every box; otherwise the box is a Dialog, which a modal answerer
+// answers too.
 int MessageBox(QWidget* owner, std::string_view text, std::string_view caption,
     MessageButtons buttons = MessageButtons::Ok);
 

@@ -1,5 +1,6 @@
 #include "platform/Dialog.h"
 
+#include "platform/MessageBox.h"
 #include "platform/Text.h"
 
 #include <QApplication>
@@ -185,6 +186,24 @@ TEST(Dialog, MessageBoxesAreAnsweredThroughTheSameHook)
         EXPECT_EQ(text, "Insufficient memory to drop file(s).");
         EXPECT_EQ(caption, "Tessmere");
     }
+}
+
+TEST(Dialog, MessageBoxesOfAWindowAlsoHonourTheMessageBoxAnswerer)
+{
+    int modalAnswers = 0;
+    ScopedModalAnswerer modal([&](Dialog&) {
+        ++modalAnswers;
+        return kIdOk;
+    });
+    ScopedMessageBoxAnswerer boxes(IDCANCEL);
+    EXPECT_EQ(MessageBox(nullptr, "Q?", "Tessmere", MessageButtons::OkCancel), kIdCancel);
+    EXPECT_EQ(MessageBox(nullptr, "Done.", "Tessmere"), kIdOk);
+    ASSERT_EQ(boxes.Requests().size(), 2u);
+    EXPECT_EQ(boxes.Requests()[0].text, "Q?");
+    EXPECT_EQ(boxes.Requests()[0].caption, "Tessmere");
+    EXPECT_EQ(boxes.Requests()[0].style, static_cast<std::uint32_t>(MB_OKCANCEL));
+    EXPECT_EQ(boxes.Requests()[1].style, static_cast<std::uint32_t>(MB_OK));
+    EXPECT_EQ(modalAnswers, 0);
 }
 
 TEST(Dialog, LetMessagesThroughDeliversWhatIsWaiting)
