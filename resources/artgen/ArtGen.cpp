@@ -357,27 +357,47 @@ void WriteSheets(const IndexImage& strip, const IndexImage& toolbar,
         SaveSheet(Zoom(all.copy(s.x, 0, s.w, all.height()), 4), dir + "/" + s.name + ".png");
     SaveSheet(Zoom(ToQImage(toolbar), 4), dir + "/toolbar.png");
 
+    // The small icons of each type side by side, smallest to largest, one type per row, so
+    // that the four sizes can be compared with each other.
+    QImage types(7 + 10 + 12 + 20 + 5 * 4, 6 * 22, QImage::Format_RGB32);
+    types.fill(qRgb(0xC0, 0xC0, 0xC0));
+    {
+        QPainter p(&types);
+        for (int k = 1; k <= 6; ++k) {
+            int y = (k - 1) * 22 + 1;
+            p.drawImage(4, y, all.copy(0, 7 * k, 7, 7));
+            p.drawImage(15, y, all.copy(10 + 10 * (k / 4), 10 * (k % 4), 10, 10));
+            p.drawImage(29, y, all.copy(30 + 12 * (k / 4), 12 * (k % 4), 12, 12));
+            p.drawImage(45, y, all.copy(60 + 20 * (k / 3), 20 * (k % 3), 20, 20));
+        }
+    }
+    SaveSheet(Zoom(types, 4), dir + "/icons-by-type.png");
+
     // Command buttons in number-only form (25 wide) and navigation buttons, as the lists draw
     // them: picture inside a raised frame on the background colour.
-    QImage buttons(9 * 25 + 9 * 60, 3 * 26, QImage::Format_RGB32);
-    buttons.fill(qRgb(0xC0, 0xC0, 0xC0));
+    QImage commands(9 * 25, 3 * 26, QImage::Format_RGB32);
+    commands.fill(qRgb(0xC0, 0xC0, 0xC0));
     for (int n = 0; n < 26; ++n) {
         QRect cell((n % 9) * 25, (n / 9) * 26, 25, 26);
-        RaisedBevel(buttons, cell.adjusted(0, 0, -1, -1));
-        QPainter p(&buttons);
+        RaisedBevel(commands, cell.adjusted(0, 0, -1, -1));
+        QPainter p(&commands);
         p.drawImage(
             cell.left() + 3, cell.top() + 3, all.copy(702 + 18 * (n / 3), 18 * (n % 3), 18, 18));
     }
+    SaveSheet(Zoom(commands, 4), dir + "/command-buttons.png");
+
     const int arrowOfDigit[9] = { 8, 7, 6, 4, 0, 1, 2, 3, 5 };
+    QImage navigation(9 * 40, 26, QImage::Format_RGB32);
+    navigation.fill(qRgb(0xC0, 0xC0, 0xC0));
     for (int digit = 0; digit < 9; ++digit) {
         int i = arrowOfDigit[digit];
-        QRect cell(9 * 25 + digit * 60, 0, 60, 26);
-        RaisedBevel(buttons, cell.adjusted(0, 0, -1, -1));
-        QPainter p(&buttons);
+        QRect cell(digit * 40, 0, 40, 26);
+        RaisedBevel(navigation, cell.adjusted(0, 0, -1, -1));
+        QPainter p(&navigation);
         p.drawImage(
-            cell.left() + 15, cell.top() + 7, all.copy(640 + 20 * (i / 4), 10 * (i % 4), 13, 10));
+            cell.left() + 13, cell.top() + 8, all.copy(640 + 20 * (i / 4), 10 * (i % 4), 13, 10));
     }
-    SaveSheet(Zoom(buttons, 4), dir + "/buttons.png");
+    SaveSheet(Zoom(navigation, 4), dir + "/navigation-buttons.png");
 
     QImage sheet(static_cast<int>(cursors.size()) * 40, 80, QImage::Format_RGB32);
     sheet.fill(qRgb(0xC0, 0xC0, 0xC0));
