@@ -399,6 +399,52 @@ void WriteSheets(const IndexImage& strip, const IndexImage& toolbar,
     }
     SaveSheet(Zoom(navigation, 4), dir + "/navigation-buttons.png");
 
+    // A folder tree as the tree list lays it out: 18-pixel rows, 20 pixels a level, connector
+    // lines at the middle of the parent's picture. Each row: depth, connector digits, picture
+    // (0 drive, 1 folder, 2 folder with subfolders, 3 current folder).
+    struct TreeRow {
+        int depth;
+        const char* digits;
+        int picture;
+    };
+    const TreeRow tree[] = {
+        { 0, "", 0 },
+        { 1, "0", 2 },
+        { 2, "00", 1 },
+        { 2, "01", 3 },
+        { 1, "0", 1 },
+        { 1, "1", 2 },
+    };
+    QImage treeSheet(120, 18 * 6, QImage::Format_RGB32);
+    treeSheet.fill(qRgb(0xC0, 0xC0, 0xC0));
+    {
+        QPainter p(&treeSheet);
+        p.setPen(QColor(0, 0, 0));
+        for (int row = 0; row < 6; ++row) {
+            const TreeRow& t = tree[row];
+            int top = row * 18;
+            int x = 20 * t.depth;
+            if (t.picture == 0)
+                p.drawImage(x, top, all.copy(600, 0, 26, 12));
+            else if (t.picture == 3)
+                p.drawImage(x, top, all.copy(866, 40, 26, 17));
+            else
+                p.drawImage(x, top, all.copy(866, t.picture == 2 ? 20 : 0, 20, 17));
+            for (int j = 0; j < t.depth; ++j) {
+                int lx = 10 + 20 * j;
+                bool last = t.digits[j] == '1';
+                if (j < t.depth - 1) {
+                    if (!last)
+                        p.drawLine(lx, top, lx, top + 17);
+                } else {
+                    p.drawLine(lx, top, lx, last ? top + 8 : top + 17);
+                    p.drawLine(lx, top + 9, lx + 9, top + 9);
+                }
+            }
+        }
+    }
+    SaveSheet(Zoom(treeSheet, 4), dir + "/tree.png");
+
     QImage sheet(static_cast<int>(cursors.size()) * 40, 80, QImage::Format_RGB32);
     sheet.fill(qRgb(0xC0, 0xC0, 0xC0));
     {
