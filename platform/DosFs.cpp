@@ -1,121 +1,865 @@
 #include "platform/DosFs.h"
 
-// First cut: the interface with bodies that refuse; the working file system follows.
+#include "platform/DriveTable.h"
+#include "platform/ShortNames.h"
+#include "platform/Text.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <unordered_map>
 
 namespace platform {
+namespace {
 
-std::string KorvaHomeFolder()
+constexpr const char* kAttributeName = "user.DOSATTRIB";
+
+// The aliases of one native folder, with the three ways a DOS component finds its entry.
+struct FolderNames {
+    std::vector<std::string> natives;
+    std::vector<std::string> aliases;
+    std::vector<std::string> longNames;
+    std::unordered_map<std::string, std::size_t> byAlias; // upper-case alias
+    std::unordered_map<std::string, std::size_t> byNative;
+    std::unordered_map<std::string, std::size_t> byLong; // upper-cased cp932 long name
+};
+
+// A folder's names are valid while the folder's identity and change time stay the same. A
+// table built within two seconds of the folder's last change is not trusted again: a change in
+// the same clock tick would leave the time as it was.
+struct CachedFolder {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec changed {};
+    bool settled = false;
+    std::shared_ptr<const FolderNames> names;
+};
+
+struct State {
+    bool loaded = false;
+    std::vector<DriveMapping> drives;
+    std::vector<std::string> realRoots; // the roots with links resolved, beside `drives`
+    char currentDrive = 'C';
+    std::map<char, std::string> currentFolders; // full DOS paths ("D:\WORK", "D:\")
+    std::unordered_map<std::string, CachedFolder> cache;
+};
+
+State& TheState()
 {
-    return {};
+    static State state;
+    return state;
 }
-void ReloadDriveTable() { }
+
+State& Loaded()
+{
+    State& state = TheState();
+    if (!state.loaded)
+        ReloadDriveTable();
+    return state;
+}
+
+bool IsAscii(std::string_view text)
+{
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+std::string LongNameFromNative(std::string_view native)
+{
+    return IsAscii(native) ? std::string(native) : Cp932FromUtf8(native);
+}
+
+std::string NativeFromCp932(std::string_view name)
+{
+    return IsAscii(name) ? std::string(name) : Utf8FromCp932(name);
+}
+
+std::string JoinNative(const std::string& folder, std::string_view name)
+{
+    std::string path = folder;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path.append(name);
+    return path;
+}
+
+std::shared_ptr<const FolderNames> NamesOf(const std::string& nativeFolder)
+{
+    static const auto empty = std::make_shared<const FolderNames>();
+    State& state = TheState();
+    struct stat st;
+    if (::stat(nativeFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return empty;
+    auto found = state.cache.find(nativeFolder);
+    if (found != state.cache.end()) {
+        const CachedFolder& c = found->second;
+        if (c.settled && c.device == st.st_dev && c.inode == st.st_ino
+            && c.changed.tv_sec == st.st_ctim.tv_sec && c.changed.tv_nsec == st.st_ctim.tv_nsec)
+            return c.names;
+    }
+    DIR* dir = ::opendir(nativeFolder.c_str());
+    if (!dir)
+        return empty;
+    auto names = std::make_shared<FolderNames>();
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names->natives.emplace_back(name);
+    }
+    const int fd = ::dirfd(dir);
+    names->aliases = MakeShortNames(names->natives, [&](std::size_t i) -> std::int64_t {
+        struct statx sx;
+        if (::statx(fd, names->natives[i].c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) == 0
+            && (sx.stx_mask & STATX_BTIME))
+            return std::int64_t(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
+        return 0;
+    });
+    ::closedir(dir);
+    const std::size_t count = names->natives.size();
+    names->longNames.reserve(count);
+    names->byAlias.reserve(count);
+    names->byNative.reserve(count);
+    names->byLong.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        names->longNames.push_back(LongNameFromNative(names->natives[i]));
+        names->byAlias.emplace(names->aliases[i], i);
+        names->byNative.emplace(names->natives[i], i);
+        names->byLong.emplace(UpperAscii(names->longNames[i]), i);
+    }
+
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    CachedFolder entry;
+    entry.device = st.st_dev;
+    entry.inode = st.st_ino;
+    entry.changed = st.st_ctim;
+    entry.settled = now.tv_sec - st.st_ctim.tv_sec >= 2;
+    entry.names = names;
+    if (state.cache.size() > 256)
+        state.cache.clear();
+    state.cache[nativeFolder] = entry;
+    return names;
+}
+
+// The entry of `names` that a DOS component names: its alias, else its exact native name, else
+// its long name, ASCII case-insensitively.
+std::optional<std::size_t> FindComponent(const FolderNames& names, std::string_view component)
+{
+    std::string upper = UpperAscii(component);
+    if (auto it = names.byAlias.find(upper); it != names.byAlias.end())
+        return it->second;
+    if (auto it = names.byNative.find(NativeFromCp932(component)); it != names.byNative.end())
+        return it->second;
+    if (auto it = names.byLong.find(upper); it != names.byLong.end())
+        return it->second;
+    return std::nullopt;
+}
+
+struct Resolved {
+    std::string native;
+    bool exists = true; // every component matched an entry
+    std::string longName; // of the last component, when it exists
+};
+
+// The components of a full DOS path below its root ("C:\A\B" gives A, B).
+std::vector<std::string_view> Components(std::string_view full)
+{
+    std::vector<std::string_view> parts;
+    std::size_t start = 3;
+    while (start < full.size()) {
+        std::size_t slash = FindChar(full, '\\', start);
+        std::size_t end = slash == std::string_view::npos ? full.size() : slash;
+        if (end > start)
+            parts.push_back(full.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::optional<Resolved> Resolve(std::string_view dosPath)
+{
+    std::string full = FullDosPath(dosPath);
+    if (full.empty())
+        return std::nullopt;
+    std::optional<DriveMapping> drive = FindDrive(full[0]);
+    if (!drive)
+        return std::nullopt;
+    Resolved result;
+    result.native = drive->nativeRoot;
+    result.longName = full.substr(0, 2);
+    for (std::string_view component : Components(full)) {
+        std::optional<std::size_t> index;
+        std::shared_ptr<const FolderNames> names;
+        if (result.exists) {
+            names = NamesOf(result.native);
+            index = FindComponent(*names, component);
+        }
+        if (index) {
+            result.native = JoinNative(result.native, names->natives[*index]);
+            result.longName = names->longNames[*index];
+        } else {
+            result.exists = false;
+            result.native = JoinNative(result.native, NativeFromCp932(component));
+            result.longName.clear();
+        }
+    }
+    return result;
+}
+
+std::optional<unsigned> StoredAttributes(const std::string& nativePath, bool* unsupported)
+{
+    char value[64];
+    ssize_t length = ::getxattr(nativePath.c_str(), kAttributeName, value, sizeof value - 1);
+    if (length < 0) {
+        if (unsupported && (errno == ENOTSUP))
+            *unsupported = true;
+        return std::nullopt;
+    }
+    value[length] = '\0';
+    // The hexadecimal text form ("0x20"), which also leads Samba's binary form of this value.
+    if (length < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X'))
+        return std::nullopt;
+    char* end = nullptr;
+    unsigned long bits = std::strtoul(value + 2, &end, 16);
+    if (end == value + 2)
+        return std::nullopt;
+    return static_cast<unsigned>(bits & 0xFF);
+}
+
+unsigned AttributesOf(
+    const struct stat& st, std::string_view nativeName, std::optional<unsigned> stored)
+{
+    unsigned attributes = 0;
+    if (S_ISDIR(st.st_mode))
+        attributes |= kDosDirectory;
+    if (!(st.st_mode & S_IWUSR))
+        attributes |= kDosReadOnly;
+    if (!nativeName.empty() && nativeName.front() == '.' && nativeName != "." && nativeName != "..")
+        attributes |= kDosHidden;
+    if (stored)
+        attributes |= *stored & (kDosHidden | kDosSystem | kDosArchive);
+    else if (S_ISREG(st.st_mode))
+        attributes |= kDosArchive;
+    return attributes;
+}
+
+DosDateTime DateTimeOf(const timespec& when)
+{
+    std::tm local {};
+    time_t seconds = when.tv_sec;
+    ::localtime_r(&seconds, &local);
+    return { local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+        local.tm_sec };
+}
+
+std::string BaseName(const std::string& native)
+{
+    std::size_t slash = native.rfind('/');
+    return slash == std::string::npos ? native : native.substr(slash + 1);
+}
+
+// Follows a link for the listing; a link whose target is missing is described by itself.
+bool StatForListing(const std::string& path, struct stat& st, bool& isLink, bool& dangling)
+{
+    isLink = dangling = false;
+    if (::lstat(path.c_str(), &st) != 0)
+        return false;
+    if (S_ISLNK(st.st_mode)) {
+        isLink = true;
+        struct stat target;
+        if (::stat(path.c_str(), &target) == 0) {
+            st = target;
+        } else {
+            dangling = true;
+            st.st_mode = (st.st_mode & ~S_IFMT) | S_IFREG | S_IWUSR;
+            st.st_size = 0;
+        }
+    }
+    return true;
+}
+
+bool IsFolder(const std::string& native)
+{
+    struct stat st;
+    return ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void FollowWorkingFolder(State& state)
+{
+    auto it = state.currentFolders.find(state.currentDrive);
+    if (it == state.currentFolders.end())
+        return;
+    if (std::optional<Resolved> resolved = Resolve(it->second); resolved && resolved->exists)
+        (void)::chdir(resolved->native.c_str());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Drive table
+
+void ReloadDriveTable()
+{
+    State& state = TheState();
+    state.loaded = true;
+    state.drives = LoadDriveTable();
+    state.realRoots.clear();
+    for (const DriveMapping& drive : state.drives) {
+        char real[PATH_MAX];
+        state.realRoots.push_back(
+            ::realpath(drive.nativeRoot.c_str(), real) ? real : drive.nativeRoot);
+    }
+    state.cache.clear();
+    state.currentFolders.clear();
+    state.currentDrive = 'C';
+    if (!FindDrive('C') && !state.drives.empty())
+        state.currentDrive = state.drives.front().letter;
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd)) {
+        if (std::optional<std::string> dos = DosFromNative(cwd)) {
+            state.currentDrive = (*dos)[0];
+            state.currentFolders[state.currentDrive] = *dos;
+        }
+    }
+}
+
 std::vector<DriveMapping> DriveTable()
 {
-    return {};
+    return Loaded().drives;
 }
-std::optional<DriveMapping> FindDrive(char)
+
+std::optional<DriveMapping> FindDrive(char letter)
 {
+    if (letter >= 'a' && letter <= 'z')
+        letter = static_cast<char>(letter - 32);
+    for (const DriveMapping& drive : Loaded().drives) {
+        if (drive.letter == letter)
+            return drive;
+    }
     return std::nullopt;
 }
-int GetDosDriveType(int)
+
+int GetDosDriveType(int drive)
 {
-    return kDriveUnknown;
+    if (drive < 1 || drive > 26)
+        return kDriveUnknown;
+    std::optional<DriveMapping> mapping = FindDrive(static_cast<char>('A' + drive - 1));
+    if (!mapping)
+        return kDriveUnknown;
+    return IsFolder(mapping->nativeRoot) ? mapping->type : kDriveNoRoot;
 }
-std::string FullDosPath(std::string_view)
+
+// ---------------------------------------------------------------------------------------------
+// Paths and names
+
+std::string FullDosPath(std::string_view dosPath)
 {
-    return {};
+    State& state = Loaded();
+    std::string path(dosPath);
+    for (char& c : path) {
+        if (c == '/')
+            c = '\\'; // "/" is never the second byte of a double-byte character
+    }
+    char letter = state.currentDrive;
+    std::string_view rest = path;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        unsigned char first = static_cast<unsigned char>(rest[0]);
+        if (!std::isalpha(first))
+            return {};
+        letter = static_cast<char>(std::toupper(first));
+        rest.remove_prefix(2);
+    }
+    if (!FindDrive(letter))
+        return {};
+
+    std::vector<std::string_view> parts;
+    std::string base;
+    bool relative = !rest.empty() && rest.front() != '\\';
+    if (relative) {
+        auto it = state.currentFolders.find(letter);
+        base = it != state.currentFolders.end() ? it->second : std::string(1, letter) + ":\\";
+        parts = Components(base);
+    }
+    std::size_t start = 0;
+    while (start < rest.size()) {
+        std::size_t slash = FindChar(rest, '\\', start);
+        std::size_t end = slash == std::string_view::npos ? rest.size() : slash;
+        std::string_view part = rest.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string full(1, letter);
+    full += ":\\";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            full += '\\';
+        full.append(parts[i]);
+    }
+    return full;
 }
-std::optional<std::string> NativeFromDos(std::string_view)
+
+std::optional<std::string> NativeFromDos(std::string_view dosPath)
 {
-    return std::nullopt;
+    std::optional<Resolved> resolved = Resolve(dosPath);
+    if (!resolved)
+        return std::nullopt;
+    return resolved->native;
 }
-std::optional<std::string> DosFromNative(std::string_view)
+
+std::optional<std::string> DosFromNative(std::string_view nativePath)
 {
-    return std::nullopt;
+    State& state = Loaded();
+    std::string path(nativePath);
+    if (path.empty())
+        return std::nullopt;
+    if (path.front() != '/') {
+        char cwd[PATH_MAX];
+        if (!::getcwd(cwd, sizeof cwd))
+            return std::nullopt;
+        path = JoinNative(cwd, path);
+    }
+    std::vector<std::string> parts;
+    for (std::size_t start = 1; start <= path.size();) {
+        std::size_t slash = path.find('/', start);
+        std::size_t end = slash == std::string::npos ? path.size() : slash;
+        std::string part = path.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string normal;
+    for (const std::string& part : parts)
+        normal += "/" + part;
+    if (normal.empty())
+        normal = "/";
+
+    // The drive whose root is the longest prefix, by its own or its resolved root.
+    const DriveMapping* best = nullptr;
+    std::size_t bestLength = 0;
+    std::string bestRoot;
+    for (std::size_t i = 0; i < state.drives.size(); ++i) {
+        for (const std::string& root : { state.drives[i].nativeRoot, state.realRoots[i] }) {
+            bool holds = root == "/" || normal == root
+                || (normal.size() > root.size() && normal.compare(0, root.size(), root) == 0
+                    && normal[root.size()] == '/');
+            std::size_t length = root == "/" ? 0 : root.size();
+            if (holds && (!best || length > bestLength)) {
+                best = &state.drives[i];
+                bestLength = length;
+                bestRoot = root;
+            }
+        }
+    }
+    if (!best)
+        return std::nullopt;
+    std::string dos(1, best->letter);
+    dos += ":\\";
+    std::string native = bestRoot;
+    std::string below = normal.substr(bestLength);
+    bool first = true;
+    for (std::size_t start = 1; start <= below.size() && !below.empty();) {
+        std::size_t slash = below.find('/', start);
+        std::size_t end = slash == std::string::npos ? below.size() : slash;
+        std::string part = below.substr(start, end - start);
+        start = end + 1;
+        if (part.empty())
+            continue;
+        std::shared_ptr<const FolderNames> names = NamesOf(native);
+        auto it = names->byNative.find(part);
+        if (it == names->byNative.end())
+            return std::nullopt;
+        if (!first)
+            dos += '\\';
+        dos += names->aliases[it->second];
+        first = false;
+        native = JoinNative(native, part);
+    }
+    return dos;
 }
-std::string LongNameOf(std::string_view)
+
+std::string LongNameOf(std::string_view dosPath)
 {
-    return {};
+    std::optional<Resolved> resolved = Resolve(dosPath);
+    if (!resolved || !resolved->exists)
+        return {};
+    struct stat st;
+    if (::lstat(resolved->native.c_str(), &st) != 0)
+        return {};
+    return resolved->longName;
 }
-bool IsValidShortName(std::string_view)
+
+// ---------------------------------------------------------------------------------------------
+// Directory search and file status
+
+std::vector<DosDirEntry> FindFiles(std::string_view dosPattern, unsigned attributeMask)
 {
-    return false;
+    std::vector<DosDirEntry> found;
+    std::string full = FullDosPath(dosPattern);
+    if (full.size() <= 3)
+        return found;
+    std::size_t slash = FindLastChar(full, '\\');
+    std::string folder = full.substr(0, slash == 2 ? 3 : slash);
+    std::string pattern = full.substr(slash + 1);
+    std::optional<Resolved> resolved = Resolve(folder);
+    if (!resolved || !resolved->exists)
+        return found;
+    const std::string& native = resolved->native;
+    DIR* probe = ::opendir(native.c_str());
+    if (!probe)
+        return found;
+    ::closedir(probe);
+    std::shared_ptr<const FolderNames> names = NamesOf(native);
+
+    const unsigned special = kDosDirectory | kDosHidden | kDosSystem;
+    auto wanted = [&](unsigned attributes) { return (attributes & special & ~attributeMask) == 0; };
+
+    if (folder.size() > 3 && (attributeMask & kDosDirectory)) {
+        for (const char* dots : { ".", ".." }) {
+            struct stat st;
+            if (!MatchesDosWildcard(pattern, dots)
+                || ::stat(JoinNative(native, dots).c_str(), &st) != 0)
+                continue;
+            DosDirEntry entry;
+            entry.attributes = AttributesOf(st, dots, std::nullopt);
+            entry.modified = DateTimeOf(st.st_mtim);
+            entry.name = entry.longName = entry.nativeName = dots;
+            if (wanted(entry.attributes))
+                found.push_back(std::move(entry));
+        }
+    }
+
+    bool noAttributes = false;
+    found.reserve(found.size() + names->natives.size());
+    for (std::size_t i = 0; i < names->natives.size(); ++i) {
+        if (!MatchesDosWildcard(pattern, names->aliases[i]))
+            continue;
+        const std::string path = JoinNative(native, names->natives[i]);
+        struct stat st;
+        bool isLink = false;
+        bool dangling = false;
+        if (!StatForListing(path, st, isLink, dangling))
+            continue;
+        std::optional<unsigned> stored;
+        if (!noAttributes && !dangling)
+            stored = StoredAttributes(path, &noAttributes);
+        DosDirEntry entry;
+        entry.attributes = AttributesOf(st, names->natives[i], stored);
+        if (!wanted(entry.attributes))
+            continue;
+        entry.size = S_ISDIR(st.st_mode) ? 0 : static_cast<std::uint64_t>(st.st_size);
+        entry.modified = DateTimeOf(st.st_mtim);
+        entry.name = names->aliases[i];
+        entry.longName = names->longNames[i];
+        entry.nativeName = names->natives[i];
+        entry.isLink = isLink;
+        entry.isDanglingLink = dangling;
+        found.push_back(std::move(entry));
+    }
+    return found;
 }
-bool MatchesDosWildcard(std::string_view, std::string_view)
+
+int GetFileStatus(std::string_view dosPath, DosFileStatus& status)
 {
-    return false;
+    std::optional<Resolved> resolved = Resolve(dosPath);
+    if (!resolved || !resolved->exists)
+        return -1;
+    struct stat st;
+    bool isLink = false;
+    bool dangling = false;
+    if (!StatForListing(resolved->native, st, isLink, dangling))
+        return -1;
+    bool isRoot = FullDosPath(dosPath).size() == 3;
+    std::string name = isRoot ? std::string() : BaseName(resolved->native);
+    status.attributes = AttributesOf(
+        st, name, dangling ? std::nullopt : StoredAttributes(resolved->native, nullptr));
+    status.size = S_ISDIR(st.st_mode) ? 0 : static_cast<std::uint64_t>(st.st_size);
+    status.modified = DateTimeOf(st.st_mtim);
+    return 0;
 }
-std::vector<DosDirEntry> FindFiles(std::string_view, unsigned)
+
+int GetFileAttributes(std::string_view dosPath)
 {
-    return {};
+    DosFileStatus status;
+    if (GetFileStatus(dosPath, status) != 0)
+        return -1;
+    return static_cast<int>(status.attributes);
 }
-int GetFileStatus(std::string_view, DosFileStatus&)
+
+int SetFileAttributes(std::string_view dosPath, unsigned attributes)
 {
-    return -1;
+    std::optional<Resolved> resolved = Resolve(dosPath);
+    if (!resolved || !resolved->exists)
+        return -1;
+    const std::string& path = resolved->native;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return -1;
+    const std::string name = BaseName(path);
+    const bool dotName = !name.empty() && name.front() == '.';
+    const bool archiveByKind = S_ISREG(st.st_mode);
+    const unsigned wantedBits = attributes & (kDosHidden | kDosSystem | kDosArchive);
+    // What the name and kind give without a stored value; a dot name is hidden whatever is kept.
+    const bool needsStore = (wantedBits & kDosSystem) || ((wantedBits & kDosHidden) && !dotName)
+        || (((wantedBits & kDosArchive) != 0) != archiveByKind);
+    std::optional<unsigned> before = StoredAttributes(path, nullptr);
+    const bool storeChanges = needsStore ? before != wantedBits : before.has_value();
+
+    const mode_t oldMode = st.st_mode & 07777;
+    const mode_t newMode = (attributes & kDosReadOnly) ? (oldMode & ~S_IWUSR) : (oldMode | S_IWUSR);
+    if (storeChanges) {
+        // Extended attributes of a file need its write permission; lend it for the change.
+        bool lent = !(oldMode & S_IWUSR);
+        if (lent && ::chmod(path.c_str(), oldMode | S_IWUSR) != 0)
+            return -1;
+        int result = 0;
+        if (needsStore) {
+            char text[16];
+            int length = std::snprintf(text, sizeof text, "0x%02x", wantedBits);
+            result = ::setxattr(
+                path.c_str(), kAttributeName, text, static_cast<std::size_t>(length), 0);
+        } else {
+            result = ::removexattr(path.c_str(), kAttributeName);
+            if (result != 0 && (errno == ENODATA || errno == ENOTSUP))
+                result = 0;
+        }
+        if (result != 0) {
+            if (lent)
+                (void)::chmod(path.c_str(), oldMode);
+            return -1;
+        }
+        if (lent && newMode == oldMode)
+            return ::chmod(path.c_str(), oldMode) == 0 ? 0 : -1;
+    }
+    if (newMode != oldMode || storeChanges) {
+        if (::chmod(path.c_str(), newMode) != 0)
+            return -1;
+    }
+    return 0;
 }
-int GetFileAttributes(std::string_view)
+
+int SetFileModified(std::string_view dosPath, const DosDateTime& modified)
 {
-    return -1;
+    if (modified.month < 1 || modified.month > 12 || modified.day < 1 || modified.day > 31
+        || modified.hour < 0 || modified.hour > 23 || modified.minute < 0 || modified.minute > 59
+        || modified.second < 0 || modified.second > 59)
+        return -1;
+    std::optional<Resolved> resolved = Resolve(dosPath);
+    if (!resolved || !resolved->exists)
+        return -1;
+    std::tm local {};
+    local.tm_year = modified.year - 1900;
+    local.tm_mon = modified.month - 1;
+    local.tm_mday = modified.day;
+    local.tm_hour = modified.hour;
+    local.tm_min = modified.minute;
+    local.tm_sec = modified.second;
+    local.tm_isdst = -1;
+    time_t seconds = std::mktime(&local);
+    if (seconds == static_cast<time_t>(-1))
+        return -1;
+    timespec times[2] = { { 0, UTIME_OMIT }, { seconds, 0 } };
+    return ::utimensat(AT_FDCWD, resolved->native.c_str(), times, 0) == 0 ? 0 : -1;
 }
-int SetFileAttributes(std::string_view, unsigned)
+
+// ---------------------------------------------------------------------------------------------
+// Free space
+
+int GetDiskFreeSpace(int drive, DiskFreeSpace& space)
 {
-    return -1;
+    if (drive == 0)
+        drive = GetCurrentDrive();
+    if (GetDosDriveType(drive) < kDriveRemovable)
+        return -1;
+    std::optional<DriveMapping> mapping = FindDrive(static_cast<char>('A' + drive - 1));
+    struct statvfs fs;
+    if (::statvfs(mapping->nativeRoot.c_str(), &fs) != 0)
+        return -1;
+    space = ScaleFreeSpace(fs.f_blocks, fs.f_bavail, fs.f_frsize ? fs.f_frsize : fs.f_bsize);
+    return 0;
 }
-int SetFileModified(std::string_view, const DosDateTime&)
-{
-    return -1;
-}
-int GetDiskFreeSpace(int, DiskFreeSpace&)
-{
-    return -1;
-}
+
+// ---------------------------------------------------------------------------------------------
+// Current drive and folders
+
 int GetCurrentDrive()
 {
-    return 3;
+    return Loaded().currentDrive - 'A' + 1;
 }
-int SetCurrentDrive(int)
+
+int SetCurrentDrive(int drive)
 {
-    return -1;
+    if (GetDosDriveType(drive) < kDriveRemovable)
+        return -1;
+    State& state = Loaded();
+    state.currentDrive = static_cast<char>('A' + drive - 1);
+    std::string folder;
+    GetCurrentFolder(drive, folder); // drops a vanished folder
+    FollowWorkingFolder(state);
+    return 0;
 }
-int GetCurrentFolder(int, std::string&)
+
+int GetCurrentFolder(int drive, std::string& folder)
 {
-    return -1;
+    State& state = Loaded();
+    if (drive == 0)
+        drive = state.currentDrive - 'A' + 1;
+    if (GetDosDriveType(drive) < kDriveRemovable)
+        return -1;
+    const char letter = static_cast<char>('A' + drive - 1);
+    std::string current = std::string(1, letter) + ":\\";
+    auto it = state.currentFolders.find(letter);
+    if (it != state.currentFolders.end()) {
+        std::optional<Resolved> resolved = Resolve(it->second);
+        if (resolved && resolved->exists && IsFolder(resolved->native))
+            current = it->second;
+        else
+            state.currentFolders.erase(it);
+    }
+    folder = current;
+    return 0;
 }
-int SetCurrentFolder(std::string_view)
+
+int SetCurrentFolder(std::string_view dosPath)
 {
-    return -1;
+    State& state = Loaded();
+    std::string full = FullDosPath(dosPath);
+    if (full.empty())
+        return -1;
+    std::optional<Resolved> resolved = Resolve(full);
+    if (!resolved || !resolved->exists || !IsFolder(resolved->native))
+        return -1;
+    if (full[0] == state.currentDrive && ::chdir(resolved->native.c_str()) != 0)
+        return -1;
+    state.currentFolders[full[0]] = full;
+    return 0;
 }
-int MakeFolder(std::string_view)
+
+// ---------------------------------------------------------------------------------------------
+// Changing operations
+
+int MakeFolder(std::string_view dosPath)
 {
-    return -1;
+    std::optional<Resolved> resolved = Resolve(dosPath);
+    if (!resolved || FullDosPath(dosPath).size() <= 3)
+        return -1;
+    return ::mkdir(resolved->native.c_str(), 0777) == 0 ? 0 : -1;
 }
-int RemoveFolder(std::string_view)
+
+int RemoveFolder(std::string_view dosPath)
 {
-    return -1;
+    std::optional<Resolved> resolved = Resolve(dosPath);
+    if (!resolved || !resolved->exists || FullDosPath(dosPath).size() <= 3)
+        return -1;
+    struct stat st;
+    if (::lstat(resolved->native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return -1;
+    return ::rmdir(resolved->native.c_str()) == 0 ? 0 : -1;
 }
-int RenameFile(std::string_view, std::string_view)
+
+int RenameFile(std::string_view fromDosPath, std::string_view toDosPath)
 {
-    return -1;
+    std::optional<Resolved> from = Resolve(fromDosPath);
+    std::optional<Resolved> to = Resolve(toDosPath);
+    if (!from || !to || !from->exists || FullDosPath(fromDosPath).size() <= 3
+        || FullDosPath(toDosPath).size() <= 3)
+        return -1;
+    struct stat source;
+    struct stat target;
+    if (::lstat(from->native.c_str(), &source) != 0)
+        return -1;
+    if (::lstat(to->native.c_str(), &target) == 0) {
+        // The new name may be another spelling of the same entry: nothing to do.
+        return source.st_dev == target.st_dev && source.st_ino == target.st_ino ? 0 : -1;
+    }
+    // Never replace an entry that appeared meanwhile.
+    if (::renameat2(AT_FDCWD, from->native.c_str(), AT_FDCWD, to->native.c_str(), RENAME_NOREPLACE)
+        == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    if (::lstat(to->native.c_str(), &target) == 0)
+        return -1;
+    return ::rename(from->native.c_str(), to->native.c_str()) == 0 ? 0 : -1;
 }
-int DeleteFile(std::string_view)
+
+int DeleteFile(std::string_view dosPath)
 {
-    return -1;
+    std::optional<Resolved> resolved = Resolve(dosPath);
+    if (!resolved || !resolved->exists)
+        return -1;
+    struct stat st;
+    if (::lstat(resolved->native.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return -1;
+    // A read-only file is not deleted, as DOS refuses it; a link goes whatever it points to.
+    if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR))
+        return -1;
+    return ::unlink(resolved->native.c_str()) == 0 ? 0 : -1;
 }
-bool IsSymbolicLink(std::string_view)
+
+// ---------------------------------------------------------------------------------------------
+// Symbolic links
+
+bool IsSymbolicLink(std::string_view dosPath)
 {
-    return false;
+    std::optional<Resolved> resolved = Resolve(dosPath);
+    struct stat st;
+    return resolved && resolved->exists && ::lstat(resolved->native.c_str(), &st) == 0
+        && S_ISLNK(st.st_mode);
 }
-int ReadSymbolicLink(std::string_view, std::string&)
+
+int ReadSymbolicLink(std::string_view dosPath, std::string& nativeTarget)
 {
-    return -1;
+    std::optional<Resolved> resolved = Resolve(dosPath);
+    if (!resolved || !resolved->exists)
+        return -1;
+    std::string buffer(PATH_MAX, '\0');
+    ssize_t length = ::readlink(resolved->native.c_str(), buffer.data(), buffer.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= buffer.size())
+        return -1;
+    buffer.resize(static_cast<std::size_t>(length));
+    nativeTarget = buffer;
+    return 0;
 }
-int MakeSymbolicLink(std::string_view, std::string_view)
+
+int MakeSymbolicLink(std::string_view nativeTarget, std::string_view dosPath)
 {
-    return -1;
+    std::optional<Resolved> resolved = Resolve(dosPath);
+    if (!resolved || nativeTarget.empty())
+        return -1;
+    return ::symlink(std::string(nativeTarget).c_str(), resolved->native.c_str()) == 0 ? 0 : -1;
 }
-int RemoveSymbolicLink(std::string_view)
+
+int RemoveSymbolicLink(std::string_view dosPath)
 {
-    return -1;
+    if (!IsSymbolicLink(dosPath))
+        return -1;
+    return ::unlink(NativeFromDos(dosPath)->c_str()) == 0 ? 0 : -1;
 }
 
 } // namespace platform

@@ -1,22 +1,69 @@
 #include "platform/ModuleFolders.h"
 
+#include "platform/DosFs.h"
+#include "platform/Text.h"
+
+#include <climits>
+#include <cstdlib>
+#include <unistd.h>
+
 namespace platform {
+namespace {
+
+std::string ExecutablePath()
+{
+    char path[PATH_MAX];
+    ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return {};
+    return std::string(path, static_cast<std::size_t>(length));
+}
+
+} // namespace
 
 std::string NativeProgramFolder()
 {
-    return {};
+    if (const char* folder = std::getenv("KORVA_PROGRAM_DIR"); folder && *folder) {
+        std::string path = folder;
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        return path;
+    }
+    std::string exe = ExecutablePath();
+    std::size_t slash = exe.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    return slash == 0 ? "/" : exe.substr(0, slash);
 }
-std::string ModuleFileName()
-{
-    return {};
-}
+
 std::string ProgramFolder()
 {
-    return {};
+    std::optional<std::string> dos = DosFromNative(NativeProgramFolder());
+    if (!dos)
+        return {};
+    // A root is held as the bare drive.
+    return dos->size() == 3 ? dos->substr(0, 2) : *dos;
 }
+
+std::string ModuleFileName()
+{
+    std::string folder = ProgramFolder();
+    std::string exe = ExecutablePath();
+    if (folder.empty() || exe.empty())
+        return {};
+    std::string name = exe.substr(exe.rfind('/') + 1);
+    // The program's own short name in the program folder, when it lies there.
+    if (std::optional<std::string> dos = DosFromNative(NativeProgramFolder() + "/" + name))
+        return *dos;
+    return folder + "\\" + UpperAscii(Cp932FromUtf8(name));
+}
+
 std::string WindowsFolder()
 {
-    return "C:\\WINDOWS";
+    static const std::string kFolder = "C:\\WINDOWS";
+    if (GetFileAttributes(kFolder) < 0)
+        MakeFolder(kFolder);
+    return kFolder;
 }
 
 } // namespace platform
