@@ -35,8 +35,8 @@ struct FolderNames {
 };
 
 // A folder's names are valid while the folder's identity and change time stay the same. A
-// table built within two seconds of the folder's last change is not trusted again: a change in
-// the same clock tick would leave the time as it was.
+// table built right after the folder's last change is not trusted again: a change in the same
+// clock tick would leave the time as it was.
 struct CachedFolder {
     dev_t device = 0;
     ino_t inode = 0;
@@ -146,7 +146,10 @@ std::shared_ptr<const FolderNames> NamesOf(const std::string& nativeFolder)
     entry.device = st.st_dev;
     entry.inode = st.st_ino;
     entry.changed = st.st_ctim;
-    entry.settled = now.tv_sec - st.st_ctim.tv_sec >= 2;
+    const std::int64_t age = (std::int64_t(now.tv_sec) - st.st_ctim.tv_sec) * 1000000000
+        + (now.tv_nsec - st.st_ctim.tv_nsec);
+    // File systems with whole-second times (FAT keeps two) get the long wait.
+    entry.settled = age >= (st.st_ctim.tv_nsec != 0 ? 50000000 : 2100000000);
     entry.names = names;
     if (state.cache.size() > 256)
         state.cache.clear();
@@ -387,7 +390,8 @@ std::string FullDosPath(std::string_view dosPath)
 
     std::vector<std::string_view> parts;
     std::string base;
-    bool relative = !rest.empty() && rest.front() != '\\';
+    // A bare drive is its root by the system's convention; an empty path is the current folder.
+    bool relative = rest.empty() ? path.empty() : rest.front() != '\\';
     if (relative) {
         auto it = state.currentFolders.find(letter);
         base = it != state.currentFolders.end() ? it->second : std::string(1, letter) + ":\\";

@@ -146,10 +146,14 @@ bool IsValidShortName(std::string_view name)
 bool MatchesDosWildcard(std::string_view pattern, std::string_view shortName)
 {
     if (shortName == "." || shortName == "..") {
-        // The two folder entries match any pattern whose name part is all wildcards.
+        // The two folder entries have a name of dots and no extension: they match a pattern of
+        // wildcards only.
         std::size_t dot = FindChar(pattern, '.');
         std::string_view base = pattern.substr(0, dot);
-        return !base.empty() && base.find_first_not_of("*?") == std::string_view::npos;
+        std::string_view ext
+            = dot == std::string_view::npos ? std::string_view() : pattern.substr(dot + 1);
+        return !base.empty() && base.find_first_not_of("*?") == std::string_view::npos
+            && ext.find_first_not_of("*?") == std::string_view::npos;
     }
     FcbName p = ToFcb(pattern, true);
     FcbName n = ToFcb(shortName, false);

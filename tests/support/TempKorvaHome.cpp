@@ -13,7 +13,8 @@
 
 namespace {
 
-const char* const kEnvironment[] = { "KORVA_HOME", "HOME", "XDG_DATA_HOME" };
+// KORVA_PROGRAM_DIR is not changed here, but tests that point it elsewhere get it back.
+const char* const kEnvironment[] = { "KORVA_HOME", "HOME", "XDG_DATA_HOME", "KORVA_PROGRAM_DIR" };
 
 void MakeFolders(const std::string& path)
 {

@@ -3,12 +3,12 @@
 // TempKorvaHome: a throw-away KORVA home for one test. It makes a temporary folder, points
 // KORVA_HOME, HOME and XDG_DATA_HOME into it, writes a drive table that maps only the letters the
 // test asks for (C: always, to <root>/drive_c with its WINDOWS folder), reloads the table, and on
-// destruction restores the environment, the working folder and the drive table and removes the
-// folder.
+// destruction restores the environment (KORVA_PROGRAM_DIR too), the working folder and the drive
+// table and removes the folder.
 //
 //     TempKorvaHome home;
 //     home.AddDrive('D');                                  // D: = <root>/drive_d, type 3
-//     home.AddFile("D:/WORK/Long Name.bmp", {.size = 1000});
+//     home.AddFile("D:/WORK/Long Name.bmp", FixtureFile().Size(1000));
 //     home.AddFolder("C:/TAVREN");
 //     platform::FindFiles("D:\\WORK\\*.*", 0x10);
 //
@@ -22,10 +22,27 @@
 #include <string>
 #include <vector>
 
+// What a fixture file holds: FixtureFile().Size(5'000'000'000).Modified({2003, 5, 6, 7, 8, 10}).
 struct FixtureFile {
     std::uint64_t size = 0; // the file is made sparse, so large sizes cost nothing
     std::string content; // written first; the file is then extended to `size` if larger
     std::optional<platform::DosDateTime> modified; // local time
+
+    FixtureFile& Size(std::uint64_t bytes)
+    {
+        size = bytes;
+        return *this;
+    }
+    FixtureFile& Content(std::string bytes)
+    {
+        content = std::move(bytes);
+        return *this;
+    }
+    FixtureFile& Modified(const platform::DosDateTime& when)
+    {
+        modified = when;
+        return *this;
+    }
 };
 
 class TempKorvaHome {
