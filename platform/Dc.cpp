@@ -303,33 +303,65 @@ bool Dc::LineTo(int x, int y)
     const QColor color = DeviceColor(penData_.Color());
     const int dx = x - from.x;
     const int dy = y - from.y;
-    if (penData_.Width() <= 1 && (dx == 0 || dy == 0)) {
-        // Straight lines are spans: the start pixel up to, not including, the end.
-        const int left = dx < 0 ? x + 1 : from.x;
-        const int top = dy < 0 ? y + 1 : from.y;
-        painter->fillRect(
-            QRect(left, top, std::max(1, std::abs(dx)), std::max(1, std::abs(dy))), color);
+    if (penData_.Width() <= 1) {
+        // Bresenham from the start, the end point left out. Pixels that share a row (or a
+        // column, for steep lines) are filled as one span, so straight lines are one fill.
+        const int stepX = dx < 0 ? -1 : 1;
+        const int stepY = dy < 0 ? -1 : 1;
+        const int ax = std::abs(dx);
+        const int ay = std::abs(dy);
+        const bool steep = ay > ax;
+        const int major = steep ? ay : ax;
+        const int minor = steep ? ax : ay;
+        int error = major / 2;
+        int px = from.x;
+        int py = from.y;
+        int spanX = px;
+        int spanY = py;
+        int spanLength = 0;
+        const auto flush = [&] {
+            if (spanLength == 0)
+                return;
+            QRect span = steep ? QRect(spanX, stepY > 0 ? spanY : spanY - spanLength + 1, 1,
+                                       spanLength)
+                               : QRect(stepX > 0 ? spanX : spanX - spanLength + 1, spanY,
+                                       spanLength, 1);
+            painter->fillRect(span, color);
+        };
+        for (int i = 0; i < major; ++i) {
+            ++spanLength;
+            error -= minor;
+            if (steep)
+                py += stepY;
+            else
+                px += stepX;
+            if (error < 0) {
+                error += major;
+                if (steep)
+                    px += stepX;
+                else
+                    py += stepY;
+                flush();
+                spanX = px;
+                spanY = py;
+                spanLength = 0;
+            }
+        }
+        flush();
         return true;
     }
-    // The last pixel before the end along the major axis: QPainter paints both end points.
+    // Wide pens: QPainter's line, ended one pixel short of the end point.
     const int steps = std::max(std::abs(dx), std::abs(dy));
     const auto towards = [steps](int start, int delta) {
         const long scaled = static_cast<long>(delta) * (steps - 1);
-        // Rounded to the nearest pixel, halves away from the start.
         const long half = steps / 2;
         return start + static_cast<int>((scaled >= 0 ? scaled + half : scaled - half) / steps);
     };
-    const int endX = towards(from.x, dx);
-    const int endY = towards(from.y, dy);
     QPen pen(color);
-    pen.setWidth(std::max(1, penData_.Width()));
-    pen.setCosmetic(penData_.Width() <= 1);
-    pen.setCapStyle(Qt::FlatCap);
+    pen.setWidth(penData_.Width());
+    pen.setCapStyle(Qt::SquareCap);
     painter->setPen(pen);
-    if (endX == from.x && endY == from.y)
-        painter->drawPoint(from.x, from.y);
-    else
-        painter->drawLine(from.x, from.y, endX, endY);
+    painter->drawLine(from.x, from.y, towards(from.x, dx), towards(from.y, dy));
     return true;
 }
 
@@ -545,10 +577,19 @@ bool Dc::DrawImage(const QImage& image, int x, int y, int width, int height, int
     QImage part;
     const QImage* from = &image;
     QRect fromRect = source;
-    if (sameSurface || mirrorX || mirrorY) {
+    if (sameSurface || mirrorX || mirrorY || IsMonochromeSurface()) {
         part = image.copy(source);
         if (mirrorX || mirrorY)
             part = part.mirrored(mirrorX, mirrorY);
+        if (IsMonochromeSurface()) {
+            // A monochrome bitmap holds black and white only.
+            for (int row = 0; row < part.height(); ++row) {
+                auto* pixels = reinterpret_cast<QRgb*>(part.scanLine(row));
+                for (int column = 0; column < part.width(); ++column)
+                    pixels[column]
+                        = ToMonochrome(FromQRgb(pixels[column])) ? 0xFFFFFFFF : 0xFF000000;
+            }
+        }
         from = &part;
         fromRect = part.rect();
     }

@@ -14,6 +14,8 @@
 #include <limits>
 #include <memory>
 
+#include <QImage>
+
 #include "platform/Dc.h"
 
 namespace platform {

@@ -5,6 +5,7 @@
 
 #include "core/BevelFrame.h"
 #include "platform/Bitmap.h"
+#include "support/PixelSurface.h"
 
 using platform::Bitmap;
 using platform::ColorRef;
@@ -20,29 +21,8 @@ constexpr ColorRef kRed = 0x0000FF;
 constexpr ColorRef kYellow = 0x00FFFF;
 
 // A 24 x 24 grey surface; rectangles are drawn offset by 6 so that "Out" rings fit.
-struct Surface {
-    std::unique_ptr<Bitmap> bitmap = Bitmap::Create(24, 24, 1, 24);
-    Dc dc;
-    Surface()
-    {
-        dc.SelectBitmap(bitmap.get());
-        dc.FillRect(Rect { 0, 0, 24, 24 }, platform::Brush(kGrey));
-    }
-    // Every pixel as a character: W white, B black, R red, Y yellow, . grey, ? other.
-    std::string Row(int y)
-    {
-        std::string row;
-        for (int x = 0; x < 24; ++x) {
-            const ColorRef c = dc.GetPixel(x, y);
-            row += c == kWhite ? 'W'
-                : c == kBlack  ? 'B'
-                : c == kRed    ? 'R'
-                : c == kYellow ? 'Y'
-                : c == kGrey   ? '.'
-                               : '?';
-        }
-        return row;
-    }
+struct Surface : PixelSurface {
+    Surface() : PixelSurface(24, 24, kGrey) {}
 };
 
 struct Pixel {
