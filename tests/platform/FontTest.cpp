@@ -39,3 +39,67 @@ TEST(Font, GothicGivesHalfAndFullWidthColumns)
     EXPECT_EQ(dc.GetTextExtent("ABCDEFGHIJ").cx, 80);
     EXPECT_EQ(QFontInfo(font.QtFont()).family().toStdString(), "IPAGothic");
 }
+
+TEST(Font, HeightsWeightsAndStyles)
+{
+    const Font regular(GothicRecord(-13));
+    EXPECT_EQ(regular.QtFont().pixelSize(), 13);
+    EXPECT_EQ(regular.Metrics().height - regular.Metrics().internalLeading, 13);
+    EXPECT_FALSE(regular.QtFont().bold());
+    const Font bold(GothicRecord(-13, 700));
+    EXPECT_TRUE(bold.QtFont().bold());
+    LogFont styled = GothicRecord(-9);
+    styled.italic = 1;
+    styled.underline = 1;
+    styled.strikeOut = 1;
+    const Font styledFont(styled);
+    EXPECT_TRUE(styledFont.QtFont().italic());
+    EXPECT_TRUE(styledFont.QtFont().underline());
+    EXPECT_TRUE(styledFont.QtFont().strikeOut());
+    EXPECT_EQ(styledFont.Record(), styled);
+
+    // A positive height is the whole cell.
+    const Font cell(GothicRecord(18));
+    EXPECT_LE(cell.Metrics().height, 18);
+    EXPECT_GE(cell.Metrics().height, 15);
+}
+
+TEST(Font, AllZeroRecordGivesTheFixedDefault)
+{
+    const Font zero(LogFont {});
+    EXPECT_EQ(zero.Record().FaceName(), "");
+    EXPECT_EQ(zero.QtFont().pixelSize(), 16);
+    EXPECT_EQ(QFontInfo(zero.QtFont()).family().toStdString(), "IPAGothic");
+    Dc dc;
+    dc.SelectFont(&zero);
+    EXPECT_EQ(dc.GetTextExtent("WiWi").cx, 32);
+    // The default font of a context is the same.
+    Dc fresh;
+    EXPECT_EQ(fresh.GetTextExtent("WiWi").cx, 32);
+    EXPECT_EQ(fresh.SelectFont(&zero), &Font::Default());
+}
+
+TEST(Font, FaceNameIsCutToThirtyOneBytesWithoutSplittingACharacter)
+{
+    LogFont record;
+    record.SetFaceName(std::string(40, 'x'));
+    EXPECT_EQ(record.FaceName(), std::string(31, 'x'));
+    EXPECT_EQ(record.faceName[31], '\0');
+    // 30 ASCII bytes and a double-byte character: the character does not fit and is left out.
+    record.SetFaceName(std::string(30, 'a') + Cp932FromUtf8("ア"));
+    EXPECT_EQ(record.FaceName(), std::string(30, 'a'));
+    record.SetFaceName("Short");
+    EXPECT_EQ(record.FaceName(), "Short");
+    EXPECT_EQ(record.faceName[5], '\0');
+}
+
+TEST(Font, SelectedFontOutlivesItsObject)
+{
+    Dc dc;
+    {
+        const Font big(GothicRecord(-32));
+        dc.SelectFont(&big);
+    }
+    EXPECT_EQ(dc.GetTextExtent("A").cx, 16);
+    EXPECT_GE(dc.GetTextMetrics().height, 32);
+}
