@@ -355,7 +355,17 @@ void WriteSheets(const IndexImage& strip, const IndexImage& toolbar,
     };
     for (const Section& s : sections)
         SaveSheet(Zoom(all.copy(s.x, 0, s.w, all.height()), 4), dir + "/" + s.name + ".png");
-    SaveSheet(Zoom(ToQImage(toolbar), 4), dir + "/toolbar.png");
+    // The toolbar as the frame shows it: 50 x 20 raised buttons with the image in the middle.
+    QImage toolbarImage = ToQImage(toolbar);
+    int buttonCount = toolbar.width / 24;
+    QImage bar(buttonCount * 50, 20, QImage::Format_RGB32);
+    bar.fill(qRgb(0xC0, 0xC0, 0xC0));
+    for (int i = 0; i < buttonCount; ++i) {
+        RaisedBevel(bar, QRect(i * 50, 0, 49, 19));
+        QPainter p(&bar);
+        p.drawImage(i * 50 + 13, 4, toolbarImage.copy(24 * i, 0, 24, 12));
+    }
+    SaveSheet(Zoom(bar, 4), dir + "/toolbar.png");
 
     // The small icons of each type side by side, smallest to largest, one type per row, so
     // that the four sizes can be compared with each other.
