@@ -3,6 +3,7 @@
 // cursors whose hot spot lies on the cursor. The generator that draws them is run here too, on
 // small art files, to pin down its pixel order and its refusals.
 #include "resources/Resources.h"
+#include "images/CDib.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -192,6 +194,24 @@ TEST(PictureStrip, UnusedPlacesStayBackground)
     };
     for (const Region& r : unused)
         EXPECT_EQ(DrawnShare(Pixels(strip, r)), 0.0) << r.name;
+}
+
+TEST(PictureStrip, LoadsAsACDib)
+{
+    // The system's own bitmap reader checks every header field against the file's length.
+    for (int id : { kPictureStrip, kToolbarBitmap }) {
+        std::vector<std::uint8_t> bytes = LoadBitmapResource(id);
+        ASSERT_FALSE(bytes.empty()) << id;
+        std::FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
+        ASSERT_NE(file, nullptr);
+        CDib dib;
+        EXPECT_TRUE(dib.LoadFromFile(file)) << id;
+        std::fclose(file);
+        EXPECT_EQ(dib.BitCount(), 4) << id;
+        EXPECT_EQ(dib.Length(), bytes.size()) << id;
+        ASSERT_NE(dib.Palette(), nullptr) << id;
+        EXPECT_EQ(dib.Palette()->palNumEntries, 16) << id;
+    }
 }
 
 TEST(ToolbarBitmap, HoldsOneDistinctImagePerButton)
