@@ -35,9 +35,15 @@ function(korva_tests dir)
     target_link_libraries(${exe} PRIVATE ${ARG_LIBS} korva_test_support GTest::gtest GTest::gmock)
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT
-        "QT_QPA_PLATFORM=offscreen;HOME=${test_home};XDG_DATA_HOME=${test_home}/.local/share;KORVA_HOME=${test_home}/korva;KORVA_PROGRAM_DIR=${KORVA_PROGRAM_DIR};ASAN_OPTIONS=allocator_may_return_null=1")
+      DISCOVERY_TIMEOUT 60)
+    # The environment is set by a script that CTest runs after the discovered tests are added:
+    # passed through gtest_discover_tests' PROPERTIES, a list value is split at its semicolons
+    # and every variable but the first is lost.
+    set(environment "QT_QPA_PLATFORM=offscreen;HOME=${test_home};XDG_DATA_HOME=${test_home}/.local/share;KORVA_HOME=${test_home}/korva;KORVA_PROGRAM_DIR=${KORVA_PROGRAM_DIR};ASAN_OPTIONS=allocator_may_return_null=1")
+    set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_environment.cmake)
+    file(WRITE ${environment_script}
+      "if(${exe}_TESTS)\n  set_tests_properties(\${${exe}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
   endforeach()
 endfunction()
 

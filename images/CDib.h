@@ -14,12 +14,24 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+
+namespace platform {
+class Bitmap;
+class Dc;
+class Palette;
+struct Point;
+struct Size;
+} // namespace platform
 
 class CDib {
 public:
     // AllocBuffer either makes a new block or resizes the one it holds.
     enum class Alloc { New, Resize };
+    // Whether FromDeviceBitmap asks the platform for run-length compressed rows (RLE4 for 4 bits,
+    // RLE8 for 8 bits); a platform that does not compress gives plain rows instead.
+    enum class Compress { No, Yes };
 
     // The message texts, exactly as the user sees them.
     static constexpr const char* kAllocMessage = "Unable to allocate DIB memory Or File Length=0 ";
@@ -41,6 +53,31 @@ public:
     // object. False (and the object left empty, bit count 0) when the header is not a picture
     // this system can reduce, or the pixel block is shorter than the rows the header claims.
     bool FromHandles(platform::MemoryHandle pixels, platform::MemoryHandle header);
+
+    // Captures the bitmap selected into the memory context `dc` at `bitCount` bits per pixel (1,
+    // 4, 8 or 24; any other value takes the bitmap's own planes x bits per pixel). The colour
+    // table comes from the palette selected into `dc`. Afterwards the same bitmap is selected
+    // again. False, with the object empty, when `dc` has no bitmap or the block cannot be had; when
+    // the platform copies no scan lines the length is 0.
+    bool FromDeviceBitmap(platform::Dc& dc, int bitCount, Compress compress = Compress::No);
+
+    // A new device bitmap for `dc` drawn from the image (owned by the caller), with its size,
+    // planes and bits per pixel; nullptr (size 0 x 0) when the object holds no file image or the
+    // platform refuses. A 1-bit image is made black and white first.
+    std::unique_ptr<platform::Bitmap> ToDeviceBitmap(platform::Dc& dc,
+        platform::Size* size = nullptr, int* planes = nullptr, int* bitsPixel = nullptr);
+
+    // Draws the whole image unscaled with its top-left corner at `point`, or scaled into the
+    // rectangle at `point` of `size`. False without drawing when no file image is held (a
+    // FromHandles object is reduced first), else whether the platform drew. The caller selects
+    // and realises the palette.
+    bool DrawAt(platform::Dc& dc, const platform::Point& point) const;
+    bool DrawStretched(
+        platform::Dc& dc, const platform::Point& point, const platform::Size& size) const;
+
+    // A platform palette of the logical palette, for selecting into a context; nullptr when there
+    // is none (24-bit images have an empty one).
+    std::unique_ptr<platform::Palette> CreateDevicePalette() const;
 
     // Allocates (New) or resizes (Resize) the block to Length() bytes, zero-filled, and points the
     // file and information headers at it. The caller sets the length first and fills the headers
