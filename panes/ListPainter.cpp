@@ -1,0 +1,466 @@
+// Painting of the owner-drawn list: the content of each item by drawing style, then its frame
+// by frame style. Only the cells in view are painted, so a list of any length repaints in the
+// time of one page.
+#include "panes/OwnerDrawList.h"
+
+#include "core/BevelFrame.h"
+#include "fileops/FileKind.h"
+#include "panes/FileEntry.h"
+#include "platform/Bitmap.h"
+#include "platform/Font.h"
+#include "platform/Palette.h"
+#include "platform/Text.h"
+
+#include <QPaintEvent>
+#include <algorithm>
+
+using platform::Dc;
+using platform::Rect;
+
+namespace {
+
+constexpr platform::ColorRef kRed = platform::Rgb(255, 0, 0);
+constexpr platform::ColorRef kYellow = platform::Rgb(255, 255, 0);
+
+// Picture-strip regions of the type pictures (60 x 60 each) and the small icons.
+constexpr int kTypePictureX = 120;
+constexpr int kTypePictureSize = 60;
+constexpr int kTypeFolder = 6;
+
+// The small icon of type k at the size that an item height asks for: its size and where the
+// strip holds it.
+struct IconRegion {
+    int size = 0;
+    int x = 0;
+    int y = 0;
+};
+
+IconRegion SmallIcon(int itemHeight, int k)
+{
+    if (itemHeight <= 13)
+        return {7, 0, 7 * k};
+    if (itemHeight <= 15)
+        return {10, 10 + 10 * (k / 4), 10 * (k % 4)};
+    if (itemHeight <= 23)
+        return {12, 30 + 12 * (k / 4), 12 * (k % 4)};
+    return {20, 60 + 20 * (k / 3), 20 * (k % 3)};
+}
+
+// The type of a file-list line for its small icon: 1 program, 2 archive, 3 other, 4 image,
+// 5 movie, 6 folder.
+int RowIconType(std::string_view line, const ParsedEntry& entry)
+{
+    if (!line.empty() && line[0] == 'D')
+        return kTypeFolder;
+    switch (FileKind(entry.extension)) {
+    case 1:
+    case 2:
+        return 4;
+    case 3:
+    case 4:
+        return 5;
+    case 5:
+        return 2;
+    case 6:
+    case 7:
+        return 1;
+    default:
+        return 3;
+    }
+}
+
+// The colour of a text by its attribute letters; the last rule that matches decides.
+platform::ColorRef AttributeColour(const ListColours& colours, std::string_view letters)
+{
+    if (letters.empty())
+        return colours.text;
+    platform::ColorRef colour = colours.text;
+    auto letter = [&](std::size_t i) { return i < letters.size() ? letters[i] : '_'; };
+    if (letter(4) == 'A')
+        colour = colours.file;
+    if (letter(3) == 'R')
+        colour = colours.readOnly;
+    if (letter(2) == 'H')
+        colour = colours.hidden;
+    if (letter(1) == 'S')
+        colour = colours.system;
+    if (letter(0) == 'D')
+        colour = colours.folder;
+    return colour;
+}
+
+Rect Shrunk(Rect rect, int by)
+{
+    rect.Inflate(-by, -by);
+    return rect;
+}
+
+} // namespace
+
+void OwnerDrawList::paintEvent(QPaintEvent* event)
+{
+    Sync();
+    Dc dc(this);
+    const ListColours colours = environment_->Colours();
+    const platform::Brush background(colours.background);
+    const ListGeometry geometry = Geometry();
+    dc.FillRect(Rect {0, 0, geometry.clientWidth, geometry.clientHeight}, background);
+    const int count = data_.Count();
+    const int rows = geometry.VisibleRows();
+    if (count == 0 || rows <= 0)
+        return;
+    dc.SelectFont(font_ ? font_ : &platform::Font::Default());
+
+    // One memory surface each for the picture strip and the sample picture, for the whole
+    // paint.
+    Dc stripDc;
+    platform::Bitmap* strip = environment_->PictureStrip();
+    if (strip && !strip->SelectedInto() && stripDc.SelectBitmap(strip) == nullptr)
+        stripDc_ = &stripDc;
+    Dc sampleDc;
+    if (samplePicture_ && !samplePicture_->SelectedInto()) {
+        sampleDc.SelectBitmap(samplePicture_.get());
+        sampleDc_ = &sampleDc;
+        if (samplePalette_) {
+            dc.SelectPalette(samplePalette_.get());
+            dc.RealizePalette();
+        }
+    }
+
+    const QRect dirty = event->rect();
+    const int columns = geometry.PaintedColumns();
+    for (int column = 0; column < columns; ++column) {
+        for (int row = 0; row < rows; ++row) {
+            const int index = top_ + column * rows + row;
+            if (index >= count)
+                break;
+            const ListRect cell = geometry.ItemRect(index, top_);
+            if (!dirty.intersects(
+                    QRect(cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top)))
+                continue;
+            DrawRequest request;
+            request.dc = &dc;
+            request.item = index;
+            request.action = DrawAction::DrawEntire;
+            request.selected = IsSelectedForPaint(index);
+            request.caret = IsCaret(index);
+            request.rect = Rect {cell.left, cell.top, cell.right, cell.bottom};
+            PaintItem(request);
+        }
+    }
+
+    if (stripDc_)
+        stripDc.SelectBitmap(nullptr);
+    if (sampleDc_)
+        sampleDc.SelectBitmap(nullptr);
+    stripDc_ = nullptr;
+    sampleDc_ = nullptr;
+}
+
+void OwnerDrawList::PaintItem(const DrawRequest& request)
+{
+    lastRequest_ = request;
+    paintState_ = PaintState(focusTracking_ == 1, request.action, request.selected,
+        request.caret);
+    if (data_.Count() == 0 || !request.dc)
+        return;
+    if (paintState_ % 4 <= 1)
+        PaintContent(request);
+    PaintFrame(request);
+}
+
+void OwnerDrawList::PaintContent(const DrawRequest& request)
+{
+    switch (drawingStyle_) {
+    case 0:
+        PaintFileRow(request);
+        break;
+    case 1:
+        PaintFileCell(request);
+        break;
+    case 2:
+        PaintProgramItem(request);
+        break;
+    case 3:
+        PaintText(*request.dc, request.rect, {}, GetText(request.item));
+        break;
+    case 5:
+        PaintDriveButton(request);
+        break;
+    case 6:
+        PaintNavigationButton(request);
+        break;
+    case 7:
+        PaintCommandButton(request);
+        break;
+    default:
+        break;
+    }
+}
+
+// The text painter: the colour by the attribute letters, an opaque background, the inset and
+// text origin of the drawing style, the text clipped to its rectangle.
+void OwnerDrawList::PaintText(Dc& dc, Rect rect, std::string_view attributes,
+    std::string_view text)
+{
+    const ListColours colours = environment_->Colours();
+    dc.SetTextColor(AttributeColour(colours, attributes));
+    dc.SetBkColor(colours.background);
+    dc.SetBkMode(platform::BackgroundMode::Opaque);
+    int dx = 3;
+    int dy = 3;
+    if (drawingStyle_ == 0) {
+        dy = 1;
+    } else if (drawingStyle_ == 1) {
+        rect.Inflate(-1, -1);
+        dy = 1;
+    } else {
+        rect.Inflate(-3, -3);
+    }
+    dc.ExtTextOut(rect.left + dx, rect.top + dy, platform::TextOpaque | platform::TextClipped,
+        &rect, text);
+}
+
+void OwnerDrawList::DrawStrip(Dc& dc, int x, int y, int width, int height, int sourceX,
+    int sourceY)
+{
+    if (stripDc_)
+        dc.BitBlt(x, y, width, height, *stripDc_, sourceX, sourceY, platform::Rop::SrcCopy);
+}
+
+void OwnerDrawList::PaintFileRow(const DrawRequest& request)
+{
+    Dc& dc = *request.dc;
+    const Rect& rect = request.rect;
+    const std::string line = GetText(request.item);
+    const ParsedEntry entry = ParseEntry(line);
+    const IconRegion icon = SmallIcon(itemHeight_, RowIconType(line, entry));
+    DrawStrip(dc, rect.left + 1, rect.top + 3, icon.size, icon.size, icon.x, icon.y);
+    const Rect textRect {rect.left + itemHeight_, rect.top, rect.right, rect.bottom};
+    if (!textRect.IsEmpty())
+        PaintText(dc, textRect, entry.attributes, entry.display);
+}
+
+namespace {
+
+// The three areas of a file cell, each cut to the client area; all empty when one of them
+// would be.
+struct CellAreas {
+    Rect picture;
+    Rect name;
+    Rect icon;
+    bool visible = false;
+};
+
+CellAreas FileCellAreas(const Rect& cell, const Rect& client)
+{
+    CellAreas areas;
+    Rect picture {cell.left, cell.top, cell.right, cell.bottom - 20};
+    picture.Inflate(-2, -2);
+    const Rect name {cell.left + 22, cell.bottom - 18, cell.right, cell.bottom};
+    const Rect icon {cell.left, cell.bottom - 18, cell.left + 20, cell.bottom};
+    areas.picture = Rect::Intersect(picture, client);
+    areas.name = Rect::Intersect(name, client);
+    areas.icon = Rect::Intersect(icon, client);
+    areas.visible = !areas.picture.IsEmpty() && !areas.name.IsEmpty() && !areas.icon.IsEmpty();
+    return areas;
+}
+
+} // namespace
+
+void OwnerDrawList::PaintFileCell(const DrawRequest& request)
+{
+    Dc& dc = *request.dc;
+    const ListGeometry geometry = Geometry();
+    const CellAreas areas =
+        FileCellAreas(request.rect, Rect {0, 0, geometry.clientWidth, geometry.clientHeight});
+    if (!areas.visible)
+        return;
+    const std::string line = GetText(request.item);
+    const ParsedEntry entry = ParseEntry(line);
+    const Rect& area = areas.picture;
+    int picture = -1;
+    if (!line.empty() && line[0] == 'D') {
+        picture = kTypeFolder;
+    } else {
+        switch (FileKind(entry.extension)) {
+        case 1:
+        case 2:
+        case 3:
+            DrawSample(dc, area, entry.name);
+            break;
+        case 4:
+            picture = 5;
+            break;
+        case 5:
+            picture = 2;
+            break;
+        case 6:
+            picture = 1;
+            break;
+        case 7:
+        case 8:
+            // The file's own icon would stand here on the background colour; the platform
+            // offers no icon of a program file, so the area keeps its background.
+            break;
+        default:
+            picture = 3;
+            break;
+        }
+    }
+    if (picture >= 0) {
+        // Cut to the area, as the area was cut to the client.
+        const int width = std::min(kTypePictureSize, area.Width());
+        const int height = std::min(kTypePictureSize, area.Height());
+        DrawStrip(dc, area.left, area.top, width, height,
+            kTypePictureX + kTypePictureSize * picture, 0);
+    }
+    PaintText(dc, areas.name, entry.attributes, entry.name + entry.extension);
+}
+
+// Band k of the sample picture, centred in the area where it fits; where it does not, its
+// middle part from the area's edge.
+void OwnerDrawList::DrawSample(Dc& dc, const Rect& area, std::string_view name)
+{
+    if (!sampleDc_ || !samplePicture_ || name.empty())
+        return;
+    const auto found = std::find(sampleNames_.begin(), sampleNames_.end(), name);
+    if (found == sampleNames_.end())
+        return;
+    const long long band = found - sampleNames_.begin();
+    const long long bandTop = band * sampleHeight_;
+    if (bandTop + sampleHeight_ > samplePicture_->Height())
+        return;
+    int x = area.left;
+    int y = area.top;
+    int sourceX = 0;
+    int sourceY = static_cast<int>(bandTop);
+    int width = sampleWidth_;
+    int height = sampleHeight_;
+    if (width <= area.Width()) {
+        x += (area.Width() - width) / 2;
+    } else {
+        sourceX = (width - area.Width()) / 2;
+        width = area.Width();
+    }
+    if (height <= area.Height()) {
+        y += (area.Height() - height) / 2;
+    } else {
+        sourceY += (height - area.Height()) / 2;
+        height = area.Height();
+    }
+    dc.BitBlt(x, y, width, height, *sampleDc_, sourceX, sourceY, platform::Rop::SrcCopy);
+}
+
+void OwnerDrawList::PaintProgramItem(const DrawRequest& request)
+{
+    Dc& dc = *request.dc;
+    const Rect& rect = request.rect;
+    // Up to 19 fields split at "|", each cut at its first blank. Field 1 names the program
+    // whose icon would stand at (6, 6); the platform offers no icon of a program file, so only
+    // the title is written.
+    const std::string text = GetText(request.item);
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    while (fields.size() < 19) {
+        const std::size_t bar = platform::FindChar(text, '|', from);
+        std::string field = text.substr(from, bar == std::string::npos ? std::string::npos
+                                                                          : bar - from);
+        const std::size_t blank = platform::FindChar(field, ' ');
+        if (blank != std::string::npos)
+            field.resize(blank);
+        fields.push_back(std::move(field));
+        if (bar == std::string::npos)
+            break;
+        from = bar + 1;
+    }
+    dc.SetTextColor(environment_->Colours().text);
+    dc.SetBkMode(platform::BackgroundMode::Transparent);
+    dc.ExtTextOut(rect.left + 40, rect.top + 6, platform::TextClipped, &rect, fields[0]);
+    dc.SetBkMode(platform::BackgroundMode::Opaque);
+}
+
+void OwnerDrawList::PaintDriveButton(const DrawRequest& request)
+{
+    Dc& dc = *request.dc;
+    const Rect& rect = request.rect;
+    const std::string text = GetText(request.item);
+    if (rect.Width() > 49) {
+        const char type = text.empty() ? '\0' : text[0];
+        const int row = type == '2' ? 1 : (type == '4' ? 2 : 0);
+        DrawStrip(dc, rect.left + 18, rect.top + 7, 26, 12, 600, 20 * row);
+    }
+    dc.SetTextColor(environment_->Colours().text);
+    dc.SetBkMode(platform::BackgroundMode::Transparent);
+    dc.TextOut(rect.left + 7, rect.top + 5, text.size() > 2 ? text.substr(2) : std::string());
+    dc.SetBkMode(platform::BackgroundMode::Opaque);
+}
+
+void OwnerDrawList::PaintNavigationButton(const DrawRequest& request)
+{
+    static constexpr int kArrowOfDigit[9] = {8, 7, 6, 4, 0, 1, 2, 3, 5};
+    const std::string text = GetText(request.item);
+    if (text.empty() || text[0] < '0' || text[0] > '8')
+        return;
+    const int arrow = kArrowOfDigit[text[0] - '0'];
+    DrawStrip(*request.dc, request.rect.left + 15, request.rect.top + 7, 13, 10,
+        640 + 20 * (arrow / 4), 10 * (arrow % 4));
+}
+
+void OwnerDrawList::PaintCommandButton(const DrawRequest& request)
+{
+    Dc& dc = *request.dc;
+    const std::string text = GetText(request.item);
+    if (text.empty() || text[0] == '-')
+        return;
+    const Rect rect = Shrunk(request.rect, 3);
+    const ListColours colours = environment_->Colours();
+    const std::string caption = text.size() > 3 ? text.substr(3) : std::string();
+    dc.SetTextColor(colours.text);
+    dc.SetBkColor(colours.background);
+    dc.SetBkMode(platform::BackgroundMode::Opaque);
+    dc.ExtTextOut(rect.left + 20, rect.top + 3, platform::TextOpaque | platform::TextClipped,
+        &rect, caption);
+    if (text.size() < 2 || text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9')
+        return;
+    const int n = (text[0] - '0') * 10 + (text[1] - '0');
+    if (n > 25)
+        return;
+    DrawStrip(dc, rect.left, rect.top, 18, 18, 702 + 18 * (n / 3), 18 * (n % 3));
+}
+
+void OwnerDrawList::PaintFrame(const DrawRequest& request)
+{
+    Dc& dc = *request.dc;
+    const ListGeometry geometry = Geometry();
+    const Rect client {0, 0, geometry.clientWidth, geometry.clientHeight};
+    Rect rect = request.rect;
+    rect.Inflate(insetX_, insetY_);
+    if (Rect::Intersect(rect, client).IsEmpty())
+        return;
+    const bool selected = paintState_ % 2 == 0;
+    const bool caret = paintState_ >= 4;
+    switch (frameStyle_) {
+    case 1:
+        BevelFrame(dc, 0, 2, rect, "High", "Nothing", selected ? "Down" : "Up", "In");
+        break;
+    case 3: {
+        const CellAreas areas = FileCellAreas(request.rect, client);
+        if (!areas.visible)
+            return;
+        BevelFrame(dc, 0, 2, areas.picture, "High", "Nothing", "Down", "In");
+        BevelFrame(dc, 0, 1, areas.icon, selected ? "Red" : "High", "Nothing", "Up", "In");
+        BevelFrame(dc, 0, 2, areas.name, caret ? "Yellow" : "High", "Nothing", "Down", "In");
+        break;
+    }
+    case 4: {
+        const platform::ColorRef background = environment_->Colours().background;
+        dc.FrameRect(rect, platform::Brush(caret ? kYellow : background));
+        const Rect icon {rect.left, rect.top, rect.left + itemHeight_, rect.bottom};
+        dc.FrameRect(icon, platform::Brush(selected ? kRed : background));
+        break;
+    }
+    default:
+        break;
+    }
+}

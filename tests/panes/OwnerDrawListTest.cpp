@@ -1,0 +1,607 @@
+// The owner-drawn list as a widget: presses, the hot rect, drags and their drop blocks, the
+// messages to the parent, keys, scrolling, and reading and writing its lines. Mouse input is
+// delivered to the real widget as the window system would deliver it.
+#include "panes/OwnerDrawList.h"
+
+#include "panes/FileEntry.h"
+#include "platform/Dialog.h"
+#include "platform/DropFiles.h"
+#include "platform/MemoryBlock.h"
+#include "support/TempKorvaHome.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using platform::LParam;
+using platform::WParam;
+
+namespace {
+
+struct Received {
+    std::uint32_t message;
+    WParam first;
+    LParam second;
+    bool operator==(const Received&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Received& r)
+{
+    return out << std::hex << "{0x" << r.message << ", " << std::dec << r.first << ", 0x"
+               << std::hex << r.second << "}" << std::dec;
+}
+
+// A window that records the messages and drops that reach it. A drop keeps the block's bytes.
+class RecordingWindow : public platform::Window {
+public:
+    using Window::Window;
+
+    std::vector<Received> messages;
+    std::vector<std::vector<std::uint8_t>> drops;
+
+    std::vector<Received> UserMessages() const
+    {
+        std::vector<Received> user;
+        for (const Received& r : messages)
+            if (r.message != kListNotifyMessage)
+                user.push_back(r);
+        return user;
+    }
+    std::vector<int> Notifications() const
+    {
+        std::vector<int> codes;
+        for (const Received& r : messages)
+            if (r.message == kListNotifyMessage)
+                codes.push_back(static_cast<int>(r.second >> 16));
+        return codes;
+    }
+
+protected:
+    platform::MessageResult OnMessage(std::uint32_t message, WParam first, LParam second) override
+    {
+        messages.push_back({message, first, second});
+        return 0;
+    }
+    void OnDropFiles(platform::MemoryHandle drop) override
+    {
+        const std::uint8_t* bytes = platform::LockBlock(drop);
+        drops.emplace_back(bytes, bytes + platform::BlockSize(drop));
+        platform::UnlockBlock(drop);
+        platform::ReleaseDrop(drop);
+    }
+};
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButton button)
+{
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, QPointF(local), QPointF(widget->mapToGlobal(local)), button, held,
+        Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void Press(QWidget* widget, QPoint local, Qt::MouseButton button = Qt::LeftButton)
+{
+    SendMouse(widget, QEvent::MouseButtonPress, local, button);
+}
+
+void Release(QWidget* widget, QPoint local, Qt::MouseButton button = Qt::LeftButton)
+{
+    SendMouse(widget, QEvent::MouseButtonRelease, local, button);
+}
+
+void Click(QWidget* widget, QPoint local)
+{
+    Press(widget, local);
+    Release(widget, local);
+}
+
+void Key(QWidget* widget, int key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+std::string FileLine(const std::string& name, std::uint8_t attributes = 0x20)
+{
+    EntrySource source;
+    source.name = name;
+    source.attributes = attributes;
+    source.size = 1234;
+    return MakeEntry(source);
+}
+
+std::uint16_t Word(const std::vector<std::uint8_t>& bytes, std::size_t offset)
+{
+    return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+}
+
+// A pane-like window holding a file list (text mode cells of 160 x 25, three columns of four
+// rows, hot rect on the icon square), a window that accepts dropped files and one that does
+// not.
+class FileListTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        top.setGeometry(40, 40, 700, 300);
+        list = new OwnerDrawList(0, 4, 1, 1, 160, 25, -3, -3, &environment);
+        list->Create(&top, 300, ListVariant::MultipleSelection);
+        list->setGeometry(0, 0, 480, 100);
+        list->SetGeometry(160, 25);
+        list->SetHotRect(1, 0, 0, 20, 25);
+        list->Data().folder = "C:\\WORK";
+        for (int i = 0; i < 10; ++i)
+            list->Add(FileLine("FILE" + std::to_string(i) + ".BMP"));
+        list->show();
+        acceptor = new RecordingWindow(&top);
+        acceptor->setGeometry(500, 0, 150, 100);
+        acceptor->DragAcceptFiles(true);
+        acceptor->show();
+        refuser = new RecordingWindow(&top);
+        refuser->setGeometry(500, 150, 150, 100);
+        refuser->show();
+        top.show();
+        QCoreApplication::processEvents();
+    }
+
+    // A press at `from` in the list and a release over `to` in the top window's coordinates,
+    // with one move in between.
+    void Drag(QPoint from, QPoint toInTop)
+    {
+        Press(list, from);
+        const QPoint to = list->mapFromGlobal(top.mapToGlobal(toInTop));
+        SendMouse(list, QEvent::MouseMove, to, Qt::LeftButton);
+        Release(list, to);
+        QCoreApplication::processEvents();
+    }
+
+    // The centre of the name part (outside the hot rect) and of the icon square of an item.
+    static QPoint NameOf(int index) { return {(index / 4) * 160 + 80, (index % 4) * 25 + 12}; }
+    static QPoint IconOf(int index) { return {(index / 4) * 160 + 10, (index % 4) * 25 + 12}; }
+
+    SimpleListEnvironment environment;
+    RecordingWindow top;
+    OwnerDrawList* list = nullptr;
+    RecordingWindow* acceptor = nullptr;
+    RecordingWindow* refuser = nullptr;
+};
+
+TEST_F(FileListTest, HitTestRecomputesTheLayoutForTheCurrentSize)
+{
+    EXPECT_EQ(list->HitTest(170, 30).index, 5);
+    EXPECT_EQ(list->HitTest(170, 30).cellX, 10);
+    EXPECT_EQ(list->HitTest(170, 30).cellY, 5);
+    list->resize(480, 50); // two rows now
+    EXPECT_EQ(list->Geometry().VisibleRows(), 2);
+    EXPECT_EQ(list->HitTest(170, 30).index, 3);
+}
+
+TEST_F(FileListTest, PressOnTheIconSquareTogglesTheSelection)
+{
+    Click(list, IconOf(2));
+    EXPECT_EQ(list->GetSel(2), 1);
+    EXPECT_EQ(list->GetCaretIndex(), 2);
+    Click(list, IconOf(6));
+    EXPECT_EQ(list->GetSelItems(), (std::vector<int> {2, 6}));
+    Click(list, IconOf(2));
+    EXPECT_EQ(list->GetSelItems(), (std::vector<int> {6}));
+    EXPECT_EQ(top.Notifications(), (std::vector<int> {kNotifySelChange, kNotifySelChange,
+                                       kNotifySelChange}));
+    EXPECT_TRUE(top.UserMessages().empty()) << "no 0x0408 for a press inside the hot rect";
+}
+
+TEST_F(FileListTest, PressOnTheNameMovesOnlyTheCaretAndSendsTheClick)
+{
+    Click(list, IconOf(1));
+    top.messages.clear();
+    Click(list, NameOf(5));
+    EXPECT_EQ(list->GetCaretIndex(), 5);
+    EXPECT_EQ(list->GetSelItems(), (std::vector<int> {1}));
+    EXPECT_EQ(top.UserMessages(), (std::vector<Received> {{kListClickMessage, 0, 0}}));
+    EXPECT_TRUE(top.Notifications().empty());
+}
+
+TEST_F(FileListTest, PressWhereNoItemIsMovesNothing)
+{
+    Click(list, NameOf(4));
+    top.messages.clear();
+    struct Case {
+        const char* where;
+        QPoint point;
+    };
+    const Case cases[] = {
+        {"below the last item of the last column", NameOf(11)},
+        {"beside the items of the last column", {330, 12}},
+        {"the strip below the last whole row", {80, 99}},
+    };
+    list->resize(480, 110); // leaves a 10-pixel strip under the fourth row
+    for (const Case& c : cases) {
+        Click(list, c.point);
+        EXPECT_EQ(list->GetCaretIndex(), 4) << c.where;
+        EXPECT_TRUE(top.messages.empty()) << c.where;
+        EXPECT_EQ(list->GetSelCount(), 0) << c.where;
+        Click(list, QPoint(c.point.x() % 160 < 20 ? c.point.x() : c.point.x() - 70, c.point.y()));
+        EXPECT_EQ(list->GetSelCount(), 0) << c.where << " (icon square)";
+        top.messages.clear();
+    }
+}
+
+TEST_F(FileListTest, DialogOpenFlagMakesPressesDoNothing)
+{
+    environment.dialogOpen = 1;
+    Click(list, IconOf(3));
+    Click(list, NameOf(5));
+    Press(list, NameOf(6), Qt::RightButton);
+    Release(list, NameOf(6), Qt::RightButton);
+    SendMouse(list, QEvent::MouseButtonDblClick, NameOf(7), Qt::LeftButton);
+    Drag(NameOf(2), {550, 50});
+    EXPECT_EQ(list->GetSelCount(), 0);
+    EXPECT_EQ(list->GetCaretIndex(), 0);
+    EXPECT_TRUE(top.messages.empty());
+    EXPECT_TRUE(acceptor->drops.empty());
+
+    environment.dialogOpen = 0;
+    Click(list, IconOf(3));
+    EXPECT_EQ(list->GetSel(3), 1);
+}
+
+TEST_F(FileListTest, RightPressAndDoubleClickReachTheParent)
+{
+    Press(list, NameOf(6), Qt::RightButton);
+    Release(list, NameOf(6), Qt::RightButton);
+    Press(list, NameOf(11), Qt::RightButton); // no item there
+    EXPECT_EQ(top.UserMessages(), (std::vector<Received> {{kListRightPressMessage, 6, 0}}));
+
+    top.messages.clear();
+    SendMouse(list, QEvent::MouseButtonDblClick, NameOf(7), Qt::LeftButton);
+    SendMouse(list, QEvent::MouseButtonDblClick, NameOf(11), Qt::LeftButton);
+    ASSERT_EQ(top.messages.size(), 1u);
+    EXPECT_EQ(top.messages[0], (Received {kListNotifyMessage, 300, kNotifyDoubleClick << 16}));
+}
+
+TEST_F(FileListTest, DragWithNothingSelectedDragsTheCaretItem)
+{
+    Click(list, NameOf(1));
+    top.messages.clear();
+    Drag(NameOf(1), {550, 50});
+    ASSERT_EQ(acceptor->drops.size(), 1u);
+    const std::vector<std::uint8_t>& block = acceptor->drops[0];
+    const std::string paths(block.begin() + 8, block.end());
+    EXPECT_EQ(paths, std::string("C:\\WORK\\FILE1.BMP\0\0", 19));
+    EXPECT_EQ(environment.dragSourceKind, 1);
+    EXPECT_TRUE(list->DragText().empty()) << "emptied after posting";
+    EXPECT_TRUE(top.UserMessages().empty()) << "a drag is no click";
+}
+
+TEST_F(FileListTest, DropBlockOfThreeFiles)
+{
+    for (int i : {2, 5, 9})
+        Click(list, IconOf(i));
+    Drag(NameOf(5), {560, 70});
+    ASSERT_EQ(acceptor->drops.size(), 1u);
+    const std::vector<std::uint8_t>& block = acceptor->drops[0];
+
+    // (drag text - folder + (folder + 1) x names + 9) with the drag text
+    // "C:\WORK FILE2.BMP FILE5.BMP FILE9.BMP".
+    const std::size_t dragText = 7 + 3 * 10;
+    EXPECT_EQ(block.size(), dragText - 7 + (7 + 1) * 3 + 9);
+    EXPECT_EQ(Word(block, 0), 8);
+    EXPECT_EQ(Word(block, 2), 60) << "drop point x in the target's client coordinates";
+    EXPECT_EQ(Word(block, 4), 70);
+    EXPECT_EQ(Word(block, 6), 0) << "inside the target's client area";
+    const std::string expected("C:\\WORK\\FILE2.BMP\0C:\\WORK\\FILE5.BMP\0C:\\WORK\\FILE9.BMP\0\0",
+        3 * 18 + 1);
+    EXPECT_EQ(std::string(block.begin() + 8, block.end()), expected);
+    EXPECT_EQ(block[block.size() - 2], 0);
+    EXPECT_EQ(block[block.size() - 1], 0);
+}
+
+TEST_F(FileListTest, DropFromARootFolderJoinsWithOneBackslash)
+{
+    list->Data().folder = "C:";
+    Drag(NameOf(0), {550, 50});
+    ASSERT_EQ(acceptor->drops.size(), 1u);
+    EXPECT_EQ(std::string(acceptor->drops[0].begin() + 8, acceptor->drops[0].end()),
+        std::string("C:\\FILE0.BMP\0\0", 14));
+}
+
+TEST_F(FileListTest, ReleaseOverAWindowThatRefusesFilesDropsNothing)
+{
+    const std::size_t blocks = platform::LiveBlockCount();
+    Drag(NameOf(3), {550, 200});
+    Drag(NameOf(3), {690, 290}); // the top window itself does not accept files either
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(refuser->drops.empty());
+    EXPECT_TRUE(top.drops.empty());
+    EXPECT_EQ(platform::LiveBlockCount(), blocks);
+    EXPECT_EQ(environment.dragSourceKind, 0);
+    EXPECT_TRUE(top.UserMessages().empty());
+}
+
+TEST_F(FileListTest, DragOntoAnotherItemOfTheListDropsThereAndIsNoClick)
+{
+    list->DragAcceptFiles(true);
+    std::vector<platform::MemoryHandle> received;
+    list->SetDropHandler([&](OwnerDrawList&, platform::MemoryHandle drop) {
+        received.push_back(drop);
+    });
+    Drag(NameOf(0), list->mapTo(&top, NameOf(6)));
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(platform::DropFilePaths(received[0]),
+        (std::vector<std::string> {"C:\\WORK\\FILE0.BMP"}));
+    EXPECT_EQ(platform::QueryDropPoint(received[0]).x, NameOf(6).x());
+    platform::ReleaseDrop(received[0]);
+    EXPECT_TRUE(top.UserMessages().empty());
+}
+
+TEST_F(FileListTest, FailedBlockAllocationShowsTheMessageAndPostsNothing)
+{
+    // Take every free handle, so that the drop block cannot be had.
+    std::vector<platform::MemoryHandle> taken;
+    while (platform::MemoryHandle h = platform::AllocateBlock(0))
+        taken.push_back(h);
+    std::vector<std::string> texts;
+    {
+        platform::ScopedModalAnswerer answer([&](platform::Dialog& dialog) {
+            texts.push_back(dialog.windowTitle().toStdString());
+            return platform::kIdOk;
+        });
+        Drag(NameOf(0), {550, 50});
+    }
+    for (platform::MemoryHandle h : taken)
+        platform::FreeBlock(h);
+    EXPECT_EQ(texts, (std::vector<std::string> {"Tessmere"}));
+    EXPECT_TRUE(acceptor->drops.empty());
+}
+
+TEST_F(FileListTest, KeysMoveTheCaretAndSpaceTogglesIt)
+{
+    Key(list, Qt::Key_Down);
+    Key(list, Qt::Key_Right);
+    EXPECT_EQ(list->GetCaretIndex(), 5);
+    EXPECT_EQ(list->GetSelCount(), 0);
+    Key(list, Qt::Key_Space);
+    EXPECT_EQ(list->GetSelItems(), (std::vector<int> {5}));
+    Key(list, Qt::Key_End);
+    EXPECT_EQ(list->GetCaretIndex(), 9);
+    Key(list, Qt::Key_Home);
+    EXPECT_EQ(list->GetCaretIndex(), 0);
+}
+
+TEST_F(FileListTest, ScrollingByColumnsAndPages)
+{
+    for (int i = 10; i < 40; ++i)
+        list->Add(FileLine("MORE" + std::to_string(i) + ".TXT"));
+    list->ScrollColumns(1);
+    EXPECT_EQ(list->GetTopIndex(), 4);
+    EXPECT_EQ(list->HitTest(10, 10).index, 4);
+    list->ScrollPages(1);
+    EXPECT_EQ(list->GetTopIndex(), 16);
+    list->ScrollPages(5);
+    EXPECT_EQ(list->GetTopIndex(), 28) << "the last columns fill the view";
+    list->ScrollColumns(-100);
+    EXPECT_EQ(list->GetTopIndex(), 0);
+
+    // Keys scroll the caret into view.
+    Key(list, Qt::Key_End);
+    EXPECT_EQ(list->GetTopIndex(), 28);
+}
+
+TEST_F(FileListTest, LinesChangedThroughTheDataResetTheSelection)
+{
+    Click(list, IconOf(3));
+    std::vector<std::string> lines = {FileLine("ONE.TXT"), FileLine("TWO.TXT")};
+    list->Data().SetItems(lines);
+    list->DataChanged();
+    EXPECT_EQ(list->GetCount(), 2);
+    EXPECT_EQ(list->GetSelCount(), 0);
+    EXPECT_EQ(list->GetCaretIndex(), 1);
+}
+
+// The single-choice lists: panel buttons and program lists.
+class ChoiceListTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        top.setGeometry(40, 40, 700, 300);
+        acceptor = new RecordingWindow(&top);
+        acceptor->setGeometry(500, 0, 150, 100);
+        acceptor->DragAcceptFiles(true);
+        acceptor->show();
+        top.show();
+    }
+
+    OwnerDrawList* MakeList(int dragKind, ListVariant variant)
+    {
+        auto* list = new OwnerDrawList(2, 1, 0, dragKind, 120, 45, -3, -3, &environment);
+        list->Create(&top, 310, variant);
+        list->setGeometry(0, 0, 240, 135);
+        list->SetGeometry(120, 45);
+        list->show();
+        QCoreApplication::processEvents();
+        return list;
+    }
+
+    void Drag(OwnerDrawList* list, QPoint from)
+    {
+        Press(list, from);
+        const QPoint to = list->mapFromGlobal(top.mapToGlobal(QPoint(550, 50)));
+        SendMouse(list, QEvent::MouseMove, to, Qt::LeftButton);
+        Release(list, to);
+        QCoreApplication::processEvents();
+    }
+
+    std::vector<std::string> DroppedPaths() const
+    {
+        std::vector<std::string> paths;
+        for (const auto& block : acceptor->drops) {
+            std::string rest(block.begin() + 8, block.end());
+            for (std::size_t at = 0; at < rest.size() && rest[at];) {
+                const std::size_t end = rest.find('\0', at);
+                paths.push_back(rest.substr(at, end - at));
+                at = end + 1;
+            }
+        }
+        return paths;
+    }
+
+    SimpleListEnvironment environment;
+    RecordingWindow top;
+    RecordingWindow* acceptor = nullptr;
+};
+
+TEST_F(ChoiceListTest, PressSelectsTheItemAndNotifiesEveryTime)
+{
+    OwnerDrawList* list = MakeList(0, ListVariant::SingleSelection);
+    for (const char* item : {"00/ A", "01/ B", "02/ C", "03/ D"})
+        list->Add(item);
+    EXPECT_EQ(list->GetCurSel(), -1);
+    Click(list, {130, 10});
+    EXPECT_EQ(list->GetCurSel(), 3);
+    Click(list, {130, 10});
+    Click(list, {10, 100}); // below the items of the first column... row 2 holds item 2
+    EXPECT_EQ(list->GetCurSel(), 2);
+    EXPECT_EQ(top.Notifications(), (std::vector<int> {1, 1, 1}));
+    EXPECT_TRUE(top.UserMessages().empty()) << "drag kind 0 sends no click";
+    Key(list, Qt::Key_Up);
+    EXPECT_EQ(list->GetCurSel(), 1);
+    EXPECT_EQ(list->GetSelCount(), 1);
+}
+
+TEST_F(ChoiceListTest, ProgramEntryDragsItsProgramPath)
+{
+    struct Case {
+        int dragKind;
+        const char* entry;
+        std::vector<std::string> paths;
+    };
+    const std::vector<Case> cases = {
+        {4, "EDIT|C:\\TOOLS\\EDIT.EXE", {"C:\\TOOLS\\EDIT.EXE"}},
+        {2, "PAINT|C:\\ART\\PAINT.EXE|%F|C:\\ART", {"C:\\ART\\PAINT.EXE"}},
+        {2, "NO BAR C:\\X.EXE", {}},
+        {4, "ROOT|EDIT.EXE", {}},
+        {4, "LAST|C:\\TOOLS\\", {}},
+    };
+    for (const Case& c : cases) {
+        OwnerDrawList* list = MakeList(c.dragKind, ListVariant::SingleColumn);
+        list->Add(c.entry);
+        acceptor->drops.clear();
+        environment.dragSourceKind = 0;
+        Drag(list, {10, 10});
+        EXPECT_EQ(DroppedPaths(), c.paths) << c.entry;
+        EXPECT_EQ(environment.dragSourceKind, c.paths.empty() ? 0 : c.dragKind) << c.entry;
+        delete list;
+    }
+}
+
+TEST_F(ChoiceListTest, PagesDragAsPageAndTheirName)
+{
+    OwnerDrawList* list = MakeList(3, ListVariant::SingleColumn);
+    list->Add("TOOLS");
+    list->Add("");
+    Drag(list, {10, 10});
+    Drag(list, {10, 50});
+    EXPECT_EQ(DroppedPaths(), (std::vector<std::string> {"PAGE\\TOOLS", "PAGE\\****"}));
+    EXPECT_EQ(environment.dragSourceKind, 3);
+}
+
+TEST_F(ChoiceListTest, ExtensionMenuEntryClickAndRightPress)
+{
+    OwnerDrawList* list = MakeList(4, ListVariant::SingleColumn);
+    list->Add("EDIT|C:\\TOOLS\\EDIT.EXE");
+    list->Add("VIEW|C:\\TOOLS\\VIEW.EXE");
+    Click(list, {10, 50});
+    Press(list, {10, 10}, Qt::RightButton);
+    EXPECT_EQ(top.UserMessages(), (std::vector<Received> {{kListClickMessage, 0, 0},
+                                      {kListRightPressMessage, 0, 1}}));
+    EXPECT_EQ(list->GetCurSel(), 1);
+}
+
+TEST(OwnerDrawListLinesTest, LongLinesSurviveALoadAndSaveRoundTrip)
+{
+    TempKorvaHome home;
+    const std::string longLine = std::string(600, 'x') + "|" + std::string(20, 'y');
+    const std::string content = "FIRST|C:\\A.EXE\r\n" + longLine + "\r\nLAST|C:\\B.EXE\r\n";
+    home.AddFile("C:/LISTS/PG0001.LST", {.content = content});
+
+    OwnerDrawList list(3, 1, 0, 2, 120, 45, -3, -3);
+    ASSERT_EQ(list.LoadLines("C:\\LISTS\\PG0001.LST"), 0);
+    ASSERT_EQ(list.GetCount(), 3);
+    EXPECT_EQ(list.GetText(1), longLine);
+    ASSERT_EQ(list.SaveLines("C:\\LISTS\\PG0002.LST"), 0);
+
+    std::ifstream in(home.Native("C:/LISTS/PG0002.LST"), std::ios::binary);
+    std::stringstream saved;
+    saved << in.rdbuf();
+    EXPECT_EQ(saved.str(), content);
+}
+
+TEST(OwnerDrawListLinesTest, LineEndsAndMissingFiles)
+{
+    TempKorvaHome home;
+    home.AddFile("C:/L/UNIX.LST", {.content = "A\nB\n\nC"});
+    OwnerDrawList list(3, 1, 0, 2, 120, 45, -3, -3);
+    ASSERT_EQ(list.LoadLines("C:\\L\\UNIX.LST"), 0);
+    EXPECT_EQ(list.GetCount(), 4);
+    EXPECT_EQ(list.GetText(2), "");
+    EXPECT_EQ(list.GetText(3), "C");
+
+    EXPECT_EQ(list.LoadLines("C:\\L\\MISSING.LST"), -1);
+    EXPECT_EQ(list.GetCount(), 0);
+
+    list.Add("KEEP");
+    EXPECT_EQ(list.SaveLines("C:\\NOFOLDER\\X.LST"), -1);
+    EXPECT_EQ(list.GetCount(), 1);
+}
+
+TEST(OwnerDrawListLinesTest, FailedSaveLeavesTheOldFile)
+{
+    TempKorvaHome home;
+    const std::string native = home.AddFile("C:/L/PG0001.LST", {.content = "OLD\r\n"});
+    const std::string folder = native.substr(0, native.rfind('/'));
+    OwnerDrawList list(3, 1, 0, 2, 120, 45, -3, -3);
+    list.Add("NEW");
+    ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+    const int result = list.SaveLines("C:\\L\\PG0001.LST");
+    ::chmod(folder.c_str(), 0700);
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    EXPECT_EQ(result, -1);
+    std::ifstream in(native, std::ios::binary);
+    std::stringstream saved;
+    saved << in.rdbuf();
+    EXPECT_EQ(saved.str(), "OLD\r\n");
+}
+
+TEST(OwnerDrawListPaintStateTest, StatesByFocusTrackingActionSelectionAndCaret)
+{
+    struct Case {
+        bool tracking;
+        DrawAction action;
+        bool selected, caret;
+        int state;
+    };
+    const Case cases[] = {
+        {true, DrawAction::DrawEntire, true, false, 0},
+        {true, DrawAction::DrawEntire, false, false, 1},
+        {true, DrawAction::SelectChange, true, false, 2},
+        {true, DrawAction::FocusChange, false, false, 3},
+        {true, DrawAction::DrawEntire, true, true, 4},
+        {true, DrawAction::DrawEntire, false, true, 5},
+        {true, DrawAction::SelectChange, true, true, 6},
+        {true, DrawAction::FocusChange, false, true, 7},
+        {false, DrawAction::DrawEntire, true, true, 0},
+        {false, DrawAction::DrawEntire, true, false, 1},
+        {false, DrawAction::SelectChange, false, true, 2},
+        {false, DrawAction::FocusChange, true, false, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PaintState(c.tracking, c.action, c.selected, c.caret), c.state)
+            << c.tracking << " " << static_cast<int>(c.action) << " " << c.selected << " "
+            << c.caret;
+}
+
+} // namespace
