@@ -38,12 +38,12 @@ struct IconRegion {
 IconRegion SmallIcon(int itemHeight, int k)
 {
     if (itemHeight <= 13)
-        return {7, 0, 7 * k};
+        return { 7, 0, 7 * k };
     if (itemHeight <= 15)
-        return {10, 10 + 10 * (k / 4), 10 * (k % 4)};
+        return { 10, 10 + 10 * (k / 4), 10 * (k % 4) };
     if (itemHeight <= 23)
-        return {12, 30 + 12 * (k / 4), 12 * (k % 4)};
-    return {20, 60 + 20 * (k / 3), 20 * (k % 3)};
+        return { 12, 30 + 12 * (k / 4), 12 * (k % 4) };
+    return { 20, 60 + 20 * (k / 3), 20 * (k % 3) };
 }
 
 // The type of a file-list line for its small icon: 1 program, 2 archive, 3 other, 4 image,
@@ -104,7 +104,7 @@ void OwnerDrawList::paintEvent(QPaintEvent* event)
     const ListColours colours = environment_->Colours();
     const platform::Brush background(colours.background);
     const ListGeometry geometry = Geometry();
-    dc.FillRect(Rect {0, 0, geometry.clientWidth, geometry.clientHeight}, background);
+    dc.FillRect(Rect { 0, 0, geometry.clientWidth, geometry.clientHeight }, background);
     const int count = data_.Count();
     const int rows = geometry.VisibleRows();
     if (count == 0 || rows <= 0)
@@ -115,12 +115,16 @@ void OwnerDrawList::paintEvent(QPaintEvent* event)
     // paint.
     Dc stripDc;
     platform::Bitmap* strip = environment_->PictureStrip();
-    if (strip && !strip->SelectedInto() && stripDc.SelectBitmap(strip) == nullptr)
-        stripDc_ = &stripDc;
+    if (strip && !strip->SelectedInto()) {
+        stripDc.SelectBitmap(strip);
+        if (strip->SelectedInto() == &stripDc)
+            stripDc_ = &stripDc;
+    }
     Dc sampleDc;
     if (samplePicture_ && !samplePicture_->SelectedInto()) {
         sampleDc.SelectBitmap(samplePicture_.get());
-        sampleDc_ = &sampleDc;
+        if (samplePicture_->SelectedInto() == &sampleDc)
+            sampleDc_ = &sampleDc;
         if (samplePalette_) {
             dc.SelectPalette(samplePalette_.get());
             dc.RealizePalette();
@@ -144,7 +148,7 @@ void OwnerDrawList::paintEvent(QPaintEvent* event)
             request.action = DrawAction::DrawEntire;
             request.selected = IsSelectedForPaint(index);
             request.caret = IsCaret(index);
-            request.rect = Rect {cell.left, cell.top, cell.right, cell.bottom};
+            request.rect = Rect { cell.left, cell.top, cell.right, cell.bottom };
             PaintItem(request);
         }
     }
@@ -160,8 +164,7 @@ void OwnerDrawList::paintEvent(QPaintEvent* event)
 void OwnerDrawList::PaintItem(const DrawRequest& request)
 {
     lastRequest_ = request;
-    paintState_ = PaintState(focusTracking_ == 1, request.action, request.selected,
-        request.caret);
+    paintState_ = PaintState(focusTracking_ == 1, request.action, request.selected, request.caret);
     if (data_.Count() == 0 || !request.dc)
         return;
     if (paintState_ % 4 <= 1)
@@ -200,8 +203,7 @@ void OwnerDrawList::PaintContent(const DrawRequest& request)
 
 // The text painter: the colour by the attribute letters, an opaque background, the inset and
 // text origin of the drawing style, the text clipped to its rectangle.
-void OwnerDrawList::PaintText(Dc& dc, Rect rect, std::string_view attributes,
-    std::string_view text)
+void OwnerDrawList::PaintText(Dc& dc, Rect rect, std::string_view attributes, std::string_view text)
 {
     const ListColours colours = environment_->Colours();
     dc.SetTextColor(AttributeColour(colours, attributes));
@@ -217,12 +219,11 @@ void OwnerDrawList::PaintText(Dc& dc, Rect rect, std::string_view attributes,
     } else {
         rect.Inflate(-3, -3);
     }
-    dc.ExtTextOut(rect.left + dx, rect.top + dy, platform::TextOpaque | platform::TextClipped,
-        &rect, text);
+    dc.ExtTextOut(
+        rect.left + dx, rect.top + dy, platform::TextOpaque | platform::TextClipped, &rect, text);
 }
 
-void OwnerDrawList::DrawStrip(Dc& dc, int x, int y, int width, int height, int sourceX,
-    int sourceY)
+void OwnerDrawList::DrawStrip(Dc& dc, int x, int y, int width, int height, int sourceX, int sourceY)
 {
     if (stripDc_)
         dc.BitBlt(x, y, width, height, *stripDc_, sourceX, sourceY, platform::Rop::SrcCopy);
@@ -236,7 +237,7 @@ void OwnerDrawList::PaintFileRow(const DrawRequest& request)
     const ParsedEntry entry = ParseEntry(line);
     const IconRegion icon = SmallIcon(itemHeight_, RowIconType(line, entry));
     DrawStrip(dc, rect.left + 1, rect.top + 3, icon.size, icon.size, icon.x, icon.y);
-    const Rect textRect {rect.left + itemHeight_, rect.top, rect.right, rect.bottom};
+    const Rect textRect { rect.left + itemHeight_, rect.top, rect.right, rect.bottom };
     if (!textRect.IsEmpty())
         PaintText(dc, textRect, entry.attributes, entry.display);
 }
@@ -255,10 +256,10 @@ struct CellAreas {
 CellAreas FileCellAreas(const Rect& cell, const Rect& client)
 {
     CellAreas areas;
-    Rect picture {cell.left, cell.top, cell.right, cell.bottom - 20};
+    Rect picture { cell.left, cell.top, cell.right, cell.bottom - 20 };
     picture.Inflate(-2, -2);
-    const Rect name {cell.left + 22, cell.bottom - 18, cell.right, cell.bottom};
-    const Rect icon {cell.left, cell.bottom - 18, cell.left + 20, cell.bottom};
+    const Rect name { cell.left + 22, cell.bottom - 18, cell.right, cell.bottom };
+    const Rect icon { cell.left, cell.bottom - 18, cell.left + 20, cell.bottom };
     areas.picture = Rect::Intersect(picture, client);
     areas.name = Rect::Intersect(name, client);
     areas.icon = Rect::Intersect(icon, client);
@@ -272,8 +273,8 @@ void OwnerDrawList::PaintFileCell(const DrawRequest& request)
 {
     Dc& dc = *request.dc;
     const ListGeometry geometry = Geometry();
-    const CellAreas areas =
-        FileCellAreas(request.rect, Rect {0, 0, geometry.clientWidth, geometry.clientHeight});
+    const CellAreas areas
+        = FileCellAreas(request.rect, Rect { 0, 0, geometry.clientWidth, geometry.clientHeight });
     if (!areas.visible)
         return;
     const std::string line = GetText(request.item);
@@ -312,8 +313,8 @@ void OwnerDrawList::PaintFileCell(const DrawRequest& request)
         // Cut to the area, as the area was cut to the client.
         const int width = std::min(kTypePictureSize, area.Width());
         const int height = std::min(kTypePictureSize, area.Height());
-        DrawStrip(dc, area.left, area.top, width, height,
-            kTypePictureX + kTypePictureSize * picture, 0);
+        DrawStrip(
+            dc, area.left, area.top, width, height, kTypePictureX + kTypePictureSize * picture, 0);
     }
     PaintText(dc, areas.name, entry.attributes, entry.name + entry.extension);
 }
@@ -364,8 +365,8 @@ void OwnerDrawList::PaintProgramItem(const DrawRequest& request)
     std::size_t from = 0;
     while (fields.size() < 19) {
         const std::size_t bar = platform::FindChar(text, '|', from);
-        std::string field = text.substr(from, bar == std::string::npos ? std::string::npos
-                                                                          : bar - from);
+        std::string field
+            = text.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
         const std::size_t blank = platform::FindChar(field, ' ');
         if (blank != std::string::npos)
             field.resize(blank);
@@ -398,7 +399,7 @@ void OwnerDrawList::PaintDriveButton(const DrawRequest& request)
 
 void OwnerDrawList::PaintNavigationButton(const DrawRequest& request)
 {
-    static constexpr int kArrowOfDigit[9] = {8, 7, 6, 4, 0, 1, 2, 3, 5};
+    static constexpr int kArrowOfDigit[9] = { 8, 7, 6, 4, 0, 1, 2, 3, 5 };
     const std::string text = GetText(request.item);
     if (text.empty() || text[0] < '0' || text[0] > '8')
         return;
@@ -419,8 +420,8 @@ void OwnerDrawList::PaintCommandButton(const DrawRequest& request)
     dc.SetTextColor(colours.text);
     dc.SetBkColor(colours.background);
     dc.SetBkMode(platform::BackgroundMode::Opaque);
-    dc.ExtTextOut(rect.left + 20, rect.top + 3, platform::TextOpaque | platform::TextClipped,
-        &rect, caption);
+    dc.ExtTextOut(
+        rect.left + 20, rect.top + 3, platform::TextOpaque | platform::TextClipped, &rect, caption);
     if (text.size() < 2 || text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9')
         return;
     const int n = (text[0] - '0') * 10 + (text[1] - '0');
@@ -433,7 +434,7 @@ void OwnerDrawList::PaintFrame(const DrawRequest& request)
 {
     Dc& dc = *request.dc;
     const ListGeometry geometry = Geometry();
-    const Rect client {0, 0, geometry.clientWidth, geometry.clientHeight};
+    const Rect client { 0, 0, geometry.clientWidth, geometry.clientHeight };
     Rect rect = request.rect;
     rect.Inflate(insetX_, insetY_);
     if (Rect::Intersect(rect, client).IsEmpty())
@@ -456,7 +457,7 @@ void OwnerDrawList::PaintFrame(const DrawRequest& request)
     case 4: {
         const platform::ColorRef background = environment_->Colours().background;
         dc.FrameRect(rect, platform::Brush(caret ? kYellow : background));
-        const Rect icon {rect.left, rect.top, rect.left + itemHeight_, rect.bottom};
+        const Rect icon { rect.left, rect.top, rect.left + itemHeight_, rect.bottom };
         dc.FrameRect(icon, platform::Brush(selected ? kRed : background));
         break;
     }

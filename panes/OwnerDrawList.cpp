@@ -2,9 +2,9 @@
 
 #include "panes/FileEntry.h"
 #include "platform/Bitmap.h"
+#include "platform/Dialog.h"
 #include "platform/DosFs.h"
 #include "platform/DropFiles.h"
-#include "platform/MessageBox.h"
 #include "platform/Palette.h"
 #include "platform/Text.h"
 #include "resources/Resources.h"
@@ -26,8 +26,8 @@ namespace {
 QCursor CursorFromResource(int id)
 {
     const CursorResource cursor = LoadCursorResource(id);
-    if (cursor.width <= 0 || cursor.height <= 0 ||
-        cursor.pixels.size() < static_cast<std::size_t>(cursor.width) * cursor.height)
+    if (cursor.width <= 0 || cursor.height <= 0
+        || cursor.pixels.size() < static_cast<std::size_t>(cursor.width) * cursor.height)
         return QCursor(Qt::ArrowCursor);
     QImage image(cursor.width, cursor.height, QImage::Format_ARGB32);
     for (int y = 0; y < cursor.height; ++y)
@@ -102,8 +102,8 @@ void OwnerDrawList::Create(QWidget* parent, int id, ListVariant variant)
 // flags would name other lines.
 void OwnerDrawList::Sync() const
 {
-    if (seenRevision_ == data_.Revision() &&
-        selected_.size() == static_cast<std::size_t>(data_.Count()))
+    if (seenRevision_ == data_.Revision()
+        && selected_.size() == static_cast<std::size_t>(data_.Count()))
         return;
     seenRevision_ = data_.Revision();
     selected_.assign(static_cast<std::size_t>(data_.Count()), 0);
@@ -397,7 +397,7 @@ void OwnerDrawList::SetGeometry(int columnWidth, int itemHeight)
 void OwnerDrawList::SetHotRect(int flag, int left, int top, int right, int bottom)
 {
     hotRectFlag_ = flag;
-    hotRect_ = ListRect {left, top, right, bottom};
+    hotRect_ = ListRect { left, top, right, bottom };
 }
 
 void OwnerDrawList::SetStyles(int drawingStyle, int frameStyle)
@@ -500,8 +500,8 @@ void OwnerDrawList::resizeEvent(QResizeEvent* event)
 
 // --- messages to the parent ------------------------------------------------------------------
 
-void OwnerDrawList::SendToParent(std::uint32_t message, platform::WParam first,
-    platform::LParam second)
+void OwnerDrawList::SendToParent(
+    std::uint32_t message, platform::WParam first, platform::LParam second)
 {
     if (platform::Window* parent = ParentWindow())
         parent->SendMessage(message, first, second);
@@ -604,8 +604,8 @@ void OwnerDrawList::TrackRelease(QPoint client, QPoint screen)
     EndTracking();
     const int index = HitTest(client.x(), client.y()).index;
     if (index == pressedIndex_) {
-        if (!pressInHotRect_ && (dragKind_ == 1 || dragKind_ == 4) && pressedIndex_ >= 0 &&
-            pressedIndex_ < data_.Count())
+        if (!pressInHotRect_ && (dragKind_ == 1 || dragKind_ == 4) && pressedIndex_ >= 0
+            && pressedIndex_ < data_.Count())
             SendToParent(kListClickMessage, 0, 0);
         return;
     }
@@ -688,8 +688,8 @@ void OwnerDrawList::Drop(platform::Window* target, QPoint screen)
         dropPoint.outsideClient = !target->InClientArea(screen);
         const platform::MemoryHandle block = platform::BuildDropBlock(folder, names, dropPoint);
         if (block == 0)
-            platform::MessageBox("Insufficient memory to drop file(s).", "Tessmere",
-                platform::MB_OK);
+            platform::MessageBox(this, "Insufficient memory to drop file(s).", "Tessmere",
+                platform::MessageButtons::Ok);
         else
             target->PostMessage(platform::kDropFilesMessage, block, 0);
     }
@@ -768,13 +768,13 @@ void OwnerDrawList::MoveCaretByKey(ListKey key)
     const int count = data_.Count();
     if (count == 0)
         return;
-    const int from = variant_ == ListVariant::MultipleSelection || current_ < 0 ? data_.caret
-                                                                                 : current_;
+    const int from
+        = variant_ == ListVariant::MultipleSelection || current_ < 0 ? data_.caret : current_;
     const int target = Geometry().KeyTarget(key, from, count);
     if (target < 0)
         return;
-    const bool moved = target != data_.caret || (variant_ != ListVariant::MultipleSelection &&
-                                                    target != current_);
+    const bool moved = target != data_.caret
+        || (variant_ != ListVariant::MultipleSelection && target != current_);
     data_.caret = target;
     if (variant_ != ListVariant::MultipleSelection)
         current_ = target;

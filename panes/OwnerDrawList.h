@@ -208,16 +208,15 @@ private:
     // Painting (ListPainter.cpp).
     void PaintContent(const DrawRequest& request);
     void PaintFrame(const DrawRequest& request);
-    void PaintText(platform::Dc& dc, platform::Rect rect, std::string_view attributes,
-        std::string_view text);
+    void PaintText(
+        platform::Dc& dc, platform::Rect rect, std::string_view attributes, std::string_view text);
     void PaintFileRow(const DrawRequest& request);
     void PaintFileCell(const DrawRequest& request);
     void PaintProgramItem(const DrawRequest& request);
     void PaintDriveButton(const DrawRequest& request);
     void PaintNavigationButton(const DrawRequest& request);
     void PaintCommandButton(const DrawRequest& request);
-    void DrawStrip(platform::Dc& dc, int x, int y, int width, int height, int sourceX,
-        int sourceY);
+    void DrawStrip(platform::Dc& dc, int x, int y, int width, int height, int sourceX, int sourceY);
     void DrawSample(platform::Dc& dc, const platform::Rect& area, std::string_view name);
 
     ListEnvironment* environment_ = nullptr;

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::LParam;
 using platform::WParam;
@@ -62,7 +64,7 @@ public:
 protected:
     platform::MessageResult OnMessage(std::uint32_t message, WParam first, LParam second) override
     {
-        messages.push_back({message, first, second});
+        messages.push_back({ message, first, second });
         return 0;
     }
     void OnDropFiles(platform::MemoryHandle drop) override
@@ -76,10 +78,10 @@ protected:
 
 void SendMouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButton button)
 {
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent event(type, QPointF(local), QPointF(widget->mapToGlobal(local)), button, held,
-        Qt::NoModifier);
+    const Qt::MouseButtons held
+        = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(
+        type, QPointF(local), QPointF(widget->mapToGlobal(local)), button, held, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
 }
 
@@ -112,6 +114,13 @@ std::string FileLine(const std::string& name, std::uint8_t attributes = 0x20)
     source.attributes = attributes;
     source.size = 1234;
     return MakeEntry(source);
+}
+
+FixtureFile Content(const std::string& content)
+{
+    FixtureFile file;
+    file.content = content;
+    return file;
 }
 
 std::uint16_t Word(const std::vector<std::uint8_t>& bytes, std::size_t offset)
@@ -159,8 +168,8 @@ protected:
     }
 
     // The centre of the name part (outside the hot rect) and of the icon square of an item.
-    static QPoint NameOf(int index) { return {(index / 4) * 160 + 80, (index % 4) * 25 + 12}; }
-    static QPoint IconOf(int index) { return {(index / 4) * 160 + 10, (index % 4) * 25 + 12}; }
+    static QPoint NameOf(int index) { return { (index / 4) * 160 + 80, (index % 4) * 25 + 12 }; }
+    static QPoint IconOf(int index) { return { (index / 4) * 160 + 10, (index % 4) * 25 + 12 }; }
 
     SimpleListEnvironment environment;
     RecordingWindow top;
@@ -185,11 +194,11 @@ TEST_F(FileListTest, PressOnTheIconSquareTogglesTheSelection)
     EXPECT_EQ(list->GetSel(2), 1);
     EXPECT_EQ(list->GetCaretIndex(), 2);
     Click(list, IconOf(6));
-    EXPECT_EQ(list->GetSelItems(), (std::vector<int> {2, 6}));
+    EXPECT_EQ(list->GetSelItems(), (std::vector<int> { 2, 6 }));
     Click(list, IconOf(2));
-    EXPECT_EQ(list->GetSelItems(), (std::vector<int> {6}));
-    EXPECT_EQ(top.Notifications(), (std::vector<int> {kNotifySelChange, kNotifySelChange,
-                                       kNotifySelChange}));
+    EXPECT_EQ(list->GetSelItems(), (std::vector<int> { 6 }));
+    EXPECT_EQ(top.Notifications(),
+        (std::vector<int> { kNotifySelChange, kNotifySelChange, kNotifySelChange }));
     EXPECT_TRUE(top.UserMessages().empty()) << "no 0x0408 for a press inside the hot rect";
 }
 
@@ -199,8 +208,8 @@ TEST_F(FileListTest, PressOnTheNameMovesOnlyTheCaretAndSendsTheClick)
     top.messages.clear();
     Click(list, NameOf(5));
     EXPECT_EQ(list->GetCaretIndex(), 5);
-    EXPECT_EQ(list->GetSelItems(), (std::vector<int> {1}));
-    EXPECT_EQ(top.UserMessages(), (std::vector<Received> {{kListClickMessage, 0, 0}}));
+    EXPECT_EQ(list->GetSelItems(), (std::vector<int> { 1 }));
+    EXPECT_EQ(top.UserMessages(), (std::vector<Received> { { kListClickMessage, 0, 0 } }));
     EXPECT_TRUE(top.Notifications().empty());
 }
 
@@ -213,9 +222,8 @@ TEST_F(FileListTest, PressWhereNoItemIsMovesNothing)
         QPoint point;
     };
     const Case cases[] = {
-        {"below the last item of the last column", NameOf(11)},
-        {"beside the items of the last column", {330, 12}},
-        {"the strip below the last whole row", {80, 99}},
+        { "below the last item of the last column", NameOf(11) },
+        { "the strip below the last whole row", { 80, 105 } },
     };
     list->resize(480, 110); // leaves a 10-pixel strip under the fourth row
     for (const Case& c : cases) {
@@ -223,7 +231,7 @@ TEST_F(FileListTest, PressWhereNoItemIsMovesNothing)
         EXPECT_EQ(list->GetCaretIndex(), 4) << c.where;
         EXPECT_TRUE(top.messages.empty()) << c.where;
         EXPECT_EQ(list->GetSelCount(), 0) << c.where;
-        Click(list, QPoint(c.point.x() % 160 < 20 ? c.point.x() : c.point.x() - 70, c.point.y()));
+        Click(list, QPoint(c.point.x() - c.point.x() % 160 + 10, c.point.y()));
         EXPECT_EQ(list->GetSelCount(), 0) << c.where << " (icon square)";
         top.messages.clear();
     }
@@ -237,7 +245,7 @@ TEST_F(FileListTest, DialogOpenFlagMakesPressesDoNothing)
     Press(list, NameOf(6), Qt::RightButton);
     Release(list, NameOf(6), Qt::RightButton);
     SendMouse(list, QEvent::MouseButtonDblClick, NameOf(7), Qt::LeftButton);
-    Drag(NameOf(2), {550, 50});
+    Drag(NameOf(2), { 550, 50 });
     EXPECT_EQ(list->GetSelCount(), 0);
     EXPECT_EQ(list->GetCaretIndex(), 0);
     EXPECT_TRUE(top.messages.empty());
@@ -253,20 +261,20 @@ TEST_F(FileListTest, RightPressAndDoubleClickReachTheParent)
     Press(list, NameOf(6), Qt::RightButton);
     Release(list, NameOf(6), Qt::RightButton);
     Press(list, NameOf(11), Qt::RightButton); // no item there
-    EXPECT_EQ(top.UserMessages(), (std::vector<Received> {{kListRightPressMessage, 6, 0}}));
+    EXPECT_EQ(top.UserMessages(), (std::vector<Received> { { kListRightPressMessage, 6, 0 } }));
 
     top.messages.clear();
     SendMouse(list, QEvent::MouseButtonDblClick, NameOf(7), Qt::LeftButton);
     SendMouse(list, QEvent::MouseButtonDblClick, NameOf(11), Qt::LeftButton);
     ASSERT_EQ(top.messages.size(), 1u);
-    EXPECT_EQ(top.messages[0], (Received {kListNotifyMessage, 300, kNotifyDoubleClick << 16}));
+    EXPECT_EQ(top.messages[0], (Received { kListNotifyMessage, 300, kNotifyDoubleClick << 16 }));
 }
 
 TEST_F(FileListTest, DragWithNothingSelectedDragsTheCaretItem)
 {
     Click(list, NameOf(1));
     top.messages.clear();
-    Drag(NameOf(1), {550, 50});
+    Drag(NameOf(1), { 550, 50 });
     ASSERT_EQ(acceptor->drops.size(), 1u);
     const std::vector<std::uint8_t>& block = acceptor->drops[0];
     const std::string paths(block.begin() + 8, block.end());
@@ -278,9 +286,9 @@ TEST_F(FileListTest, DragWithNothingSelectedDragsTheCaretItem)
 
 TEST_F(FileListTest, DropBlockOfThreeFiles)
 {
-    for (int i : {2, 5, 9})
+    for (int i : { 2, 5, 9 })
         Click(list, IconOf(i));
-    Drag(NameOf(5), {560, 70});
+    Drag(NameOf(5), { 560, 70 });
     ASSERT_EQ(acceptor->drops.size(), 1u);
     const std::vector<std::uint8_t>& block = acceptor->drops[0];
 
@@ -292,8 +300,8 @@ TEST_F(FileListTest, DropBlockOfThreeFiles)
     EXPECT_EQ(Word(block, 2), 60) << "drop point x in the target's client coordinates";
     EXPECT_EQ(Word(block, 4), 70);
     EXPECT_EQ(Word(block, 6), 0) << "inside the target's client area";
-    const std::string expected("C:\\WORK\\FILE2.BMP\0C:\\WORK\\FILE5.BMP\0C:\\WORK\\FILE9.BMP\0\0",
-        3 * 18 + 1);
+    const std::string expected(
+        "C:\\WORK\\FILE2.BMP\0C:\\WORK\\FILE5.BMP\0C:\\WORK\\FILE9.BMP\0\0", 3 * 18 + 1);
     EXPECT_EQ(std::string(block.begin() + 8, block.end()), expected);
     EXPECT_EQ(block[block.size() - 2], 0);
     EXPECT_EQ(block[block.size() - 1], 0);
@@ -302,7 +310,7 @@ TEST_F(FileListTest, DropBlockOfThreeFiles)
 TEST_F(FileListTest, DropFromARootFolderJoinsWithOneBackslash)
 {
     list->Data().folder = "C:";
-    Drag(NameOf(0), {550, 50});
+    Drag(NameOf(0), { 550, 50 });
     ASSERT_EQ(acceptor->drops.size(), 1u);
     EXPECT_EQ(std::string(acceptor->drops[0].begin() + 8, acceptor->drops[0].end()),
         std::string("C:\\FILE0.BMP\0\0", 14));
@@ -311,8 +319,8 @@ TEST_F(FileListTest, DropFromARootFolderJoinsWithOneBackslash)
 TEST_F(FileListTest, ReleaseOverAWindowThatRefusesFilesDropsNothing)
 {
     const std::size_t blocks = platform::LiveBlockCount();
-    Drag(NameOf(3), {550, 200});
-    Drag(NameOf(3), {690, 290}); // the top window itself does not accept files either
+    Drag(NameOf(3), { 550, 200 });
+    Drag(NameOf(3), { 690, 290 }); // the top window itself does not accept files either
     QCoreApplication::processEvents();
     EXPECT_TRUE(refuser->drops.empty());
     EXPECT_TRUE(top.drops.empty());
@@ -325,13 +333,12 @@ TEST_F(FileListTest, DragOntoAnotherItemOfTheListDropsThereAndIsNoClick)
 {
     list->DragAcceptFiles(true);
     std::vector<platform::MemoryHandle> received;
-    list->SetDropHandler([&](OwnerDrawList&, platform::MemoryHandle drop) {
-        received.push_back(drop);
-    });
+    list->SetDropHandler(
+        [&](OwnerDrawList&, platform::MemoryHandle drop) { received.push_back(drop); });
     Drag(NameOf(0), list->mapTo(&top, NameOf(6)));
     ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(platform::DropFilePaths(received[0]),
-        (std::vector<std::string> {"C:\\WORK\\FILE0.BMP"}));
+    EXPECT_EQ(
+        platform::DropFilePaths(received[0]), (std::vector<std::string> { "C:\\WORK\\FILE0.BMP" }));
     EXPECT_EQ(platform::QueryDropPoint(received[0]).x, NameOf(6).x());
     platform::ReleaseDrop(received[0]);
     EXPECT_TRUE(top.UserMessages().empty());
@@ -349,11 +356,11 @@ TEST_F(FileListTest, FailedBlockAllocationShowsTheMessageAndPostsNothing)
             texts.push_back(dialog.windowTitle().toStdString());
             return platform::kIdOk;
         });
-        Drag(NameOf(0), {550, 50});
+        Drag(NameOf(0), { 550, 50 });
     }
     for (platform::MemoryHandle h : taken)
         platform::FreeBlock(h);
-    EXPECT_EQ(texts, (std::vector<std::string> {"Tessmere"}));
+    EXPECT_EQ(texts, (std::vector<std::string> { "Tessmere" }));
     EXPECT_TRUE(acceptor->drops.empty());
 }
 
@@ -364,7 +371,7 @@ TEST_F(FileListTest, KeysMoveTheCaretAndSpaceTogglesIt)
     EXPECT_EQ(list->GetCaretIndex(), 5);
     EXPECT_EQ(list->GetSelCount(), 0);
     Key(list, Qt::Key_Space);
-    EXPECT_EQ(list->GetSelItems(), (std::vector<int> {5}));
+    EXPECT_EQ(list->GetSelItems(), (std::vector<int> { 5 }));
     Key(list, Qt::Key_End);
     EXPECT_EQ(list->GetCaretIndex(), 9);
     Key(list, Qt::Key_Home);
@@ -393,7 +400,7 @@ TEST_F(FileListTest, ScrollingByColumnsAndPages)
 TEST_F(FileListTest, LinesChangedThroughTheDataResetTheSelection)
 {
     Click(list, IconOf(3));
-    std::vector<std::string> lines = {FileLine("ONE.TXT"), FileLine("TWO.TXT")};
+    std::vector<std::string> lines = { FileLine("ONE.TXT"), FileLine("TWO.TXT") };
     list->Data().SetItems(lines);
     list->DataChanged();
     EXPECT_EQ(list->GetCount(), 2);
@@ -456,15 +463,15 @@ protected:
 TEST_F(ChoiceListTest, PressSelectsTheItemAndNotifiesEveryTime)
 {
     OwnerDrawList* list = MakeList(0, ListVariant::SingleSelection);
-    for (const char* item : {"00/ A", "01/ B", "02/ C", "03/ D"})
+    for (const char* item : { "00/ A", "01/ B", "02/ C", "03/ D" })
         list->Add(item);
     EXPECT_EQ(list->GetCurSel(), -1);
-    Click(list, {130, 10});
+    Click(list, { 130, 10 });
     EXPECT_EQ(list->GetCurSel(), 3);
-    Click(list, {130, 10});
-    Click(list, {10, 100}); // below the items of the first column... row 2 holds item 2
+    Click(list, { 130, 10 });
+    Click(list, { 10, 100 });
     EXPECT_EQ(list->GetCurSel(), 2);
-    EXPECT_EQ(top.Notifications(), (std::vector<int> {1, 1, 1}));
+    EXPECT_EQ(top.Notifications(), (std::vector<int> { 1, 1, 1 }));
     EXPECT_TRUE(top.UserMessages().empty()) << "drag kind 0 sends no click";
     Key(list, Qt::Key_Up);
     EXPECT_EQ(list->GetCurSel(), 1);
@@ -479,18 +486,18 @@ TEST_F(ChoiceListTest, ProgramEntryDragsItsProgramPath)
         std::vector<std::string> paths;
     };
     const std::vector<Case> cases = {
-        {4, "EDIT|C:\\TOOLS\\EDIT.EXE", {"C:\\TOOLS\\EDIT.EXE"}},
-        {2, "PAINT|C:\\ART\\PAINT.EXE|%F|C:\\ART", {"C:\\ART\\PAINT.EXE"}},
-        {2, "NO BAR C:\\X.EXE", {}},
-        {4, "ROOT|EDIT.EXE", {}},
-        {4, "LAST|C:\\TOOLS\\", {}},
+        { 4, "EDIT|C:\\TOOLS\\EDIT.EXE", { "C:\\TOOLS\\EDIT.EXE" } },
+        { 2, "PAINT|C:\\ART\\PAINT.EXE|%F|C:\\ART", { "C:\\ART\\PAINT.EXE" } },
+        { 2, "NO BAR C:\\X.EXE", {} },
+        { 4, "ROOT|EDIT.EXE", {} },
+        { 4, "LAST|C:\\TOOLS\\", {} },
     };
     for (const Case& c : cases) {
         OwnerDrawList* list = MakeList(c.dragKind, ListVariant::SingleColumn);
         list->Add(c.entry);
         acceptor->drops.clear();
         environment.dragSourceKind = 0;
-        Drag(list, {10, 10});
+        Drag(list, { 10, 10 });
         EXPECT_EQ(DroppedPaths(), c.paths) << c.entry;
         EXPECT_EQ(environment.dragSourceKind, c.paths.empty() ? 0 : c.dragKind) << c.entry;
         delete list;
@@ -502,9 +509,9 @@ TEST_F(ChoiceListTest, PagesDragAsPageAndTheirName)
     OwnerDrawList* list = MakeList(3, ListVariant::SingleColumn);
     list->Add("TOOLS");
     list->Add("");
-    Drag(list, {10, 10});
-    Drag(list, {10, 50});
-    EXPECT_EQ(DroppedPaths(), (std::vector<std::string> {"PAGE\\TOOLS", "PAGE\\****"}));
+    Drag(list, { 10, 10 });
+    Drag(list, { 10, 50 });
+    EXPECT_EQ(DroppedPaths(), (std::vector<std::string> { "PAGE\\TOOLS", "PAGE\\****" }));
     EXPECT_EQ(environment.dragSourceKind, 3);
 }
 
@@ -513,10 +520,10 @@ TEST_F(ChoiceListTest, ExtensionMenuEntryClickAndRightPress)
     OwnerDrawList* list = MakeList(4, ListVariant::SingleColumn);
     list->Add("EDIT|C:\\TOOLS\\EDIT.EXE");
     list->Add("VIEW|C:\\TOOLS\\VIEW.EXE");
-    Click(list, {10, 50});
-    Press(list, {10, 10}, Qt::RightButton);
-    EXPECT_EQ(top.UserMessages(), (std::vector<Received> {{kListClickMessage, 0, 0},
-                                      {kListRightPressMessage, 0, 1}}));
+    Click(list, { 10, 50 });
+    Press(list, { 10, 10 }, Qt::RightButton);
+    EXPECT_EQ(top.UserMessages(),
+        (std::vector<Received> { { kListClickMessage, 0, 0 }, { kListRightPressMessage, 0, 1 } }));
     EXPECT_EQ(list->GetCurSel(), 1);
 }
 
@@ -525,7 +532,7 @@ TEST(OwnerDrawListLinesTest, LongLinesSurviveALoadAndSaveRoundTrip)
     TempKorvaHome home;
     const std::string longLine = std::string(600, 'x') + "|" + std::string(20, 'y');
     const std::string content = "FIRST|C:\\A.EXE\r\n" + longLine + "\r\nLAST|C:\\B.EXE\r\n";
-    home.AddFile("C:/LISTS/PG0001.LST", {.content = content});
+    home.AddFile("C:/LISTS/PG0001.LST", Content(content));
 
     OwnerDrawList list(3, 1, 0, 2, 120, 45, -3, -3);
     ASSERT_EQ(list.LoadLines("C:\\LISTS\\PG0001.LST"), 0);
@@ -542,7 +549,7 @@ TEST(OwnerDrawListLinesTest, LongLinesSurviveALoadAndSaveRoundTrip)
 TEST(OwnerDrawListLinesTest, LineEndsAndMissingFiles)
 {
     TempKorvaHome home;
-    home.AddFile("C:/L/UNIX.LST", {.content = "A\nB\n\nC"});
+    home.AddFile("C:/L/UNIX.LST", Content("A\nB\n\nC"));
     OwnerDrawList list(3, 1, 0, 2, 120, 45, -3, -3);
     ASSERT_EQ(list.LoadLines("C:\\L\\UNIX.LST"), 0);
     EXPECT_EQ(list.GetCount(), 4);
@@ -560,7 +567,7 @@ TEST(OwnerDrawListLinesTest, LineEndsAndMissingFiles)
 TEST(OwnerDrawListLinesTest, FailedSaveLeavesTheOldFile)
 {
     TempKorvaHome home;
-    const std::string native = home.AddFile("C:/L/PG0001.LST", {.content = "OLD\r\n"});
+    const std::string native = home.AddFile("C:/L/PG0001.LST", Content("OLD\r\n"));
     const std::string folder = native.substr(0, native.rfind('/'));
     OwnerDrawList list(3, 1, 0, 2, 120, 45, -3, -3);
     list.Add("NEW");
@@ -585,18 +592,18 @@ TEST(OwnerDrawListPaintStateTest, StatesByFocusTrackingActionSelectionAndCaret)
         int state;
     };
     const Case cases[] = {
-        {true, DrawAction::DrawEntire, true, false, 0},
-        {true, DrawAction::DrawEntire, false, false, 1},
-        {true, DrawAction::SelectChange, true, false, 2},
-        {true, DrawAction::FocusChange, false, false, 3},
-        {true, DrawAction::DrawEntire, true, true, 4},
-        {true, DrawAction::DrawEntire, false, true, 5},
-        {true, DrawAction::SelectChange, true, true, 6},
-        {true, DrawAction::FocusChange, false, true, 7},
-        {false, DrawAction::DrawEntire, true, true, 0},
-        {false, DrawAction::DrawEntire, true, false, 1},
-        {false, DrawAction::SelectChange, false, true, 2},
-        {false, DrawAction::FocusChange, true, false, 3},
+        { true, DrawAction::DrawEntire, true, false, 0 },
+        { true, DrawAction::DrawEntire, false, false, 1 },
+        { true, DrawAction::SelectChange, true, false, 2 },
+        { true, DrawAction::FocusChange, false, false, 3 },
+        { true, DrawAction::DrawEntire, true, true, 4 },
+        { true, DrawAction::DrawEntire, false, true, 5 },
+        { true, DrawAction::SelectChange, true, true, 6 },
+        { true, DrawAction::FocusChange, false, true, 7 },
+        { false, DrawAction::DrawEntire, true, true, 0 },
+        { false, DrawAction::DrawEntire, true, false, 1 },
+        { false, DrawAction::SelectChange, false, true, 2 },
+        { false, DrawAction::FocusChange, true, false, 3 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(PaintState(c.tracking, c.action, c.selected, c.caret), c.state)

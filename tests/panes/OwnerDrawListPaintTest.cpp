@@ -1,0 +1,442 @@
+// Painting of the owner-drawn list, checked on the pixels of the real widget. The picture strip
+// of these tests is made by code: every strip pixel carries its own coordinates in its colour,
+// so a painted pixel tells exactly which strip pixel was copied there.
+#include "panes/OwnerDrawList.h"
+
+#include "panes/FileEntry.h"
+#include "platform/Bitmap.h"
+
+#include <QApplication>
+#include <QImage>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+constexpr platform::ColorRef kBackground = platform::Rgb(0x20, 0x40, 0x60);
+constexpr int kStripMarker = 0x80; // the blue value of every strip pixel
+
+QRgb Qt(platform::ColorRef colour)
+{
+    return qRgb(
+        platform::RedValue(colour), platform::GreenValue(colour), platform::BlueValue(colour));
+}
+
+std::unique_ptr<platform::Bitmap> CodedStrip()
+{
+    auto strip = platform::Bitmap::Create(900, 60, 1, 32);
+    QImage& image = strip->Image();
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 900; ++x)
+            image.setPixel(x, y, qRgb(x & 0xFF, (x >> 8) | (y << 2), kStripMarker));
+    return strip;
+}
+
+struct StripPixel {
+    bool fromStrip = false;
+    int x = -1;
+    int y = -1;
+    bool operator==(const StripPixel&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const StripPixel& p)
+{
+    if (!p.fromStrip)
+        return out << "(not from the strip)";
+    return out << "strip (" << p.x << ", " << p.y << ")";
+}
+
+StripPixel Decode(QRgb pixel)
+{
+    if (qBlue(pixel) != kStripMarker)
+        return {};
+    return { true, qRed(pixel) | ((qGreen(pixel) & 3) << 8), qGreen(pixel) >> 2 };
+}
+
+StripPixel At(int x, int y)
+{
+    return { true, x, y };
+}
+
+// The colours found in a rectangle of the image, with their pixel counts.
+std::map<QRgb, int> Colours(const QImage& image, QRect rect)
+{
+    std::map<QRgb, int> found;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ++found[image.pixel(x, y)];
+    return found;
+}
+
+int CountStripPixels(const QImage& image, QRect rect)
+{
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            count += Decode(image.pixel(x, y)).fromStrip ? 1 : 0;
+    return count;
+}
+
+std::string Line(const std::string& name, std::uint8_t attributes)
+{
+    EntrySource source;
+    source.name = name;
+    source.attributes = attributes;
+    source.size = (attributes & 0x10) ? 0 : 4096;
+    return MakeEntry(source);
+}
+
+class ListPaintTest : public testing::Test {
+protected:
+    ListPaintTest()
+    {
+        strip = CodedStrip();
+        environment.strip = strip.get();
+        environment.colours.background = kBackground;
+        environment.colours.text = platform::Rgb(0xF0, 0xF0, 0x01);
+        environment.colours.file = platform::Rgb(0x01, 0xF0, 0x02);
+        environment.colours.readOnly = platform::Rgb(0xF0, 0x01, 0x03);
+        environment.colours.system = platform::Rgb(0x01, 0x01, 0xF0);
+        environment.colours.hidden = platform::Rgb(0xF0, 0x70, 0x05);
+        environment.colours.folder = platform::Rgb(0x70, 0xF0, 0xF0);
+    }
+
+    OwnerDrawList* MakeList(int drawingStyle, int frameStyle, int focusTracking, int columnWidth,
+        int itemHeight, QSize size, ListVariant variant = ListVariant::MultipleSelection,
+        int insetX = -3, int insetY = -3)
+    {
+        auto* list = new OwnerDrawList(drawingStyle, frameStyle, focusTracking, 0, columnWidth,
+            itemHeight, insetX, insetY, &environment);
+        list->Create(&top, 300, variant);
+        list->setGeometry(QRect(QPoint(0, 0), size));
+        list->SetGeometry(columnWidth, itemHeight);
+        list->show();
+        return list;
+    }
+
+    QImage Grab(OwnerDrawList* list)
+    {
+        top.resize(800, 600);
+        top.show();
+        QCoreApplication::processEvents();
+        return list->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    SimpleListEnvironment environment;
+    std::unique_ptr<platform::Bitmap> strip;
+    platform::Window top;
+};
+
+TEST_F(ListPaintTest, RowIconSizeFollowsTheItemHeight)
+{
+    struct Case {
+        int itemHeight;
+        int size;
+        StripPixel origin; // the image icon (type 4) at that size
+    };
+    const Case cases[] = {
+        { 13, 7, At(0, 28) },
+        { 14, 10, At(20, 0) },
+        { 15, 10, At(20, 0) },
+        { 16, 12, At(42, 0) },
+        { 18, 12, At(42, 0) }, // the default file font's row
+        { 23, 12, At(42, 0) },
+        { 24, 20, At(80, 20) },
+        { 25, 20, At(80, 20) },
+    };
+    for (const Case& c : cases) {
+        OwnerDrawList* list = MakeList(0, 0, 1, 200, c.itemHeight, { 200, 60 });
+        list->Add(Line("PHOTO.BMP", 0x20));
+        const QImage image = Grab(list);
+        EXPECT_EQ(Decode(image.pixel(1, 3)), c.origin) << "item height " << c.itemHeight;
+        const int last = c.size - 1;
+        EXPECT_EQ(Decode(image.pixel(1 + last, 3 + last)), At(c.origin.x + last, c.origin.y + last))
+            << "item height " << c.itemHeight;
+        EXPECT_EQ(CountStripPixels(image, QRect(0, 0, c.itemHeight, c.itemHeight)), c.size * c.size)
+            << "item height " << c.itemHeight;
+        delete list;
+    }
+}
+
+TEST_F(ListPaintTest, RowIconByKind)
+{
+    struct Case {
+        const char* name;
+        std::uint8_t attributes;
+        int type;
+    };
+    const Case cases[] = {
+        { "SUB", 0x10, 6 },
+        { "..", 0x10, 6 },
+        { "A.BMP", 0x20, 4 },
+        { "A.JPG", 0x20, 4 },
+        { "A.AVI", 0x20, 5 },
+        { "A.MOV", 0x20, 5 },
+        { "A.ZIP", 0x20, 2 },
+        { "A.COM", 0x20, 1 },
+        { "A.EXE", 0x20, 1 },
+        { "A.ICO", 0x20, 3 },
+        { "README", 0x20, 3 },
+        { "A.jpg", 0x20, 3 },
+    };
+    for (const Case& c : cases) {
+        OwnerDrawList* list = MakeList(0, 0, 1, 200, 25, { 200, 60 });
+        list->Add(Line(c.name, c.attributes));
+        const QImage image = Grab(list);
+        EXPECT_EQ(Decode(image.pixel(1, 3)), At(60 + 20 * (c.type / 3), 20 * (c.type % 3)))
+            << c.name;
+        delete list;
+    }
+}
+
+TEST_F(ListPaintTest, RowTextColourByAttributeLetters)
+{
+    struct Case {
+        std::uint8_t attributes;
+        platform::ColorRef ListColours::*colour;
+        const char* what;
+    };
+    const Case cases[] = {
+        { 0x20, &ListColours::file, "archive" },
+        { 0x21, &ListColours::readOnly, "read-only archive" },
+        { 0x03, &ListColours::hidden, "read-only hidden" },
+        { 0x26, &ListColours::system, "hidden system archive" },
+        { 0x10, &ListColours::folder, "folder" },
+        { 0x12, &ListColours::folder, "hidden folder" },
+    };
+    for (const Case& c : cases) {
+        OwnerDrawList* list = MakeList(0, 0, 1, 300, 25, { 300, 60 });
+        list->Add(Line((c.attributes & 0x10) ? "SUB" : "NOTE.TXT", c.attributes));
+        const QImage image = Grab(list);
+        std::map<QRgb, int> text = Colours(image, QRect(25, 0, 275, 25));
+        text.erase(Qt(kBackground));
+        ASSERT_EQ(text.size(), 1u) << c.what;
+        EXPECT_EQ(text.begin()->first, Qt(environment.colours.*c.colour)) << c.what;
+        delete list;
+    }
+}
+
+TEST_F(ListPaintTest, RowTextStartsAfterTheIconSquareAndShowsTheColumnsFromTheName)
+{
+    // 13 columns fit a column of 25 + 13 x 8 + 3: the name and extension, nothing of the size.
+    OwnerDrawList* narrow = MakeList(0, 0, 1, 25 + 3 + 13 * 8, 25, { 300, 60 });
+    OwnerDrawList* wide = MakeList(0, 0, 1, 300, 25, { 300, 60 });
+    narrow->Add(Line("NOTE.TXT", 0x20));
+    wide->Add(Line("NOTE.TXT", 0x20));
+    const QImage a = Grab(narrow);
+    const QImage b = Grab(wide);
+    EXPECT_EQ(Colours(a, QRect(25, 0, 3, 25)).size(), 1u) << "the 3-pixel lead of the text";
+    EXPECT_EQ(Colours(a, QRect(25, 0, 3 + 13 * 8, 25)), Colours(b, QRect(25, 0, 3 + 13 * 8, 25)));
+    EXPECT_GT(Colours(b, QRect(28 + 13 * 8, 0, 8 * 9, 25)).size(), 1u) << "the size shows";
+}
+
+TEST_F(ListPaintTest, RowFramesMarkTheCaretAndTheSelection)
+{
+    OwnerDrawList* list = MakeList(0, 4, 1, 160, 25, { 160, 100 });
+    for (const char* name : { "A.TXT", "B.TXT", "C.TXT" })
+        list->Add(Line(name, 0x20));
+    list->SetSel(1);
+    list->SetCaretIndex(2);
+    const QImage image = Grab(list);
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb yellow = qRgb(255, 255, 0);
+    const QRgb background = Qt(kBackground);
+    struct Case {
+        int item;
+        QRgb row, icon;
+    };
+    const Case cases[]
+        = { { 0, background, background }, { 1, background, red }, { 2, yellow, background } };
+    for (const Case& c : cases) {
+        const int top = 25 * c.item;
+        // The row outline on the cell shrunk by the inset: (3, 3)-(157, 22).
+        EXPECT_EQ(image.pixel(100, top + 3), c.row) << "item " << c.item;
+        EXPECT_EQ(image.pixel(156, top + 10), c.row) << "item " << c.item;
+        EXPECT_EQ(image.pixel(100, top + 21), c.row) << "item " << c.item;
+        // The icon square outline (3, 3)-(28, 22) is drawn after the row's.
+        EXPECT_EQ(image.pixel(27, top + 10), c.icon) << "item " << c.item;
+    }
+    EXPECT_TRUE(Decode(image.pixel(1, 3)).fromStrip) << "left of the outlines the icon shows";
+}
+
+TEST_F(ListPaintTest, PictureCellFramesAndSample)
+{
+    // Three cells of 160 x 120; the sample picture has two bands coloured by their pixel
+    // coordinates.
+    OwnerDrawList* list = MakeList(1, 3, 1, 160, 120, { 480, 120 });
+    list->Add(Line("CAT.BMP", 0x20));
+    list->Add(Line("DOG.BMP", 0x20));
+    list->Add(Line("SUB", 0x10));
+    auto samples = platform::Bitmap::Create(150, 180, 1, 32);
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 150; ++x)
+            samples->Image().setPixel(x, y, qRgb(x, y, 0x33));
+    list->SetSamples({ "DOG", "CAT" }, std::move(samples), nullptr);
+    list->SetSel(0);
+    list->SetCaretIndex(1);
+    const QImage image = Grab(list);
+
+    // Picture area (2, 2)-(158, 98), sunken; the 150 x 90 sample centred in it at (5, 5).
+    EXPECT_EQ(image.pixel(2, 2), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(158, 98), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(5, 5), qRgb(0, 90, 0x33)) << "CAT is band 1";
+    EXPECT_EQ(image.pixel(154, 94), qRgb(149, 179, 0x33));
+    EXPECT_EQ(image.pixel(160 + 5, 5), qRgb(0, 0, 0x33)) << "DOG is band 0";
+    EXPECT_NE(qBlue(image.pixel(4, 5)), 0x33);
+
+    // Icon square (0, 102)-(20, 120): red ring when selected, raised otherwise.
+    EXPECT_EQ(image.pixel(0, 102), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(20, 120 - 1), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(160, 102), qRgb(255, 255, 255));
+    // Name area (22, 102)-(160, 120): yellow rings when it holds the caret.
+    EXPECT_EQ(image.pixel(160 + 22, 102), qRgb(255, 255, 0));
+    EXPECT_EQ(image.pixel(160 + 23, 103), qRgb(255, 255, 0));
+    EXPECT_EQ(image.pixel(22, 102), qRgb(0, 0, 0));
+
+    // The folder shows type picture 6 at the area's top-left, under the area's sunken rings.
+    EXPECT_EQ(Decode(image.pixel(320 + 4, 4)), At(482, 2));
+    EXPECT_EQ(Decode(image.pixel(320 + 61, 61)), At(539, 59));
+}
+
+TEST_F(ListPaintTest, PictureFilesWithoutSampleAndOtherKinds)
+{
+    OwnerDrawList* list = MakeList(1, 3, 1, 100, 100, { 500, 100 });
+    for (const char* name : { "NEW.BMP", "A.ZIP", "A.BAT", "A.TXT", "A.EXE" })
+        list->Add(Line(name, 0x20));
+    const QImage image = Grab(list);
+    // A ".BMP" file without a stored sample: an empty sunken area, the name below.
+    std::map<QRgb, int> inside = Colours(image, QRect(4, 4, 92, 72));
+    EXPECT_EQ(inside.size(), 1u);
+    EXPECT_EQ(inside.begin()->first, Qt(kBackground));
+    EXPECT_GT(Colours(image, QRect(24, 84, 74, 14)).count(Qt(environment.colours.file)), 0u);
+    EXPECT_EQ(Decode(image.pixel(100 + 4, 4)), At(120 + 60 * 2 + 2, 2)) << "archive";
+    EXPECT_EQ(Decode(image.pixel(200 + 4, 4)), At(120 + 60 * 1 + 2, 2)) << "batch file";
+    EXPECT_EQ(Decode(image.pixel(300 + 4, 4)), At(120 + 60 * 3 + 2, 2)) << "other file";
+    EXPECT_EQ(CountStripPixels(image, QRect(400, 0, 100, 100)), 0) << "a program's own icon";
+}
+
+TEST_F(ListPaintTest, SampleLargerThanTheAreaShowsItsMiddle)
+{
+    // Mode 3 cells of 100 x 100: the picture area is (2, 2)-(98, 78), 96 x 76.
+    OwnerDrawList* list = MakeList(1, 3, 1, 100, 100, { 100, 100 });
+    list->Add(Line("CAT.BMP", 0x20));
+    auto samples = platform::Bitmap::Create(150, 90, 1, 32);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 150; ++x)
+            samples->Image().setPixel(x, y, qRgb(x, y, 0x33));
+    list->SetSamples({ "CAT" }, std::move(samples), nullptr);
+    const QImage image = Grab(list);
+    EXPECT_EQ(image.pixel(4, 4), qRgb(29, 9, 0x33));
+    EXPECT_EQ(image.pixel(95, 75), qRgb(120, 80, 0x33));
+}
+
+TEST_F(ListPaintTest, CommandItemsAndTheBlankOne)
+{
+    // Command list cells of 110 x 20 with the inset -1, -2: frames on (1, 2)-(109, 18).
+    OwnerDrawList* list
+        = MakeList(7, 1, 0, 110, 20, { 220, 40 }, ListVariant::SingleSelection, -1, -2);
+    list->Add("05/ABC");
+    list->Add("-");
+    list->Add("07/");
+    list->SetCurSel(2);
+    const QImage image = Grab(list);
+    const QRgb white = qRgb(255, 255, 255);
+    const QRgb black = qRgb(0, 0, 0);
+
+    // Item 0: raised frame, command picture 5 at the shrunk rectangle's corner (3, 3) under
+    // the frame's inner ring, the caption from (23, 6).
+    EXPECT_EQ(image.pixel(1, 2), white);
+    EXPECT_EQ(image.pixel(109, 18), black);
+    EXPECT_EQ(Decode(image.pixel(3, 3)).fromStrip, false);
+    EXPECT_EQ(Decode(image.pixel(4, 4)), At(702 + 18 + 1, 18 * 2 + 1));
+    EXPECT_GT(Colours(image, QRect(23, 6, 24, 10)).count(Qt(environment.colours.text)), 0u);
+
+    // Item 1 ("-"): only its raised frame.
+    std::map<QRgb, int> blank = Colours(image, QRect(3, 24, 105, 13));
+    EXPECT_EQ(blank.size(), 1u);
+    EXPECT_EQ(blank.begin()->first, Qt(kBackground));
+    EXPECT_EQ(image.pixel(1, 22), white);
+    EXPECT_EQ(image.pixel(109, 38), black);
+
+    // Item 2, the current one: pressed frame, picture 7, no caption.
+    EXPECT_EQ(image.pixel(111, 2), black);
+    EXPECT_EQ(image.pixel(219, 18), white);
+    EXPECT_EQ(Decode(image.pixel(114, 4)), At(702 + 18 * 2 + 1, 18 + 1));
+}
+
+TEST_F(ListPaintTest, DriveButtonsShowPicturesFromFiftyPixels)
+{
+    struct Case {
+        int width;
+        const char* item;
+        int row; // -1: no picture
+    };
+    const Case cases[] = { { 50, "3/C:", 0 }, { 50, "2/A:", 1 }, { 50, "4/E:", 2 },
+        { 49, "3/C:", -1 }, { 45, "4/E:", -1 } };
+    for (const Case& c : cases) {
+        OwnerDrawList* list
+            = MakeList(5, 1, 0, c.width, 35, { c.width, 35 }, ListVariant::SingleSelection);
+        list->Add(c.item);
+        const QImage image = Grab(list);
+        if (c.row < 0) {
+            EXPECT_EQ(CountStripPixels(image, QRect(0, 0, c.width, 35)), 0) << c.width;
+        } else {
+            EXPECT_EQ(Decode(image.pixel(18, 7)), At(600, 20 * c.row)) << c.item;
+            EXPECT_EQ(Decode(image.pixel(18 + 25, 7 + 11)), At(625, 20 * c.row + 11)) << c.item;
+        }
+        EXPECT_GT(Colours(image, QRect(7, 5, 16, 16)).count(Qt(environment.colours.text)), 0u)
+            << c.item << " shows its letter";
+        delete list;
+    }
+}
+
+TEST_F(ListPaintTest, NavigationArrows)
+{
+    OwnerDrawList* list = MakeList(6, 1, 0, 60, 20, { 540, 20 }, ListVariant::SingleSelection);
+    for (char digit = '0'; digit <= '8'; ++digit)
+        list->Add(std::string(1, digit));
+    const QImage image = Grab(list);
+    const int arrowOfDigit[9] = { 8, 7, 6, 4, 0, 1, 2, 3, 5 };
+    for (int d = 0; d < 9; ++d) {
+        const int i = arrowOfDigit[d];
+        EXPECT_EQ(Decode(image.pixel(60 * d + 15, 7)), At(640 + 20 * (i / 4), 10 * (i % 4)))
+            << "digit " << d;
+    }
+}
+
+TEST_F(ListPaintTest, EmptyListPaintsOnlyItsBackground)
+{
+    OwnerDrawList* list = MakeList(7, 1, 0, 110, 20, { 220, 40 }, ListVariant::SingleSelection);
+    const QImage image = Grab(list);
+    const std::map<QRgb, int> colours = Colours(image, image.rect());
+    EXPECT_EQ(colours.size(), 1u);
+    EXPECT_EQ(colours.begin()->first, Qt(kBackground));
+}
+
+TEST_F(ListPaintTest, PaintItemRecordsTheRequestAndItsState)
+{
+    OwnerDrawList* list = MakeList(3, 1, 0, 60, 20, { 120, 20 }, ListVariant::SingleSelection);
+    list->Add("A");
+    list->Add("B");
+    list->SetCurSel(1);
+    Grab(list);
+    EXPECT_EQ(list->LastPaintRequest().item, 1);
+    EXPECT_EQ(list->PaintStateValue(), 0) << "the current item of a single-choice list";
+
+    QImage canvas(120, 20, QImage::Format_RGB32);
+    canvas.fill(Qt(kBackground));
+    platform::Dc dc(&canvas);
+    DrawRequest request;
+    request.dc = &dc;
+    request.item = 0;
+    request.action = DrawAction::SelectChange;
+    request.rect = { 0, 0, 60, 20 };
+    list->PaintItem(request);
+    dc.EndPainting();
+    EXPECT_EQ(list->PaintStateValue(), 3);
+    // A change paints the frame only: no text was written.
+    EXPECT_EQ(Colours(canvas, QRect(6, 6, 48, 8)).count(Qt(environment.colours.text)), 0u);
+    EXPECT_EQ(canvas.pixel(3, 3), qRgb(255, 255, 255));
+}
+
+} // namespace
