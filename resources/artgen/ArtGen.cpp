@@ -396,6 +396,21 @@ void WriteSheets(const IndexImage& strip, const IndexImage& toolbar,
     }
     SaveSheet(Zoom(commands, 4), dir + "/command-buttons.png");
 
+    // The delete button: 38 x 38, the picture at its top-left, a sunken two-ring edge inside.
+    QImage del = all.copy(550, 10, 38, 38);
+    for (int ring = 0; ring < 2; ++ring) {
+        QRect r(ring, ring, 38 - 2 * ring, 38 - 2 * ring);
+        for (int x = r.left(); x < r.right(); ++x) {
+            del.setPixel(x, r.top(), qRgb(0, 0, 0));
+            del.setPixel(x + 1, r.bottom(), qRgb(255, 255, 255));
+        }
+        for (int y = r.top(); y < r.bottom(); ++y) {
+            del.setPixel(r.left(), y, qRgb(0, 0, 0));
+            del.setPixel(r.right(), y + 1, qRgb(255, 255, 255));
+        }
+    }
+    SaveSheet(Zoom(del, 4), dir + "/delete-button.png");
+
     const int arrowOfDigit[9] = { 8, 7, 6, 4, 0, 1, 2, 3, 5 };
     QImage navigation(9 * 40, 26, QImage::Format_RGB32);
     navigation.fill(qRgb(0xC0, 0xC0, 0xC0));
