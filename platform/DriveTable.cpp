@@ -1,5 +1,7 @@
 #include "platform/DriveTable.h"
 
+#include "platform/Profile.h"
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -21,18 +23,6 @@ std::string_view Trim(std::string_view text)
             || text.back() == '\n'))
         text.remove_suffix(1);
     return text;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i]))
-            != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
 }
 
 std::string ReadWholeFile(const std::string& path)
@@ -184,58 +174,28 @@ void AddMediaDrives(std::vector<DriveMapping>& table, const std::vector<MountEnt
         [](const DriveMapping& a, const DriveMapping& b) { return a.letter < b.letter; });
 }
 
-std::vector<DriveMapping> ApplyDriveTableText(
-    std::string_view text, std::vector<DriveMapping> table, const std::string& home)
+std::vector<DriveMapping> ApplyDriveTableFile(
+    const std::string& file, std::vector<DriveMapping> table, const std::string& home)
 {
-    struct Line {
-        char letter;
-        std::string value;
-    };
-    std::vector<Line> lines;
-    bool inDrives = false;
-    bool defaults = true;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        std::string_view line = Trim(text.substr(
-            start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        start = end == std::string_view::npos ? text.size() : end + 1;
-        if (line.empty() || line.front() == ';' || line.front() == '#')
-            continue;
-        if (line.front() == '[') {
-            std::size_t close = line.find(']');
-            inDrives = close != std::string_view::npos
-                && EqualsNoCase(Trim(line.substr(1, close - 1)), "Drives");
-            continue;
-        }
-        std::size_t equals = line.find('=');
-        if (!inDrives || equals == std::string_view::npos)
-            continue;
-        std::string_view key = Trim(line.substr(0, equals));
-        std::string_view value = Trim(line.substr(equals + 1));
-        if (EqualsNoCase(key, "Defaults")) {
-            defaults = value != "0";
-        } else if (key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0]))) {
-            lines.push_back({ static_cast<char>(std::toupper(static_cast<unsigned char>(key[0]))),
-                std::string(value) });
-        }
-    }
-    if (!defaults)
+    static constexpr std::string_view kSection = "Drives";
+    if (ReadProfileString(file, kSection, "Defaults", "1") == "0")
         table.clear();
-    for (const Line& line : lines) {
-        std::erase_if(table, [&](const DriveMapping& d) { return d.letter == line.letter; });
-        if (line.value.empty())
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const std::string key(1, letter);
+        if (!ProfileHasKey(file, kSection, key))
             continue;
-        std::size_t comma = line.value.find(',');
+        std::erase_if(table, [&](const DriveMapping& d) { return d.letter == letter; });
+        const std::string value = ReadProfileString(file, kSection, key, "");
+        std::size_t comma = value.find(',');
         if (comma == std::string::npos)
             continue;
-        std::string_view typeText = Trim(std::string_view(line.value).substr(0, comma));
-        std::string root(Trim(std::string_view(line.value).substr(comma + 1)));
+        std::string_view typeText = Trim(std::string_view(value).substr(0, comma));
+        std::string root(Trim(std::string_view(value).substr(comma + 1)));
         if (typeText.size() != 1 || typeText[0] < '2' || typeText[0] > '4' || root.empty())
             continue;
         if (root.front() != '/')
             root = home + "/" + root;
-        table.push_back({ line.letter, typeText[0] - '0', StripTrailingSlashes(root) });
+        table.push_back({ letter, typeText[0] - '0', StripTrailingSlashes(root) });
     }
     std::sort(table.begin(), table.end(),
         [](const DriveMapping& a, const DriveMapping& b) { return a.letter < b.letter; });
@@ -252,7 +212,9 @@ std::vector<DriveMapping> LoadDriveTable()
         { 'Z', kDriveFixed, "/" },
     };
     AddMediaDrives(table, ParseMounts(ReadWholeFile("/proc/self/mounts")), IsRemovableDevice);
-    table = ApplyDriveTableText(ReadWholeFile(home + "/drives.ini"), std::move(table), home);
+    // The table is read afresh: a rewrite within one clock tick could look unchanged.
+    ForgetProfileCache();
+    table = ApplyDriveTableFile(home + "/drives.ini", std::move(table), home);
     for (const DriveMapping& drive : table) {
         if (drive.letter == 'C' && drive.nativeRoot == driveC)
             MakeFolders(driveC + "/WINDOWS");

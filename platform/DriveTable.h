@@ -2,7 +2,7 @@
 
 // DriveTable: the letter-to-folder table behind DosFs, built from the built-in defaults, the
 // mounted media of /proc/self/mounts and $KORVA_HOME/drives.ini. Internal to DosFs; declared
-// here so that its tests can feed it texts instead of the machine's own files.
+// here so that its tests can feed it files and mount texts of their own.
 
 #include "platform/DosFs.h"
 
@@ -29,11 +29,12 @@ std::vector<MountEntry> ParseMounts(std::string_view text);
 void AddMediaDrives(std::vector<DriveMapping>& table, const std::vector<MountEntry>& mounts,
     const std::function<bool(const std::string& device)>& isRemovable);
 
-// Applies a drives.ini text to `table` (the built-in table): letter lines replace or add a
-// letter, empty values remove it, "Defaults=0" starts from an empty table. A relative native root
-// is taken below `home`. Lines that do not parse are ignored. The result is in letter order.
-std::vector<DriveMapping> ApplyDriveTableText(
-    std::string_view text, std::vector<DriveMapping> table, const std::string& home);
+// Applies a drives.ini file (section [Drives], read with the settings-file rules) to `table`
+// (the built-in table): letter keys replace or add a letter, empty or unparsable values remove
+// it, "Defaults=0" starts from an empty table. A relative native root is taken below `home`. A
+// missing file changes nothing. The result is in letter order.
+std::vector<DriveMapping> ApplyDriveTableFile(
+    const std::string& file, std::vector<DriveMapping> table, const std::string& home);
 
 // The whole table for the current environment and machine. Creates $KORVA_HOME/drive_c and its
 // WINDOWS folder when the built-in C: is used.

@@ -1,6 +1,7 @@
 // The drive table: built-in letters, drives.ini, mounted media, free-space figures.
 #include "platform/DosFs.h"
 #include "platform/DriveTable.h"
+#include "platform/Profile.h"
 #include "support/TempKorvaHome.h"
 
 #include <cstdlib>
@@ -26,7 +27,7 @@ const std::vector<DriveMapping> kBuiltIns = {
     { 'Z', 3, "/" },
 };
 
-TEST(DosDriveTable, TextOverridesAddsAndRemovesLetters)
+TEST(DosDriveTable, FileOverridesAddsAndRemovesLetters)
 {
     struct Case {
         const char* text;
@@ -49,11 +50,20 @@ TEST(DosDriveTable, TextOverridesAddsAndRemovesLetters)
             "C=3,/k/drive_c;H=3,/home/u;Z=3,/;" },
         { "[Drives]\nH=3\n", "C=3,/k/drive_c;Z=3,/;" },
         { "[Other]\nD=3,/d\n", "C=3,/k/drive_c;H=3,/home/u;Z=3,/;" },
-        { "[Drives]\nD=3,/first\nD=2,/second\n", "C=3,/k/drive_c;D=2,/second;H=3,/home/u;Z=3,/;" },
+        { "[Drives]\nD=3,/first\nD=2,/second\n", // the first of two equal keys wins
+            "C=3,/k/drive_c;D=3,/first;H=3,/home/u;Z=3,/;" },
+        { "\xFF\xFE[Drives]\nD=3,/d\n", "C=3,/k/drive_c;H=3,/home/u;Z=3,/;" },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Describe(platform::ApplyDriveTableText(c.text, kBuiltIns, "/k")), c.table)
+    TempKorvaHome home;
+    const std::string file = home.Root() + "/table.ini";
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        EXPECT_EQ(Describe(platform::ApplyDriveTableFile(file, kBuiltIns, "/k")), c.table)
             << c.text;
+        platform::ForgetProfileCache();
+    }
+    EXPECT_EQ(Describe(platform::ApplyDriveTableFile(home.Root() + "/absent.ini", kBuiltIns, "/k")),
+        "C=3,/k/drive_c;H=3,/home/u;Z=3,/;");
 }
 
 TEST(DosDriveTable, MountsDecodeEscapes)
