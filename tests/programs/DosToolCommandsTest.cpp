@@ -1,0 +1,75 @@
+// korva-tool drives, native and dos, run as the developer runs them.
+#include "platform/Text.h"
+#include "support/TempKorvaHome.h"
+
+#include <QProcess>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+ToolRun RunTool(const QStringList& args)
+{
+    const char* folder = std::getenv("KORVA_PROGRAM_DIR");
+    QProcess process;
+    process.start(QString::fromUtf8(folder ? folder : ".") + "/korva-tool", args);
+    ToolRun run;
+    if (!process.waitForFinished(20000)) {
+        run.err = process.program().toStdString() + ": " + process.errorString().toStdString();
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+TEST(DosToolCommands, DrivesListsTheTable)
+{
+    TempKorvaHome home;
+    std::string d = home.AddDrive('D', 4);
+    home.MapDrive('E', home.Root() + "/absent", 2);
+    ToolRun run = RunTool({ "drives" });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+        "C: 3 " + home.Root() + "/drive_c\nD: 4 " + d + "\nE: 2 " + home.Root()
+            + "/absent (not ready)\n");
+    EXPECT_EQ(RunTool({ "drives", "extra" }).exitCode, 2);
+}
+
+TEST(DosToolCommands, NativeAndDosTranslatePaths)
+{
+    TempKorvaHome home;
+    home.AddDrive('D');
+    std::string file = home.AddFile("D:/写真 Folder/Long Name.jpeg");
+    ToolRun dos = RunTool({ "dos", QString::fromStdString(file) });
+    EXPECT_EQ(dos.exitCode, 0) << dos.err;
+    EXPECT_EQ(dos.out, "D:\\写真FOL~1\\LONGNA~1.JPE\n"); // printed as UTF-8
+    ToolRun native = RunTool({ "native", "d:\\写真fol~1\\longna~1.jpe" });
+    EXPECT_EQ(native.exitCode, 0) << native.err;
+    EXPECT_EQ(native.out, file + "\n");
+
+    struct Case {
+        QStringList args;
+    } failures[] = {
+        { { "native" } },
+        { { "native", "Q:\\X" } },
+        { { "dos", QString::fromStdString(home.Root() + "/absent") } },
+        { { "dos", "/proc" } }, // no drive holds it
+        { { "dos", "a", "b" } },
+    };
+    for (const Case& c : failures) {
+        ToolRun run = RunTool(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
+
+} // namespace
