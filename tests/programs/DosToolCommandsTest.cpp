@@ -50,8 +50,8 @@ TEST(DosToolCommands, NativeAndDosTranslatePaths)
     std::string file = home.AddFile("D:/写真 Folder/Long Name.jpeg");
     ToolRun dos = RunTool({ "dos", QString::fromStdString(file) });
     EXPECT_EQ(dos.exitCode, 0) << dos.err;
-    EXPECT_EQ(dos.out, "D:\\写真FOL~1\\LONGNA~1.JPE\n"); // printed as UTF-8
-    ToolRun native = RunTool({ "native", "d:\\写真fol~1\\longna~1.jpe" });
+    EXPECT_EQ(dos.out, "D:\\写真FO~1\\LONGNA~1.JPE\n"); // printed as UTF-8
+    ToolRun native = RunTool({ "native", "d:\\写真fo~1\\longna~1.jpe" });
     EXPECT_EQ(native.exitCode, 0) << native.err;
     EXPECT_EQ(native.out, file + "\n");
 
