@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 
@@ -68,7 +69,15 @@ TEST(DosToolCommands, NativeAndDosTranslatePaths)
         ToolRun run = RunTool(c.args);
         EXPECT_EQ(run.exitCode, 2) << c.args.join(' ').toStdString();
         EXPECT_TRUE(run.out.empty());
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        // One line of our own (Qt may add a note about its runtime folder).
+        std::string own;
+        std::istringstream lines(run.err);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("QStandardPaths:", 0) != 0)
+                own += line + "\n";
+        }
+        EXPECT_EQ(std::count(own.begin(), own.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(own.rfind("korva-tool ", 0), 0u) << run.err;
     }
 }
 
