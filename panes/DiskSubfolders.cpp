@@ -1,0 +1,16 @@
+#include "panes/DiskSubfolders.h"
+
+#include "fileops/ListNames.h"
+#include "platform/DosFs.h"
+
+std::vector<std::string> DiskSubfolders::Subfolders(std::string_view folder)
+{
+    std::vector<std::string> names;
+    ListNames(platform::kDosDirectory, std::string(folder) + "\\*.*", names);
+    return names;
+}
+
+bool DiskSubfolders::HasSubfolder(std::string_view folder)
+{
+    return ::HasSubfolder(std::string(folder) + "\\*.*") == 0;
+}
