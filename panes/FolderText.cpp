@@ -1,5 +1,7 @@
 #include "panes/FolderText.h"
 
+#include "fileops/FitPath.h"
+#include "platform/DosFs.h"
 #include "platform/Text.h"
 
 #include <cstdio>
@@ -61,4 +63,28 @@ std::string DriveUsageText(
     char text[16];
     std::snprintf(text, sizeof text, "%03u.%01u", used / 10, used % 10);
     return text;
+}
+
+std::optional<std::string> SystemCurrentFolderOf(std::string_view drive)
+{
+    if (drive.empty())
+        return std::nullopt;
+    int number = platform::UpperAscii(drive.substr(0, 1))[0] - 'A' + 1;
+    std::string folder;
+    if (platform::GetCurrentFolder(number, folder) != 0)
+        return std::nullopt;
+    return folder;
+}
+
+FolderLabelTexts LabelTextsFor(std::string_view folder)
+{
+    std::optional<std::uint64_t> total;
+    std::uint64_t available = 0;
+    platform::DiskFreeSpace space;
+    int drive = folder.empty() ? 0 : platform::UpperAscii(folder.substr(0, 1))[0] - 'A' + 1;
+    if (drive >= 1 && platform::GetDiskFreeSpace(drive, space) == 0) {
+        total = space.totalClusters;
+        available = space.availableClusters;
+    }
+    return { DriveUsageText(total, available), FitPath(folder, 28) };
 }

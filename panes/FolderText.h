@@ -24,7 +24,18 @@ using CurrentFolderOfDrive = std::function<std::optional<std::string>(std::strin
 FolderChange NewFolderFor(
     std::string_view folder, std::string_view t, const CurrentFolderOfDrive& currentFolderOf);
 
+// The system's answer: the current folder of a drive through the DOS file system.
+std::optional<std::string> SystemCurrentFolderOf(std::string_view drive);
+
 // Used share of a drive in tenths of a percent, as "%03u.%01u" ("045.3"). A drive of no
 // clusters reads full; a drive whose figures cannot be had reads "000.0".
 std::string DriveUsageText(
     std::optional<std::uint64_t> totalClusters, std::uint64_t availableClusters);
+
+// The two texts a pane's label shows for its folder: the drive usage of the folder's drive and
+// the folder shortened to 28 columns.
+struct FolderLabelTexts {
+    std::string usage;
+    std::string folder;
+};
+FolderLabelTexts LabelTextsFor(std::string_view folder);
