@@ -60,7 +60,7 @@ TEST_F(ListNamesTest, TreeSeesTheDiskThroughTheSameListing)
     FolderTreeModel tree(disk);
     tree.ShowPath("D:\\WORK");
     EXPECT_EQ(tree.Items(),
-        (Names { "011|D:", "0000|D:\\EMPTY", "1110|D:\\WORK", "00001|D:\\WORK\\SUB" }));
+        (Names { "011|D:", "0000|D:\\EMPTY", "1111|D:\\WORK", "00011|D:\\WORK\\SUB" }));
 }
 
 } // namespace
