@@ -353,6 +353,7 @@ void WriteSheets(const IndexImage& strip, const IndexImage& toolbar,
         { "strip-del-drives-arrows", 540, 160 },
         { "strip-commands-tree", 700, 200 },
     };
+    SaveSheet(Zoom(all, 2), dir + "/strip-2x.png");
     for (const Section& s : sections)
         SaveSheet(Zoom(all.copy(s.x, 0, s.w, all.height()), 4), dir + "/" + s.name + ".png");
     // The toolbar as the frame shows it: 50 x 20 raised buttons with the image in the middle.
