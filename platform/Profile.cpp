@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -181,7 +182,23 @@ std::optional<FileStamp> StampOf(const struct stat& st)
 struct CachedFile {
     FileStamp stamp;
     std::shared_ptr<const ParsedFile> parsed;
+    // File times come from a coarse clock: a file rewritten in place with the same size soon
+    // after it was read can keep its time. A copy read while the file's time was that recent is
+    // not trusted; the next read looks again.
+    bool settled = false;
 };
+
+// How long after its last change a file counts as settled.
+constexpr long kSettleNanoseconds = 50'000'000;
+
+bool Settled(const FileStamp& stamp)
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    long long age = (static_cast<long long>(now.tv_sec) - stamp.modified.tv_sec) * 1'000'000'000LL
+        + (now.tv_nsec - stamp.modified.tv_nsec);
+    return age > kSettleNanoseconds;
+}
 
 std::mutex& CacheLock()
 {
@@ -235,7 +252,7 @@ std::shared_ptr<const ParsedFile> Load(const std::string& file, bool* readable =
     if (!stamp)
         return unreadable();
     auto it = Cache().find(file);
-    if (it != Cache().end() && it->second.stamp == *stamp)
+    if (it != Cache().end() && it->second.stamp == *stamp && it->second.settled)
         return it->second.parsed;
 
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -251,7 +268,7 @@ std::shared_ptr<const ParsedFile> Load(const std::string& file, bool* readable =
     // Keyed by what was opened, so that a file replaced between stat and open is not mistaken
     // for the one read.
     if (std::optional<FileStamp> openedStamp = StampOf(opened))
-        Cache()[file] = CachedFile { *openedStamp, parsed };
+        Cache()[file] = CachedFile { *openedStamp, parsed, Settled(*openedStamp) };
     return parsed;
 }
 
@@ -362,8 +379,8 @@ template <typename Change> bool Modify(const std::string& file, Change change)
     struct stat st { };
     if (::stat(file.c_str(), &st) == 0) {
         if (std::optional<FileStamp> stamp = StampOf(st))
-            Cache()[file]
-                = CachedFile { *stamp, std::make_shared<const ParsedFile>(std::move(next)) };
+            Cache()[file] = CachedFile { *stamp,
+                std::make_shared<const ParsedFile>(std::move(next)), Settled(*stamp) };
     }
     return true;
 }
@@ -398,8 +415,11 @@ std::int32_t LeadingNumber(std::string_view text)
     return static_cast<std::int32_t>(value);
 }
 
-std::string ReadProfileString(const std::string& file, std::string_view section,
-    std::string_view key, std::string_view defaultValue)
+namespace {
+
+// The value of a key as the reader gives it, or nothing when the key is missing.
+std::optional<std::string> FindValue(
+    const std::string& file, std::string_view section, std::string_view key)
 {
     std::shared_ptr<const ParsedFile> parsed;
     {
@@ -408,7 +428,7 @@ std::string ReadProfileString(const std::string& file, std::string_view section,
     }
     const Line* line = parsed->FindKey(section, key);
     if (!line)
-        return std::string(defaultValue);
+        return std::nullopt;
     std::string_view value
         = std::string_view(line->text).substr(line->valueStart, line->valueEnd - line->valueStart);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
@@ -417,18 +437,26 @@ std::string ReadProfileString(const std::string& file, std::string_view section,
     return std::string(value);
 }
 
+} // namespace
+
+std::string ReadProfileString(const std::string& file, std::string_view section,
+    std::string_view key, std::string_view defaultValue)
+{
+    return FindValue(file, section, key).value_or(std::string(defaultValue));
+}
+
 bool ProfileHasKey(const std::string& file, std::string_view section, std::string_view key)
 {
-    std::lock_guard<std::mutex> guard(CacheLock());
-    return Load(file)->FindKey(section, key) != nullptr;
+    return FindValue(file, section, key).has_value();
 }
 
 std::int16_t ReadProfileNumber(
     const std::string& file, std::string_view section, std::string_view key, int defaultValue)
 {
-    if (!ProfileHasKey(file, section, key))
+    std::optional<std::string> value = FindValue(file, section, key);
+    if (!value)
         return static_cast<std::int16_t>(defaultValue);
-    return static_cast<std::int16_t>(LeadingNumber(ReadProfileString(file, section, key, "")));
+    return static_cast<std::int16_t>(LeadingNumber(*value));
 }
 
 bool WriteProfileNumber(

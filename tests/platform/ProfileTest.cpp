@@ -347,32 +347,50 @@ TEST_F(ProfileFile, AFileThatCannotBeWrittenReportsFalseAndKeepsItsContent)
 
 TEST_F(ProfileFile, ParsedCopyServesReadsUntilTheFileChanges)
 {
+    // A file last changed an hour ago.
     Put("[S]\r\nK=1\r\n");
+    struct stat st { };
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    timespec old[2] = { st.st_atim, st.st_mtim };
+    old[0].tv_sec -= 3600;
+    old[1].tv_sec -= 3600;
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
     ASSERT_EQ(ReadProfileString(path, "S", "K", ""), "1");
 
     // Same inode, size and time: the parsed copy answers, the file is not read again.
-    struct stat st { };
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
     Put("[S]\r\nK=2\r\n");
-    timespec times[2] = { st.st_atim, st.st_mtim };
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
     EXPECT_EQ(ReadProfileString(path, "S", "K", ""), "1");
 
     // Another size is seen at once.
     Put("[S]\r\nK=33\r\n");
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
     EXPECT_EQ(ReadProfileString(path, "S", "K", ""), "33");
 
     // So is another file renamed into place, even with the same size and time.
     std::string other = folder + "/other.ini";
     Put(other, "[S]\r\nK=44\r\n");
-    ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), old, 0), 0);
     ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
     EXPECT_EQ(ReadProfileString(path, "S", "K", ""), "44");
 
     // And a file that went away reads as missing.
     ASSERT_EQ(::unlink(path.c_str()), 0);
     EXPECT_EQ(ReadProfileString(path, "S", "K", "gone"), "gone");
+}
+
+TEST_F(ProfileFile, AFileRewrittenInPlaceAtOnceIsNotMistakenForTheOldOne)
+{
+    // File times come from a coarse clock: a file rewritten in place with the same size right
+    // after it was read may keep its time to the nanosecond. That is made here by hand.
+    Put("[S]\r\nK=1\r\n");
+    ASSERT_EQ(ReadProfileString(path, "S", "K", ""), "1");
+    struct stat st { };
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    Put("[S]\r\nK=2\r\n");
+    timespec same[2] = { st.st_atim, st.st_mtim };
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), same, 0), 0);
+    EXPECT_EQ(ReadProfileString(path, "S", "K", ""), "2");
 }
 
 TEST_F(ProfileFile, WritesAreSeenByTheNextRead)
