@@ -55,6 +55,9 @@ struct ParsedEntry {
     std::string name; // columns 6-14 up to the first blank
     std::string extension; // columns 15-18 up to the first blank, with its dot; "" for none
     std::string display; // everything from column 6 on
+
+    // The entry's 8.3 name: name followed by extension ("KORVA.BMP", "..").
+    std::string FileName() const { return name + extension; }
 };
 
 // The entry line of a search record. A name longer than 8.3 is cut to fit its columns (the file

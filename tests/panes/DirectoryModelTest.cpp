@@ -29,8 +29,7 @@ std::vector<std::string> Names(const FileListData& list)
 {
     std::vector<std::string> names;
     for (const std::string& line : list.Items()) {
-        ParsedEntry entry = ParseEntry(line);
-        names.push_back(entry.name + entry.extension);
+        names.push_back(ParseEntry(line).FileName());
     }
     return names;
 }
