@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -17,6 +18,16 @@ struct ToolRun {
     std::string err;
 };
 
+// The program folder: KORVA_PROGRAM_DIR, else bin/ beside the tests/ folder of this program.
+std::string ProgramFolder()
+{
+    if (const char* programs = std::getenv("KORVA_PROGRAM_DIR"))
+        return programs;
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (self.parent_path().parent_path() / "bin").string();
+}
+
 std::string Quoted(const std::string& text)
 {
     std::string quoted = "'";
@@ -27,8 +38,7 @@ std::string Quoted(const std::string& text)
 
 ToolRun Tool(const TempKorvaHome& home, const std::vector<std::string>& args)
 {
-    const char* programs = std::getenv("KORVA_PROGRAM_DIR");
-    std::string command = Quoted(std::string(programs ? programs : ".") + "/korva-tool") + " ls";
+    std::string command = Quoted(ProgramFolder() + "/korva-tool") + " ls";
     for (const std::string& arg : args)
         command += " " + Quoted(arg);
     const std::string errors = home.Root() + "/stderr.txt";
