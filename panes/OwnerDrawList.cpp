@@ -534,8 +534,11 @@ void OwnerDrawList::LeftPress(QPoint client, QPoint screen)
     const ListHit hit = HitTest(client.x(), client.y());
     const bool inCell = hit.index >= 0 && hit.index < data_.Count();
     const bool inHotRect = hotRectFlag_ == 1 && hotRect_.Contains(hit.cellX, hit.cellY);
+    const QPointer<OwnerDrawList> alive(this);
     if (hotRectFlag_ != 1 || inHotRect) {
         ListBoxPress(hit.index);
+        if (!alive)
+            return; // the parent's answer to the selection change took the list away
     } else if (inCell) {
         // Outside the hot rect a press only moves the caret; the selection stays as it is.
         data_.caret = hit.index;
@@ -554,7 +557,7 @@ void OwnerDrawList::LeftPress(QPoint client, QPoint screen)
     pressedIndex_ = hit.index;
     pressInHotRect_ = inHotRect;
     SetCapture();
-    (void)screen;
+    TrackMove(client, screen);
 }
 
 // The list box's own press: the file list toggles the item and puts the caret on it, the

@@ -7,6 +7,7 @@
 #include "platform/Dialog.h"
 #include "platform/DropFiles.h"
 #include "platform/MemoryBlock.h"
+#include "resources/Resources.h"
 #include "support/TempKorvaHome.h"
 
 #include <QApplication>
@@ -316,6 +317,49 @@ TEST_F(FileListTest, DropFromARootFolderJoinsWithOneBackslash)
     ASSERT_EQ(acceptor->drops.size(), 1u);
     EXPECT_EQ(std::string(acceptor->drops[0].begin() + 8, acceptor->drops[0].end()),
         std::string("C:\\FILE0.BMP\0\0", 14));
+}
+
+// The picture of the cursor now shown, and of a cursor resource, for comparison.
+QImage ShownCursor()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    if (!cursor)
+        return {};
+    return cursor->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage CursorPicture(int id)
+{
+    const CursorResource cursor = LoadCursorResource(id);
+    QImage image(cursor.width, cursor.height, QImage::Format_ARGB32);
+    for (int y = 0; y < cursor.height; ++y)
+        for (int x = 0; x < cursor.width; ++x)
+            image.setPixel(x, y, cursor.pixels[static_cast<std::size_t>(y) * cursor.width + x]);
+    return image;
+}
+
+TEST_F(FileListTest, DragCursorTellsWhetherAndHowManyFilesWouldDrop)
+{
+    const QPoint overAcceptor = list->mapFromGlobal(top.mapToGlobal(QPoint(550, 50)));
+    const QPoint overRefuser = list->mapFromGlobal(top.mapToGlobal(QPoint(550, 200)));
+    ASSERT_NE(CursorPicture(kCursorDropOne), CursorPicture(kCursorDropSeveral));
+
+    Press(list, NameOf(1));
+    SendMouse(list, QEvent::MouseMove, NameOf(1) + QPoint(3, 0), Qt::LeftButton);
+    EXPECT_TRUE(ShownCursor().isNull()) << "still over the pressed item";
+    SendMouse(list, QEvent::MouseMove, overAcceptor, Qt::LeftButton);
+    EXPECT_EQ(ShownCursor(), CursorPicture(kCursorDropOne));
+    SendMouse(list, QEvent::MouseMove, overRefuser, Qt::LeftButton);
+    EXPECT_EQ(ShownCursor(), CursorPicture(kCursorNoDrop));
+    Release(list, overRefuser);
+    EXPECT_TRUE(ShownCursor().isNull()) << "the cursor is restored on release";
+
+    for (int i : { 2, 5, 9 })
+        Click(list, IconOf(i));
+    Press(list, NameOf(5));
+    SendMouse(list, QEvent::MouseMove, overAcceptor, Qt::LeftButton);
+    EXPECT_EQ(ShownCursor(), CursorPicture(kCursorDropSeveral));
+    Release(list, overRefuser);
 }
 
 TEST_F(FileListTest, ReleaseOverAWindowThatRefusesFilesDropsNothing)
