@@ -4,6 +4,7 @@
 #include "panes/OwnerDrawList.h"
 
 #include "core/BevelFrame.h"
+#include "core/CKorvaApp.h"
 #include "fileops/FileKind.h"
 #include "panes/FileEntry.h"
 #include "platform/Bitmap.h"
@@ -109,7 +110,10 @@ void OwnerDrawList::paintEvent(QPaintEvent* event)
     const int rows = geometry.VisibleRows();
     if (count == 0 || rows <= 0)
         return;
-    dc.SelectFont(font_ ? font_ : &platform::Font::Default());
+    const platform::Font* font = font_;
+    if (!font)
+        font = KorvaApp() ? &KorvaApp()->FileFont() : &platform::Font::Default();
+    dc.SelectFont(font);
 
     // One memory surface each for the picture strip and the sample picture, for the whole
     // paint.

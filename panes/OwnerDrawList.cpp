@@ -1,5 +1,7 @@
 #include "panes/OwnerDrawList.h"
 
+#include "core/CKorvaApp.h"
+#include "panes/AppListEnvironment.h"
 #include "panes/FileEntry.h"
 #include "platform/Bitmap.h"
 #include "platform/Dialog.h"
@@ -65,7 +67,10 @@ OwnerDrawList::OwnerDrawList(int drawingStyle, int frameStyle, int focusTracking
     , insetY_(insetY)
 {
     if (!environment_) {
-        ownEnvironment_ = std::make_unique<SimpleListEnvironment>();
+        if (CKorvaApp* app = KorvaApp())
+            ownEnvironment_ = std::make_unique<AppListEnvironment>(*app);
+        else
+            ownEnvironment_ = std::make_unique<SimpleListEnvironment>();
         environment_ = ownEnvironment_.get();
     }
     setFocusPolicy(Qt::ClickFocus);

@@ -70,7 +70,8 @@ class OwnerDrawList : public platform::Window {
     Q_OBJECT
 public:
     // Drawing style 0..7, frame style 0..4, focus tracking 0 or 1, drag kind 0..4, cell size and
-    // the frame inset. `environment` is not owned; nullptr gives plain defaults.
+    // the frame inset. `environment` is not owned; nullptr takes the application object's (or
+    // plain defaults while there is none).
     OwnerDrawList(int drawingStyle, int frameStyle, int focusTracking, int dragKind,
         int columnWidth, int itemHeight, int insetX, int insetY,
         ListEnvironment* environment = nullptr);
@@ -148,7 +149,8 @@ public:
     std::string sampleFolder;
     std::string programFolder;
 
-    // The font the items are written in (not owned); nullptr is the default font.
+    // The font the items are written in (not owned); nullptr is the application's file font,
+    // or the default font while there is no application object.
     void SetFont(const platform::Font* font);
     ListEnvironment& Environment() const { return *environment_; }
 
@@ -220,7 +222,7 @@ private:
     void DrawSample(platform::Dc& dc, const platform::Rect& area, std::string_view name);
 
     ListEnvironment* environment_ = nullptr;
-    std::unique_ptr<SimpleListEnvironment> ownEnvironment_;
+    std::unique_ptr<ListEnvironment> ownEnvironment_;
     int id_ = 0;
     ListVariant variant_ = ListVariant::SingleSelection;
 

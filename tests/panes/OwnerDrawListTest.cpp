@@ -3,7 +3,9 @@
 // delivered to the real widget as the window system would deliver it.
 #include "panes/OwnerDrawList.h"
 
+#include "core/CKorvaApp.h"
 #include "panes/FileEntry.h"
+#include "platform/Bitmap.h"
 #include "platform/Dialog.h"
 #include "platform/DropFiles.h"
 #include "platform/MemoryBlock.h"
@@ -646,6 +648,52 @@ TEST(OwnerDrawListLinesTest, FailedSaveLeavesTheOldFile)
                   std::filesystem::directory_iterator()),
         1)
         << "no temporary file is left behind";
+}
+
+TEST(OwnerDrawListAppTest, ListsWithoutAnEnvironmentUseTheApplicationObject)
+{
+    TempKorvaHome home;
+    CKorvaApp app;
+    ASSERT_TRUE(app.InitInstance());
+    app.SetColour(ColourRole::Background, platform::Rgb(10, 20, 30));
+
+    RecordingWindow top;
+    top.setGeometry(40, 40, 700, 300);
+    auto* list = new OwnerDrawList(0, 4, 1, 1, 160, 25, -3, -3);
+    list->Create(&top, 300, ListVariant::MultipleSelection);
+    list->setGeometry(0, 0, 480, 100);
+    list->SetGeometry(160, 25);
+    list->SetHotRect(1, 0, 0, 20, 25);
+    list->Data().folder = "C:\\WORK";
+    list->Add(FileLine("A.TXT"));
+    list->Add(FileLine("B.TXT"));
+    list->show();
+    auto* acceptor = new RecordingWindow(&top);
+    acceptor->setGeometry(500, 0, 150, 100);
+    acceptor->DragAcceptFiles(true);
+    acceptor->show();
+    top.show();
+    QCoreApplication::processEvents();
+
+    app.SetDialogOpen(1);
+    Click(list, { 10, 10 });
+    EXPECT_EQ(list->GetSelCount(), 0);
+    app.SetDialogOpen(0);
+
+    Press(list, { 80, 37 });
+    const QPoint to = list->mapFromGlobal(top.mapToGlobal(QPoint(550, 50)));
+    SendMouse(list, QEvent::MouseMove, to, Qt::LeftButton);
+    Release(list, to);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.DragSource(), 1);
+    ASSERT_EQ(acceptor->drops.size(), 1u);
+
+    const QImage image = list->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(image.pixel(479, 99), qRgb(10, 20, 30));
+    // The text-file icon (type 3) at 20 pixels, from the application's picture strip.
+    const platform::Bitmap* strip = app.PictureStrip();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(image.pixel(1 + 4, 25 + 3 + 4), strip->ConstImage().pixel(80 + 4, 4));
 }
 
 TEST(OwnerDrawListPaintStateTest, StatesByFocusTrackingActionSelectionAndCaret)
