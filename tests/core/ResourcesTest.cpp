@@ -180,6 +180,29 @@ TEST(PictureStrip, EveryRegionHoldsAPictureOfItsOwn)
     }
 }
 
+TEST(PictureStrip, NothingIsDrawnOutsideTheRegions)
+{
+    // A picture placed a few pixels off would be cut by the blits and leave a stray edge beside
+    // its neighbour.
+    Bmp4 strip = ReadBmp4(kPictureStrip);
+    ASSERT_EQ(strip.width, 900);
+    ASSERT_EQ(strip.height, 60);
+    std::vector<Region> regions = StripRegions();
+    int stray = 0;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 900; ++x) {
+            if (strip.Index(x, y) == kBackground)
+                continue;
+            bool inside = false;
+            for (const Region& r : regions)
+                inside = inside || (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h);
+            if (!inside && ++stray <= 5)
+                ADD_FAILURE() << "drawn pixel outside every region at " << x << "," << y;
+        }
+    }
+    EXPECT_EQ(stray, 0);
+}
+
 TEST(PictureStrip, UnusedPlacesStayBackground)
 {
     // Type index 0 has no pictures; a picture drawn there would mean the indexes are off by one.
