@@ -26,6 +26,29 @@ bool IsNameMask(std::string_view mask)
     return !mask.empty() && mask.find_first_of("\\/:") == std::string_view::npos;
 }
 
+EntrySource SourceOf(const DosDirEntry& entry)
+{
+    EntrySource source;
+    source.attributes = static_cast<std::uint8_t>(entry.attributes);
+    source.year = entry.modified.year;
+    source.month = entry.modified.month;
+    source.day = entry.modified.day;
+    source.hour = entry.modified.hour;
+    source.minute = entry.modified.minute;
+    source.size = entry.size;
+    source.name = entry.name;
+    return source;
+}
+
+// The folders a folder pass lists: a search for folders alone passes over hidden and system
+// ones; the parent entry stands for the folder above and is always there; "." never is.
+bool InFolderPass(const DosDirEntry& entry)
+{
+    if ((entry.attributes & kDosDirectory) == 0 || entry.name == ".")
+        return false;
+    return entry.name == ".." || (entry.attributes & (kDosHidden | kDosSystem)) == 0;
+}
+
 // The lines of one pass, with the exact sizes for the size order.
 struct Pass {
     std::vector<std::string> lines;
@@ -33,16 +56,7 @@ struct Pass {
 
     void Add(const DosDirEntry& entry)
     {
-        EntrySource source;
-        source.attributes = static_cast<std::uint8_t>(entry.attributes);
-        source.year = entry.modified.year;
-        source.month = entry.modified.month;
-        source.day = entry.modified.day;
-        source.hour = entry.modified.hour;
-        source.minute = entry.modified.minute;
-        source.size = entry.size;
-        source.name = entry.name;
-        lines.push_back(MakeEntry(source));
+        lines.push_back(MakeEntry(SourceOf(entry)));
         sizes.push_back(entry.size);
     }
 
@@ -77,9 +91,7 @@ int ReadFolder(FileListData& list)
         if (entry.name == "." || entry.attributes & kDosVolume)
             continue;
         if (entry.attributes & kDosDirectory) {
-            // A search for folders alone passes over hidden and system ones. The parent entry
-            // stands for the folder above and is always there.
-            if (entry.name == ".." || !(entry.attributes & (kDosHidden | kDosSystem)))
+            if (InFolderPass(entry))
                 folders.Add(entry);
         } else if ((entry.attributes & kFileBits) != 0 && nameMask
             && (everyName || MatchesDosWildcard(list.mask, entry.name))) {
@@ -121,4 +133,16 @@ int OpenFolder(FileListData& list, std::string_view folder, std::string_view mas
     if (list.readOnlyMedia && list.hooks)
         list.hooks->SelectDiscFolder(list, folder.substr(0, 2));
     return ReadFolder(list);
+}
+
+std::vector<std::string> FolderPassLines(std::string_view folder)
+{
+    std::vector<std::string> lines;
+    if (!HasDrive(folder))
+        return lines;
+    for (const DosDirEntry& entry : FindFiles(std::string(folder) + "\\*.*", kDosDirectory)) {
+        if (InFolderPass(entry))
+            lines.push_back(MakeEntry(SourceOf(entry)));
+    }
+    return lines;
 }

@@ -12,7 +12,9 @@
 
 #include "panes/FileListData.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Stores folder and mask in the list, makes the folder's drive and the folder current, marks the
 // list as showing read-only media when the drive is of the remote type (which is how CD-ROMs
@@ -26,3 +28,8 @@ int OpenFolder(FileListData& list, std::string_view folder, std::string_view mas
 // holding a path separator or a drive matches no file: it would list entries of another folder
 // under this one. Returns 0, or -1 when the stored folder does not start with a drive.
 int ReadFolder(FileListData& list);
+
+// The entry lines of the folders a read of `folder` lists (with ".." in a non-root folder), in
+// the order the file system gives them, unsorted. The sample store builds a disc's key from the
+// first of them in a drive's root ("E:").
+std::vector<std::string> FolderPassLines(std::string_view folder);

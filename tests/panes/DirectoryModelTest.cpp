@@ -5,6 +5,9 @@
 #include "platform/DosFs.h"
 #include "support/TempKorvaHome.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -199,9 +202,11 @@ TEST_F(DirectoryModel, MasksSelectFilesButNeverFolders)
 
 TEST_F(DirectoryModel, NoEntryIsDroppedPastTwoThousand)
 {
+    // Made natively, which is quicker for thousands of entries.
+    const std::string many = home.AddFolder("D:/MANY");
     for (int i = 0; i < 2100; ++i) {
-        home.AddFolder("D:/MANY/D" + std::to_string(i));
-        home.AddFile("D:/MANY/F" + std::to_string(i) + ".TXT", Sized(std::uint64_t(i)));
+        std::filesystem::create_directory(many + "/D" + std::to_string(i));
+        std::ofstream(many + "/F" + std::to_string(i) + ".TXT") << std::string(i, 'x');
     }
     list.sortMode = 2;
     ASSERT_EQ(OpenFolder(list, "D:\\MANY"), 0);
@@ -262,6 +267,67 @@ TEST_F(DirectoryModel, RemoteDrivesMarkReadOnlyMediaAndHandOverToTheStore)
     ASSERT_EQ(ReadFolder(list), 0);
     EXPECT_EQ(Names(list), (std::vector<std::string> { ".." }));
     EXPECT_EQ(hooks.storeFolders.size(), 3u);
+}
+
+TEST_F(DirectoryModel, FolderPassLinesAreTheListedFoldersInSearchOrder)
+{
+    for (const char* name : { "ZOO", "ALPHA", "MIDDLE", ".hidden" })
+        home.AddFolder(std::string("D:/") + name, Day(1999, 3, 4, 5, 6));
+    home.AddFile("D:/FILE.TXT");
+    home.AddFolder("D:/WORK/SUB");
+    std::vector<std::string> lines = FolderPassLines("D:");
+    std::sort(lines.begin(), lines.end());
+    ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
+    EXPECT_EQ(lines,
+        (std::vector<std::string> { "D____:ALPHA                  99-03-04 05:06",
+            "D____:MIDDLE                 99-03-04 05:06",
+            "D____:WORK                   " + lines[2].substr(kEntryDateColumn),
+            "D____:ZOO                    99-03-04 05:06" }));
+    // The lines come as ReadFolder lists them, apart from their order.
+    std::vector<std::string> sub = FolderPassLines("D:\\WORK");
+    ASSERT_EQ(OpenFolder(list, "D:\\WORK"), 0);
+    ASSERT_EQ(sub.size(), 2u);
+    EXPECT_EQ(std::count(sub.begin(), sub.end(), list.Text(0)), 1);
+    EXPECT_EQ(std::count(sub.begin(), sub.end(), list.Text(1)), 1);
+    EXPECT_TRUE(FolderPassLines("D:\\NOPE").empty());
+    EXPECT_TRUE(FolderPassLines("").empty());
+}
+
+// ReadFolder reads the folder once and splits the entries into its two passes; what it lists
+// must be what a folder search and a file search of their own would give.
+TEST_F(DirectoryModel, OneReadListsWhatTwoSearchesWould)
+{
+    home.AddFolder("D:/MIX/.git");
+    home.AddFolder("D:/MIX/Long Folder Name");
+    home.AddFolder("D:/MIX/SUB");
+    home.AddFile("D:/MIX/.hidden.bmp");
+    home.AddFile("D:/MIX/Mixed Case Picture.jpeg", Sized(5));
+    home.AddFile("D:/MIX/plain.bmp", Sized(6));
+    home.AddFile("D:/MIX/PLAIN.BMP", Sized(7)); // collides: gets an alias
+    home.AddFile("D:/MIX/画像.bmp", Sized(8));
+    if (platform::SetFileAttributes("D:\\MIX\\PLAIN.BMP", platform::kDosSystem) != 0)
+        GTEST_SKIP() << "attribute bits cannot be stored on this file system";
+
+    for (const char* mask : { "*.*", "*.BMP", "P*.*" }) {
+        std::vector<std::string> expected;
+        for (const platform::DosDirEntry& entry :
+            platform::FindFiles("D:\\MIX\\*.*", platform::kDosDirectory)) {
+            if (entry.attributes & platform::kDosDirectory && entry.name != ".")
+                expected.push_back(entry.name);
+        }
+        for (const platform::DosDirEntry& entry :
+            platform::FindFiles(std::string("D:\\MIX\\") + mask,
+                platform::kDosArchive | platform::kDosSystem | platform::kDosHidden
+                    | platform::kDosReadOnly)) {
+            if (!(entry.attributes & platform::kDosDirectory) && entry.name != ".")
+                expected.push_back(entry.name);
+        }
+        ASSERT_EQ(OpenFolder(list, "D:\\MIX", mask), 0);
+        std::vector<std::string> names = Names(list);
+        std::sort(names.begin(), names.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected) << mask;
+    }
 }
 
 } // namespace
