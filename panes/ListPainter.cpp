@@ -320,7 +320,7 @@ void OwnerDrawList::PaintFileCell(const DrawRequest& request)
         DrawStrip(
             dc, area.left, area.top, width, height, kTypePictureX + kTypePictureSize * picture, 0);
     }
-    PaintText(dc, areas.name, entry.attributes, entry.name + entry.extension);
+    PaintText(dc, areas.name, entry.attributes, entry.FileName());
 }
 
 // Band k of the sample picture, centred in the area where it fits; where it does not, its

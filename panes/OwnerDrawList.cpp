@@ -642,8 +642,7 @@ bool OwnerDrawList::BuildDragText(std::string& folder, std::vector<std::string>&
         if (items.empty() && data_.Count() > 0)
             items.push_back(data_.caret);
         for (int item : items) {
-            const ParsedEntry entry = ParseEntry(data_.Text(item));
-            names.push_back(entry.name + entry.extension);
+            names.push_back(ParseEntry(data_.Text(item)).FileName());
         }
         environment_->SetDragSourceKind(1);
         break;

@@ -575,15 +575,9 @@ TEST_F(ChoiceListTest, ExtensionMenuEntryClickAndRightPress)
     EXPECT_EQ(list->GetCurSel(), 1);
 }
 
-// FIXME: the DOS path layer resolves nothing until its bodies land; remove this guard then.
-#define SKIP_WITHOUT_DOS_PATHS(home)                                                               \
-    if (!platform::NativeFromDos("C:\\"))                                                          \
-    GTEST_SKIP() << "DOS paths do not resolve yet"
-
 TEST(OwnerDrawListLinesTest, LongLinesSurviveALoadAndSaveRoundTrip)
 {
     TempKorvaHome home;
-    SKIP_WITHOUT_DOS_PATHS(home);
     const std::string longLine = std::string(600, 'x') + "|" + std::string(20, 'y');
     const std::string content = "FIRST|C:\\A.EXE\r\n" + longLine + "\r\nLAST|C:\\B.EXE\r\n";
     home.AddFile("C:/LISTS/PG0001.LST", Content(content));
@@ -603,7 +597,6 @@ TEST(OwnerDrawListLinesTest, LongLinesSurviveALoadAndSaveRoundTrip)
 TEST(OwnerDrawListLinesTest, LineEndsAndMissingFiles)
 {
     TempKorvaHome home;
-    SKIP_WITHOUT_DOS_PATHS(home);
     home.AddFile("C:/L/UNIX.LST", Content("A\nB\n\nC"));
     OwnerDrawList list(3, 1, 0, 2, 120, 45, -3, -3);
     ASSERT_EQ(list.LoadLines("C:\\L\\UNIX.LST"), 0);
@@ -622,7 +615,6 @@ TEST(OwnerDrawListLinesTest, LineEndsAndMissingFiles)
 TEST(OwnerDrawListLinesTest, FailedSaveLeavesTheOldFile)
 {
     TempKorvaHome home;
-    SKIP_WITHOUT_DOS_PATHS(home);
     const std::string native = home.AddFile("C:/L/PG0001.LST", Content("OLD\r\n"));
     OwnerDrawList list(3, 1, 0, 2, 120, 45, -3, -3);
     list.Add(std::string(64 * 1024, 'n'));
