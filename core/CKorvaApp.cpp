@@ -133,6 +133,16 @@ std::unique_ptr<platform::Window> CKorvaApp::CreateMainFrame()
     return frame;
 }
 
+std::string CKorvaApp::ApplicationTitle()
+{
+    return platform::Cp932FromUtf8("てっさめあ(Tessmere) Ver 2.02");
+}
+
+std::string CKorvaApp::IdleText()
+{
+    return platform::Cp932FromUtf8("ﾚﾃﾞｨ");
+}
+
 std::string CKorvaApp::MainWindowTitle() const
 {
     return platform::Cp932FromUtf8(kWindowTitle) + " - " + m_document.Title();

@@ -26,9 +26,9 @@
 enum DragSourceKind : std::int16_t {
     kDragNone = 0, // none, or another program
     kDragFileList = 1,
-    kDragProgramItem = 2,
-    kDragLauncherPage = 3,
-    kDragProgramItem2 = 4,
+    kDragGroupEntry = 2, // an entry of the program-group window
+    kDragLauncherPage = 3, // a page (group) of the program-group window
+    kDragMenuEntry = 4, // an entry of the extension menu
     kDragFolderTree = 5,
 };
 
@@ -43,6 +43,11 @@ public:
     // none), fonts, colours, display mode, folders, picture strip, brush, dialog colours, and the
     // main window. Always returns true.
     bool InitInstance();
+
+    // The framework's application title, "てっさめあ(Tessmere) Ver 2.02", and the status bar's
+    // idle text, "ﾚﾃﾞｨ" (cp932).
+    static std::string ApplicationTitle();
+    static std::string IdleText();
 
     // The window title of the main frame: "てっさめあ(Tessmere)Ver2.02 - " and the document
     // title (cp932).
