@@ -175,6 +175,7 @@ struct Resolved {
     std::string native;
     bool exists = true; // every component matched an entry
     std::string longName; // of the last component, when it exists
+    std::string dos; // the full DOS path with every matched component as its alias
 };
 
 // The components of a full DOS path below its root ("C:\A\B" gives A, B).
@@ -203,7 +204,10 @@ std::optional<Resolved> Resolve(std::string_view dosPath)
     Resolved result;
     result.native = drive->nativeRoot;
     result.longName = full.substr(0, 2);
+    result.dos = full.substr(0, 3);
     for (std::string_view component : Components(full)) {
+        if (result.dos.size() > 3)
+            result.dos += '\\';
         std::optional<std::size_t> index;
         std::shared_ptr<const FolderNames> names;
         if (result.exists) {
@@ -213,10 +217,12 @@ std::optional<Resolved> Resolve(std::string_view dosPath)
         if (index) {
             result.native = JoinNative(result.native, names->natives[*index]);
             result.longName = names->longNames[*index];
+            result.dos += names->aliases[*index];
         } else {
             result.exists = false;
             result.native = JoinNative(result.native, NativeFromCp932(component));
             result.longName.clear();
+            result.dos.append(component);
         }
     }
     return result;
@@ -303,9 +309,10 @@ bool IsFolder(const std::string& native)
 void FollowWorkingFolder(State& state)
 {
     auto it = state.currentFolders.find(state.currentDrive);
-    if (it == state.currentFolders.end())
-        return;
-    if (std::optional<Resolved> resolved = Resolve(it->second); resolved && resolved->exists)
+    std::string folder = it != state.currentFolders.end()
+        ? it->second
+        : std::string(1, state.currentDrive) + ":\\";
+    if (std::optional<Resolved> resolved = Resolve(folder); resolved && resolved->exists)
         (void)::chdir(resolved->native.c_str());
 }
 
@@ -760,7 +767,8 @@ int SetCurrentFolder(std::string_view dosPath)
         return -1;
     if (full[0] == state.currentDrive && ::chdir(resolved->native.c_str()) != 0)
         return -1;
-    state.currentFolders[full[0]] = full;
+    // Kept as DOS reports it: every component by its 8.3 name.
+    state.currentFolders[full[0]] = resolved->dos;
     return 0;
 }
 

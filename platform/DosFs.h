@@ -13,6 +13,10 @@
 //
 // Native paths (the std::string results named "native...") are the bytes the kernel takes, in
 // practice UTF-8; everything else is cp932.
+//
+// The 8.3 aliases are made per folder (rules in ShortNames.h) and kept per folder while the
+// folder's change time stays the same, so that a search of a large folder and the resolving of
+// its paths read the folder once. Single-threaded, as the programs are.
 
 #include <cstdint>
 #include <optional>
@@ -50,7 +54,8 @@ enum DosDriveType : int {
 //     E=2,/media/me/STICK
 //     Z=                    ; an empty value removes the letter
 //
-// Each letter line is "type,native root". Lines that do not parse are ignored. The built-in
+// Each letter line is "type,native root"; a letter line whose value does not parse removes the
+// letter, and of two lines for one letter the first counts (the settings-file rules). The built-in
 // table: C: = $KORVA_HOME/drive_c (created together with C:\WINDOWS), H: = $HOME, Z: = /, then
 // optical discs (iso9660, udf: type 4), removable block devices (type 2) and network file systems
 // (nfs, cifs, smb3, sshfs, 9p: type 4) from /proc/self/mounts on the next free letters from D:.
@@ -83,8 +88,8 @@ int GetDosDriveType(int drive);
 // Paths and names
 
 // The absolute form of a DOS path: drive upper case, "." and ".." folded, no doubled or trailing
-// "\" ("C:\A\B"; a root is "C:\"). Components keep their letter case. Empty when the path names
-// no valid drive.
+// "\" ("C:\A\B"; a root is "C:\"). Components keep their letter case. An empty path is the
+// current folder. Empty when the path names no mapped drive.
 std::string FullDosPath(std::string_view dosPath);
 
 // The native path of a DOS path. Each component is matched (ASCII case-insensitively) against the
@@ -189,9 +194,9 @@ int GetCurrentDrive();
 // Makes drive `drive` (1 = A:) current. -1 when it is not mapped or not ready.
 int SetCurrentDrive(int drive);
 
-// The current folder of drive `drive` (0 = current, 1 = A:) as a full path ("D:\WORK", or "D:\"
-// for the root). -1 when the drive is not mapped or not ready (its root is missing); `folder`
-// is then left as it was. A remembered folder that has vanished gives the root.
+// The current folder of drive `drive` (0 = current, 1 = A:) as a full path of 8.3 names ("D:\WORK",
+// or "D:\" for the root). -1 when the drive is not mapped or not ready (its root is missing);
+// `folder` is then left as it was. A remembered folder that has vanished gives the root.
 int GetCurrentFolder(int drive, std::string& folder);
 
 // Makes an existing folder the current folder of its drive (and the drive's folder the working

@@ -495,6 +495,10 @@ TEST_F(DosFs, CurrentFolderPerDrive)
     ASSERT_EQ(platform::GetCurrentFolder(4, folder), 0);
     EXPECT_EQ(folder, "D:\\WORK\\DEEPFO~1");
 
+    ASSERT_EQ(platform::SetCurrentFolder("d:\\work\\Deep Folder"), 0); // kept by its aliases
+    ASSERT_EQ(platform::GetCurrentFolder(4, folder), 0);
+    EXPECT_EQ(folder, "D:\\WORK\\DEEPFO~1");
+
     ASSERT_EQ(platform::SetCurrentDrive(4), 0);
     EXPECT_EQ(WorkingFolder(), d_ + "/WORK/Deep Folder");
     ASSERT_EQ(platform::GetCurrentFolder(0, folder), 0);
@@ -519,6 +523,9 @@ TEST_F(DosFs, VanishedCurrentFolderFallsBackToTheRoot)
     std::string folder;
     ASSERT_EQ(platform::GetCurrentFolder(4, folder), 0);
     EXPECT_EQ(folder, "D:\\");
+    // Making the drive current takes the working folder to its root.
+    ASSERT_EQ(platform::SetCurrentDrive(4), 0);
+    EXPECT_EQ(WorkingFolder(), d_);
 }
 
 TEST_F(DosFs, StartFolderComesFromTheWorkingFolder)

@@ -61,6 +61,7 @@ TEST(DosToolCommands, NativeAndDosTranslatePaths)
     } failures[] = {
         { { "native" } },
         { { "native", "Q:\\X" } },
+        { { "native", "D:\\NOSUCH.TXT" } },
         { { "dos", QString::fromStdString(home.Root() + "/absent") } },
         { { "dos", "/proc" } }, // no drive holds it
         { { "dos", "a", "b" } },
