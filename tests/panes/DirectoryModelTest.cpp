@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -228,6 +230,16 @@ TEST_F(DirectoryModel, AFolderThatCannotBeReadGivesAnEmptyList)
         EXPECT_EQ(OpenFolder(list, folder), 0) << folder;
         EXPECT_EQ(list.Count(), 0) << folder;
         EXPECT_EQ(list.folder, folder);
+    }
+    // A folder without read permission; root reads it all the same, so only others can see
+    // the refusal.
+    if (geteuid() != 0) {
+        const std::string locked = home.AddFolder("D:/LOCKED");
+        home.AddFile("D:/LOCKED/IN.TXT", Sized(1));
+        chmod(locked.c_str(), 0);
+        EXPECT_EQ(OpenFolder(list, "D:\\LOCKED"), 0);
+        EXPECT_EQ(list.Count(), 0);
+        chmod(locked.c_str(), 0755);
     }
     // An empty folder other than the root holds its parent entry alone.
     ASSERT_EQ(OpenFolder(list, "D:\\EMPTY"), 0);
