@@ -94,6 +94,13 @@ BitmapInfo Bitmap::Info() const
     return info;
 }
 
+const QImage& Bitmap::ConstImage() const
+{
+    if (selectedInto_ != nullptr)
+        selectedInto_->EndPainting();
+    return image_;
+}
+
 QImage& Bitmap::Image()
 {
     if (selectedInto_ != nullptr)

@@ -44,9 +44,10 @@ public:
     bool IsMonochrome() const;
     BitmapInfo Info() const; // "GetObject"
 
-    // The pixels. Reading is always allowed; writing through Image() ends the drawing of the
-    // context the bitmap is selected into first (the context resumes by itself).
-    const QImage& ConstImage() const { return image_; }
+    // The pixels. Both end the drawing of the context the bitmap is selected into first (the
+    // context resumes by itself), so that the image is complete and a copy taken of it stays
+    // as it is when the context draws on.
+    const QImage& ConstImage() const;
     QImage& Image();
 
     // The memory context that has this bitmap selected, or nullptr.

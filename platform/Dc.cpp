@@ -1,8 +1,11 @@
 #include "platform/Dc.h"
 
+#include <QGlyphRun>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QScreen>
 #include <QString>
 #include <algorithm>
 #include <cstdlib>
@@ -322,10 +325,9 @@ bool Dc::LineTo(int x, int y)
         const auto flush = [&] {
             if (spanLength == 0)
                 return;
-            QRect span = steep ? QRect(spanX, stepY > 0 ? spanY : spanY - spanLength + 1, 1,
-                                       spanLength)
-                               : QRect(stepX > 0 ? spanX : spanX - spanLength + 1, spanY,
-                                       spanLength, 1);
+            QRect span = steep
+                ? QRect(spanX, stepY > 0 ? spanY : spanY - spanLength + 1, 1, spanLength)
+                : QRect(stepX > 0 ? spanX : spanX - spanLength + 1, spanY, spanLength, 1);
             painter->fillRect(span, color);
         };
         for (int i = 0; i < major; ++i) {
@@ -514,14 +516,21 @@ bool Dc::ExtTextOut(int x, int y, unsigned options, const Rect* rect, std::strin
     }
     if (!cp932.empty()) {
         const QString text = FromCp932(cp932);
-        if (bkMode_ == BackgroundMode::Opaque) {
-            const int width = font.metrics.horizontalAdvance(text);
+        QGlyphRun run;
+        int width = 0;
+        const bool laidOut = font.Layout(text, run, width);
+        if (!laidOut)
+            width = font.metrics.horizontalAdvance(text);
+        if (bkMode_ == BackgroundMode::Opaque)
             FillDevice(Rect { x, y, x + width, y + font.textMetrics.height }, bkColor_);
-        }
         painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter->setFont(font.font);
         painter->setPen(DeviceColor(textColor_));
-        painter->drawText(QPoint(x, y + font.textMetrics.ascent), text);
+        if (laidOut) {
+            painter->drawGlyphRun(QPointF(x, y + font.textMetrics.ascent), run);
+        } else {
+            painter->setFont(font.font);
+            painter->drawText(QPoint(x, y + font.textMetrics.ascent), text);
+        }
         painter->setCompositionMode(QPainter::CompositionMode_Source);
     }
     if (clipped)
@@ -532,7 +541,7 @@ bool Dc::ExtTextOut(int x, int y, unsigned options, const Rect* rect, std::strin
 Size Dc::GetTextExtent(std::string_view cp932) const
 {
     const Font::Data& font = *fontData_;
-    const int width = cp932.empty() ? 0 : font.metrics.horizontalAdvance(FromCp932(cp932));
+    const int width = cp932.empty() ? 0 : font.Advance(FromCp932(cp932));
     return Size { width, font.textMetrics.height };
 }
 
@@ -689,9 +698,15 @@ int Dc::GetDeviceCaps(DeviceCap cap) const
     case DeviceCap::BitsPixel:
         return kDisplayBits;
     case DeviceCap::HorzRes:
-        return memory_ ? 640 : SurfaceSize().cx;
-    case DeviceCap::VertRes:
-        return memory_ ? 480 : SurfaceSize().cy;
+    case DeviceCap::VertRes: {
+        // A memory context reports the display, as the old platform's did.
+        QSize size(SurfaceSize().cx, SurfaceSize().cy);
+        if (memory_) {
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            size = screen != nullptr ? screen->size() : QSize(640, 480);
+        }
+        return cap == DeviceCap::HorzRes ? size.width() : size.height();
+    }
     case DeviceCap::NumColors:
         return -1;
     case DeviceCap::RasterCaps:

@@ -121,6 +121,7 @@ Font::Font(const LogFont& record)
     tm.aveCharWidth = data->metrics.horizontalAdvance(QLatin1Char('x'));
     tm.maxCharWidth = data->metrics.maxWidth();
     tm.weight = record.weight <= 0 ? 400 : record.weight;
+    data->raw = QRawFont::fromFont(font);
     data_ = std::move(data);
 }
 
@@ -141,6 +142,64 @@ const QFont& Font::QtFont() const
 const QFontMetrics& Font::QtMetrics() const
 {
     return data_->metrics;
+}
+
+bool Font::Data::Find(char16_t c, Glyph& glyph) const
+{
+    const auto found = glyphs_.find(c);
+    if (found != glyphs_.end()) {
+        glyph = found->second;
+        return glyph.index != 0;
+    }
+    const QString one { QChar(c) };
+    const QList<quint32> indexes
+        = raw.isValid() ? raw.glyphIndexesForString(one) : QList<quint32>();
+    Glyph made;
+    if (indexes.size() == 1 && !QChar(c).isSurrogate()) {
+        made.index = indexes[0];
+        const QList<QPointF> advances = raw.advancesForGlyphIndexes(indexes);
+        made.advance = advances.isEmpty() ? 0 : advances[0].x();
+    }
+    glyphs_.emplace(c, made);
+    glyph = made;
+    return made.index != 0;
+}
+
+bool Font::Data::Layout(const QString& text, QGlyphRun& run, int& width) const
+{
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    indexes.reserve(text.size());
+    positions.reserve(text.size());
+    qreal x = 0;
+    Glyph glyph;
+    for (const QChar c : text) {
+        if (!Find(c.unicode(), glyph))
+            return false;
+        indexes.append(glyph.index);
+        positions.append(QPointF(x, 0));
+        x += glyph.advance;
+    }
+    run.setRawFont(raw);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    run.setOverline(false);
+    run.setUnderline(font.underline());
+    run.setStrikeOut(font.strikeOut());
+    width = qRound(x);
+    return true;
+}
+
+int Font::Data::Advance(const QString& text) const
+{
+    qreal x = 0;
+    Glyph glyph;
+    for (const QChar c : text) {
+        if (!Find(c.unicode(), glyph))
+            return metrics.horizontalAdvance(text);
+        x += glyph.advance;
+    }
+    return qRound(x);
 }
 
 const Font& Font::Default()

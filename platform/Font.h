@@ -10,6 +10,9 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <unordered_map>
 
 namespace platform {
 
@@ -76,6 +79,23 @@ public:
         QFont font;
         QFontMetrics metrics { QFont() };
         TextMetrics textMetrics;
+        QRawFont raw;
+
+        // Lays out a text with the glyphs and advances cached per character: text is drawn
+        // and measured again and again, and shaping it each time would cost most of a row's
+        // painting. False (nothing laid out) for a text with a character the face lacks or
+        // outside the basic plane; such texts take QPainter's own path with font fallback.
+        bool Layout(const QString& text, QGlyphRun& run, int& width) const;
+        // The advance of the text in pixels.
+        int Advance(const QString& text) const;
+
+    private:
+        struct Glyph {
+            quint32 index = 0;
+            qreal advance = 0;
+        };
+        bool Find(char16_t c, Glyph& glyph) const;
+        mutable std::unordered_map<char16_t, Glyph> glyphs_;
     };
     const std::shared_ptr<const Data>& Shared() const { return data_; }
 

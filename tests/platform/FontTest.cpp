@@ -4,6 +4,7 @@
 #include "platform/Dc.h"
 #include "platform/Font.h"
 #include "platform/Text.h"
+#include "support/PixelSurface.h"
 
 using platform::Cp932FromUtf8;
 using platform::Dc;
@@ -102,4 +103,32 @@ TEST(Font, SelectedFontOutlivesItsObject)
     }
     EXPECT_EQ(dc.GetTextExtent("A").cx, 16);
     EXPECT_GE(dc.GetTextMetrics().height, 32);
+}
+
+TEST(Font, CharactersTheFaceLacksStillDrawAndMeasure)
+{
+    // DejaVu Sans Mono has no kana: "ア" comes from a fallback face, the Latin letters from
+    // the face itself, and the opaque cell matches the measured extent.
+    LogFont record;
+    record.height = -16;
+    record.SetFaceName("DejaVu Sans Mono");
+    const Font font(record);
+    PixelSurface surface(60, 24);
+    surface.dc.SelectFont(&font);
+    surface.dc.SetBkColor(0x0000FF);
+    const std::string text = "A" + Cp932FromUtf8("ア");
+    const int width = surface.dc.GetTextExtent(text).cx;
+    EXPECT_GT(width, surface.dc.GetTextExtent("A").cx);
+    surface.dc.TextOut(0, 0, text);
+    int red = 0, black = 0, rightmost = -1;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const platform::ColorRef c = surface.dc.GetPixel(x, y);
+            red += c == 0x0000FF;
+            black += c == 0x000000;
+            if (c != 0x808080)
+                rightmost = std::max(rightmost, x);
+        }
+    EXPECT_GT(black, 20) << surface.Picture();
+    EXPECT_EQ(rightmost, width - 1) << surface.Picture();
 }
