@@ -47,7 +47,7 @@ ListHit ListGeometry::HitTest(int x, int y, int topItem) const
     return hit;
 }
 
-ListRect ListGeometry::ItemRect(int index, int topItem) const
+platform::Rect ListGeometry::ItemRect(int index, int topItem) const
 {
     const int rows = VisibleRows();
     const int position = index - topItem;
@@ -58,7 +58,7 @@ ListRect ListGeometry::ItemRect(int index, int topItem) const
     if (column >= PaintedColumns())
         return {};
     const int cellWidth = CellWidth();
-    ListRect rect;
+    platform::Rect rect;
     rect.left = column * cellWidth;
     rect.top = row * itemHeight;
     rect.right = rect.left + cellWidth;

@@ -9,6 +9,8 @@
 // layout from its current client size whenever it needs one (on every size change and before
 // every hit test).
 
+#include "platform/Dc.h"
+
 enum class ListLayout {
     MultiColumn, // columns of fixed width side by side, scrolled by columns
     SingleColumn, // one column as wide as the list, scrolled by rows
@@ -16,16 +18,6 @@ enum class ListLayout {
 
 // The keys a list box acts on.
 enum class ListKey { Up, Down, Left, Right, PageUp, PageDown, Home, End };
-
-struct ListRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    bool IsEmpty() const { return right <= left || bottom <= top; }
-    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-};
 
 // What lies under a point of the client area.
 struct ListHit {
@@ -61,7 +53,7 @@ struct ListGeometry {
 
     // The rectangle of the item's cell in client coordinates; empty when the item is not in a
     // painted cell for this top item.
-    ListRect ItemRect(int index, int topItem) const;
+    platform::Rect ItemRect(int index, int topItem) const;
 
     // The largest top item that still fills the view, and `top` clamped to 0..that and put on a
     // column start for a multi-column list.

@@ -142,7 +142,7 @@ void OwnerDrawList::paintEvent(QPaintEvent* event)
             const int index = top_ + column * rows + row;
             if (index >= count)
                 break;
-            const ListRect cell = geometry.ItemRect(index, top_);
+            const platform::Rect cell = geometry.ItemRect(index, top_);
             if (!dirty.intersects(
                     QRect(cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top)))
                 continue;
@@ -152,7 +152,7 @@ void OwnerDrawList::paintEvent(QPaintEvent* event)
             request.action = DrawAction::DrawEntire;
             request.selected = IsSelectedForPaint(index);
             request.caret = IsCaret(index);
-            request.rect = Rect { cell.left, cell.top, cell.right, cell.bottom };
+            request.rect = cell;
             PaintItem(request);
         }
     }
@@ -327,7 +327,7 @@ void OwnerDrawList::PaintFileCell(const DrawRequest& request)
 // middle part from the area's edge.
 void OwnerDrawList::DrawSample(Dc& dc, const Rect& area, std::string_view name)
 {
-    if (!sampleDc_ || !samplePicture_ || name.empty())
+    if (!sampleDc_ || !samplePicture_ || name.empty() || sampleWidth_ <= 0 || sampleHeight_ <= 0)
         return;
     const auto found = std::find(sampleNames_.begin(), sampleNames_.end(), name);
     if (found == sampleNames_.end())

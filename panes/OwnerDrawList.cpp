@@ -402,7 +402,7 @@ void OwnerDrawList::SetGeometry(int columnWidth, int itemHeight)
 void OwnerDrawList::SetHotRect(int flag, int left, int top, int right, int bottom)
 {
     hotRectFlag_ = flag;
-    hotRect_ = ListRect { left, top, right, bottom };
+    hotRect_ = platform::Rect { left, top, right, bottom };
 }
 
 void OwnerDrawList::SetStyles(int drawingStyle, int frameStyle)
@@ -538,7 +538,7 @@ void OwnerDrawList::LeftPress(QPoint client, QPoint screen)
     TakeFocus();
     const ListHit hit = HitTest(client.x(), client.y());
     const bool inCell = hit.index >= 0 && hit.index < data_.Count();
-    const bool inHotRect = hotRectFlag_ == 1 && hotRect_.Contains(hit.cellX, hit.cellY);
+    const bool inHotRect = hotRectFlag_ == 1 && hotRect_.Contains({ hit.cellX, hit.cellY });
     const QPointer<OwnerDrawList> alive(this);
     if (hotRectFlag_ != 1 || inHotRect) {
         ListBoxPress(hit.index);
@@ -711,7 +711,10 @@ void OwnerDrawList::RightPress(QPoint client)
     const ListHit hit = HitTest(client.x(), client.y());
     // The list box's own handling of a right press is to take the focus.
     TakeFocus();
-    if (hit.index >= 0 && hit.index < data_.Count())
+    // The index travels as the message's 16-bit signed parameter; an item beyond its range
+    // would arrive as another item (and that item would be renamed or edited), so such a press
+    // sends nothing.
+    if (hit.index >= 0 && hit.index < data_.Count() && hit.index <= 0x7FFF)
         SendToParent(kListRightPressMessage, static_cast<platform::WParam>(hit.index),
             (dragKind_ == 2 || dragKind_ == 4) ? 1 : 0);
 }

@@ -138,7 +138,7 @@ public:
     int ColumnWidth() const { return columnWidth_; }
     int ItemHeight() const { return itemHeight_; }
     int HotRectFlag() const { return hotRectFlag_; }
-    ListRect HotRect() const { return hotRect_; }
+    platform::Rect HotRect() const { return hotRect_; }
     int PaintStateValue() const { return paintState_; }
     const DrawRequest& LastPaintRequest() const { return lastRequest_; }
     const std::string& DragText() const { return dragText_; }
@@ -231,7 +231,7 @@ private:
     int displayMode_ = 5;
     int focusTracking_ = 0;
     int hotRectFlag_ = 0;
-    ListRect hotRect_;
+    platform::Rect hotRect_;
     int dragKind_ = 0;
     int itemHeight_ = 0;
     int columnWidth_ = 0;

@@ -77,7 +77,7 @@ TEST(ListGeometryTest, EveryPaintedCellHitsItsOwnItem)
         for (int top : { 0, 4, 8 }) {
             int painted = 0;
             for (int index = 0; index < 40; ++index) {
-                const ListRect r = g.ItemRect(index, top);
+                const platform::Rect r = g.ItemRect(index, top);
                 if (r.IsEmpty())
                     continue;
                 ++painted;

@@ -275,6 +275,30 @@ TEST_F(FileListTest, RightPressAndDoubleClickReachTheParent)
     EXPECT_EQ(top.messages[0], (Received { kListNotifyMessage, 300, kNotifyDoubleClick << 16 }));
 }
 
+TEST_F(FileListTest, RightPressSendsOnlyIndexesTheMessageCanCarry)
+{
+    for (int i = 10; i < 40000; ++i)
+        list->Add(FileLine("F" + std::to_string(i) + ".TXT"));
+    struct Case {
+        int top;
+        int cellInView;
+        bool sent;
+    };
+    const Case cases[] = { { 32764, 3, true }, { 32768, 0, false }, { 39988, 11, false } };
+    for (const Case& c : cases) {
+        top.messages.clear();
+        list->SetTopIndex(c.top);
+        ASSERT_EQ(list->GetTopIndex(), c.top);
+        Press(list, NameOf(c.cellInView), Qt::RightButton);
+        const int index = c.top + c.cellInView;
+        if (c.sent)
+            EXPECT_EQ(top.UserMessages(),
+                (std::vector<Received> { { kListRightPressMessage, WParam(index), 0 } }));
+        else
+            EXPECT_TRUE(top.UserMessages().empty()) << "item " << index;
+    }
+}
+
 TEST_F(FileListTest, DragWithNothingSelectedDragsTheCaretItem)
 {
     Click(list, NameOf(1));
