@@ -42,6 +42,8 @@ public:
 
     // The largest image a CDib holds: its length is a 32-bit value, as on disk.
     static constexpr std::uint64_t kMaxLength = 0xFFFFFFFFu;
+    // The most pixels a run-length compressed source may claim per byte of its data.
+    static constexpr std::uint64_t kRlePixelsPerByte = 256;
 
     CDib() = default;
     ~CDib();
@@ -136,7 +138,8 @@ public:
 
     // Builds in the empty `destination` an 8-bit cube picture of the source's size by a 2 x 2
     // ordered dither. Sources of 4, 8 or 24 bits are reduced (RLE4 and RLE8 sources are decoded
-    // first); other depths give false and no picture. False also when the source's pixel data is
+    // first, unless they claim more than kRlePixelsPerByte pixels per byte of data); other depths
+    // give false and no picture. False also when the source's pixel data is
     // shorter than its rows, and, with kAllocMessage, when the destination cannot be held.
     static bool DitherTo8Bit(const CDib& source, CDib& destination);
 

@@ -252,6 +252,17 @@ bool CDib::DitherTo8Bit(const CDib& source, CDib& destination)
     const std::uint64_t sourceStride = DibRowSize(info->biWidth, depth);
     if (!rle && (compression != BI_RGB || !DibRowsFit(sourceStride, height, source.pixelBytes_)))
         return false;
+    // Run-length data spells out at most 255 pixels in two bytes. A header that claims far more
+    // pixels than its data could describe (a few bytes standing for gigabytes of picture) is
+    // refused rather than given a destination of that size.
+    std::uint64_t rleBytes = 0;
+    if (rle) {
+        rleBytes = info->biSizeImage
+            ? std::min<std::uint64_t>(info->biSizeImage, source.pixelBytes_)
+            : source.pixelBytes_;
+        if (!DibRowsFit(width, height, kRlePixelsPerByte * rleBytes))
+            return false;
+    }
 
     // The destination needs 1078 + height x row bytes; a picture too large for a 32-bit length
     // cannot be held.
@@ -282,11 +293,8 @@ bool CDib::DitherTo8Bit(const CDib& source, CDib& destination)
     if (rle) {
         // The compressed rows are decoded into the destination as one source index a byte, then
         // reduced there in place; the odd last column and row are set back to black afterwards.
-        const std::uint64_t dataSize = info->biSizeImage
-            ? std::min<std::uint64_t>(info->biSizeImage, source.pixelBytes_)
-            : source.pixelBytes_;
         DecodeRle(
-            source.bits_, dataSize, depth, out, stride, std::int64_t(width), std::int64_t(height));
+            source.bits_, rleBytes, depth, out, stride, std::int64_t(width), std::int64_t(height));
         Dither8(out, stride, out, stride, blockColumns, blockRows, colours);
         if (width % 2)
             for (std::uint64_t y = 0; y < height; ++y)

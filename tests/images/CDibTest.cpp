@@ -350,7 +350,7 @@ TEST_F(CDibFiles, AFullDiskGivesTheWriteMessage)
     ASSERT_TRUE(Load(dib, Write("good.bmp", recipe.Bytes())));
     EXPECT_FALSE(dib.SaveToFile(full));
     std::fclose(full);
-    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{CDib::kWriteErrorMessage});
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string> { CDib::kWriteErrorMessage });
 }
 
 TEST_F(CDibFiles, AllocBufferRefusesLengthZero)
@@ -501,6 +501,67 @@ TEST(CDibHandles, WrapsAPluginsBlocksAndChecksThePixelBlockSize)
         platform::FreeBlock(pixels);
     }
     EXPECT_TRUE(boxes.Texts().empty());
+}
+
+} // namespace
+
+namespace {
+
+// Headers with random bytes in random fields: whatever a file claims, loading and reducing it
+// either works or is refused, and never reads or writes outside its blocks (the sanitizer build
+// checks that).
+TEST(CDibCorruption, RandomHeaderBytesNeverLeadPastTheFile)
+{
+    ScopedMessageBoxAnswerer boxes;
+    std::vector<std::vector<std::uint8_t>> seeds;
+    for (std::uint16_t depth : { 4, 8, 24 }) {
+        BmpRecipe recipe;
+        recipe.width = 5;
+        recipe.height = 3;
+        recipe.bitCount = depth;
+        seeds.push_back(recipe.Bytes());
+        recipe.compression = depth == 8 ? BI_RLE8 : BI_RLE4;
+        recipe.pixels = { 3, 1, 0, 3, 1, 2, 3, 0, 0, 0, 2, 1, 0, 2, 1, 1, 0, 1 };
+        if (depth != 24)
+            seeds.push_back(recipe.Bytes());
+    }
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    int loaded = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::vector<std::uint8_t> bytes = seeds[round % seeds.size()];
+        const int changes = 1 + next() % 4;
+        for (int i = 0; i < changes; ++i) {
+            // Mostly the header fields, sometimes anywhere; sometimes a whole field of 0xFF or
+            // 0x80.
+            const std::size_t at = next() % 8 ? 2 + next() % 52 : next() % bytes.size();
+            bytes[at] = next() % 3 ? static_cast<std::uint8_t>(next()) : (next() % 2 ? 0xFF : 0x80);
+        }
+        if (next() % 8 == 0)
+            bytes.resize(next() % bytes.size());
+        if (bytes.empty())
+            continue;
+        std::FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
+        ASSERT_NE(file, nullptr);
+        CDib dib;
+        const bool ok = dib.LoadFromFile(file);
+        std::fclose(file);
+        if (!ok)
+            continue;
+        ++loaded;
+        CDib reduced;
+        if (CDib::DitherTo8Bit(dib, reduced)) {
+            const std::uint64_t pixels = DibRowSize(reduced.Width(), 8) * reduced.Height();
+            for (std::uint64_t i = 0; i < pixels; ++i)
+                ASSERT_LE(reduced.Bits()[i], 215);
+        }
+        dib.SnapToCube();
+        dib.SyncColorTable();
+    }
+    EXPECT_GT(loaded, 100); // the corruption left enough files whole to reach the readers
 }
 
 } // namespace

@@ -245,6 +245,36 @@ TEST(ColourCube, BrokenRunLengthDataStaysInsideThePicture)
     EXPECT_TRUE(boxes.Texts().empty());
 }
 
+// A few bytes of run-length data cannot stand for a picture of billions of pixels: such a source
+// is refused before a destination of that size is made.
+TEST(ColourCube, RunLengthSourcesClaimingHugePicturesAreRefused)
+{
+    ScopedMessageBoxAnswerer boxes;
+    struct Case {
+        std::int32_t width, height;
+        bool reduced;
+    };
+    const Case cases[] = {
+        { 60000, 60000, false },
+        { 0x7FFFFFFF, 1, false },
+        { 256 * 6 / 2, 2, true }, // 6 bytes of data: 768 pixels are within reach
+        { 256 * 6 / 2 + 1, 2, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        BmpRecipe r;
+        r.width = c.width;
+        r.height = c.height;
+        r.bitCount = 8;
+        r.compression = BI_RLE8;
+        r.pixels = { 255, 7, 0, 0, 0, 1 };
+        CDib source, reduced;
+        ASSERT_TRUE(LoadRecipe(source, r));
+        EXPECT_EQ(CDib::DitherTo8Bit(source, reduced), c.reduced);
+    }
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
 TEST(ColourCube, DitherRefusesWhatItCannotReduce)
 {
     ScopedMessageBoxAnswerer boxes;
