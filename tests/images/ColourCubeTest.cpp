@@ -368,6 +368,20 @@ TEST(ColourCube, SnapToCubeMapsEachPaletteColourToItsNearestCubeEntry)
     for (int i = 0; i < 216; ++i)
         ASSERT_EQ(inCube.Bits()[i], i);
 
+    // Compressed rows are not bytes of pixels: they are left alone and the snap refuses.
+    BmpRecipe rle;
+    rle.width = 4;
+    rle.height = 1;
+    rle.bitCount = 8;
+    rle.compression = BI_RLE8;
+    rle.colours.assign(256, RgbQuad { 255, 255, 255, 0 });
+    rle.pixels = { 4, 1, 0, 1 };
+    CDib compressed;
+    ASSERT_TRUE(LoadRecipe(compressed, rle));
+    EXPECT_FALSE(compressed.SnapToCube());
+    EXPECT_EQ(std::vector<std::uint8_t>(compressed.Bits(), compressed.Bits() + 4),
+        (std::vector<std::uint8_t> { 4, 1, 0, 1 }));
+
     // Other depths are left as they are.
     BmpRecipe colour;
     colour.pixels = Uniform24(2, 2, 7, 8, 9);
