@@ -2,7 +2,9 @@
 
 // The records of a BMP file image as they lie in memory: little-endian, packed, at whatever
 // address the block puts them (the information header sits 14 bytes into a block, so its 32-bit
-// fields are not aligned; the packed types make the compiler read them safely).
+// fields are not aligned; the packed types make the compiler read them safely). Read and write
+// the fields by value: a reference bound to one (std::min without a type, a test macro taking
+// const T&) is a misaligned reference; write +field or copy it first.
 
 #include <bit>
 #include <cstdint>

@@ -56,13 +56,13 @@ TEST(CDibDevice, CaptureOfASampleFrameHasTheSampleLengthAndReadsCubeColoursBack)
         ASSERT_TRUE(dib.FromDeviceBitmap(surface.dc, 8, compress));
         // The platform compresses nothing: the capture falls back to plain rows.
         EXPECT_EQ(dib.Length(), 14u + 40 + 1024 + 152 * 90);
-        EXPECT_EQ(dib.InfoHeader()->biCompression, 0u);
+        EXPECT_EQ(+dib.InfoHeader()->biCompression, 0u);
         EXPECT_EQ(dib.BitCount(), 8);
         EXPECT_EQ(dib.Width(), 150);
         EXPECT_EQ(dib.Height(), 90);
-        EXPECT_EQ(dib.FileHeader()->bfType, 0x4D42);
-        EXPECT_EQ(dib.FileHeader()->bfSize, dib.Length());
-        EXPECT_EQ(dib.FileHeader()->bfOffBits, 1078u);
+        EXPECT_EQ(+dib.FileHeader()->bfType, 0x4D42);
+        EXPECT_EQ(+dib.FileHeader()->bfSize, dib.Length());
+        EXPECT_EQ(+dib.FileHeader()->bfOffBits, 1078u);
         // Screen row y is buffer row 89 - y.
         for (int y = 0; y < 90; y += 11)
             for (int x = 0; x < 150; x += 13)

@@ -111,6 +111,10 @@ std::vector<GoodFile> GoodFiles()
     longHeader.pixels = { 7, 7, 0, 0, 7, 7, 0, 0 };
     files.push_back({ "8-bit 124-byte header", longHeader, 256 });
 
+    BmpRecipe noSize; // writers that leave bfSize 0 (or short of the file) are common
+    noSize.fileSize = 0;
+    files.push_back({ "24-bit with bfSize 0", noSize, 0 });
+
     BmpRecipe rle8;
     rle8.width = 4;
     rle8.height = 2;
@@ -156,7 +160,7 @@ TEST_F(CDibFiles, PaletteTakesTheFullTableEvenBehindAShortenedOne)
     recipe.pixels = { 1, 0, 1, 0 };
     CDib dib;
     ASSERT_TRUE(Load(dib, Write("short.bmp", recipe.Bytes())));
-    EXPECT_EQ(dib.FileHeader()->bfOffBits, 14u + 40 + 8);
+    EXPECT_EQ(+dib.FileHeader()->bfOffBits, 14u + 40 + 8);
     EXPECT_EQ(dib.Bits()[0], 1);
     const LogPalette* palette = dib.Palette();
     ASSERT_EQ(palette->palNumEntries, 256);

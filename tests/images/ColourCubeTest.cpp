@@ -122,17 +122,17 @@ TEST(ColourCube, DitheredPictureIsACubeSampleFile)
     const std::size_t stride = 4;
     EXPECT_EQ(reduced.Length(), 1078 + 3 * stride);
     EXPECT_EQ(reduced.BitCount(), 8);
-    EXPECT_EQ(reduced.FileHeader()->bfType, 0x4D42);
-    EXPECT_EQ(reduced.FileHeader()->bfSize, reduced.Length());
-    EXPECT_EQ(reduced.FileHeader()->bfOffBits, 1078u);
+    EXPECT_EQ(+reduced.FileHeader()->bfType, 0x4D42);
+    EXPECT_EQ(+reduced.FileHeader()->bfSize, reduced.Length());
+    EXPECT_EQ(+reduced.FileHeader()->bfOffBits, 1078u);
     const BitmapInfoHeader& info = *reduced.InfoHeader();
-    EXPECT_EQ(info.biSize, 40u);
-    EXPECT_EQ(info.biWidth, 3);
-    EXPECT_EQ(info.biHeight, 3);
-    EXPECT_EQ(info.biPlanes, 1);
-    EXPECT_EQ(info.biCompression, 0u);
-    EXPECT_EQ(info.biSizeImage, 0u);
-    EXPECT_EQ(info.biClrUsed, 0u);
+    EXPECT_EQ(+info.biSize, 40u);
+    EXPECT_EQ(+info.biWidth, 3);
+    EXPECT_EQ(+info.biHeight, 3);
+    EXPECT_EQ(+info.biPlanes, 1);
+    EXPECT_EQ(+info.biCompression, 0u);
+    EXPECT_EQ(+info.biSizeImage, 0u);
+    EXPECT_EQ(+info.biClrUsed, 0u);
     EXPECT_EQ(reduced.Bits(), reduced.Buffer() + 1078);
     // One block is written; the third column and the third row stay black, padding zero.
     const std::uint8_t expected[3][4] = { { 215, 215, 0, 0 }, { 215, 215, 0, 0 }, { 0, 0, 0, 0 } };
@@ -400,7 +400,7 @@ TEST(ColourCube, SampleStripHoldsBandsTopDown)
     EXPECT_EQ(strip.Length(), 1078 + 3 * 2 * stride);
     EXPECT_EQ(strip.Width(), 6);
     EXPECT_EQ(strip.Height(), 6);
-    EXPECT_EQ(strip.FileHeader()->bfOffBits, 1078u);
+    EXPECT_EQ(+strip.FileHeader()->bfOffBits, 1078u);
     EXPECT_EQ(strip.ColourTable()[215].rgbRed, 255);
     for (std::size_t i = 0; i < 6 * stride; ++i)
         ASSERT_EQ(strip.Bits()[i], 0);
