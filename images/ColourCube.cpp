@@ -238,6 +238,9 @@ void CDib::InitCubeHeaders(std::int32_t width, std::int32_t height)
 
 bool CDib::DitherTo8Bit(const CDib& source, CDib& destination)
 {
+    // The destination's new block would replace the very pixels being read.
+    if (&source == &destination)
+        return false;
     const int depth = source.bitCount_;
     if (depth != 4 && depth != 8 && depth != 24)
         return false;

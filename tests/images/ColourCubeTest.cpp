@@ -291,6 +291,13 @@ TEST(ColourCube, DitherRefusesWhatItCannotReduce)
     }
     EXPECT_TRUE(boxes.Texts().empty());
 
+    // A picture is not reduced into itself.
+    BmpRecipe colour;
+    CDib self;
+    ASSERT_TRUE(LoadRecipe(self, colour));
+    EXPECT_FALSE(CDib::DitherTo8Bit(self, self));
+    EXPECT_EQ(self.BitCount(), 24);
+
     // A picture made in memory whose block is shorter than its rows: false, no message.
     CDib made;
     made.SetLength(1078 + 10);
