@@ -96,7 +96,27 @@ std::string JoinNative(const std::string& folder, std::string_view name)
     return path;
 }
 
-std::shared_ptr<const FolderNames> NamesOf(const std::string& nativeFolder)
+// The lstat of a folder entry, taken while the folder's names are made.
+struct EntryStat {
+    bool ok = false;
+    struct stat st { };
+};
+
+void FromStatx(const struct statx& sx, struct stat& st)
+{
+    st = {};
+    st.st_mode = sx.stx_mode;
+    st.st_size = static_cast<off_t>(sx.stx_size);
+    st.st_ino = sx.stx_ino;
+    st.st_mtim = { static_cast<time_t>(sx.stx_mtime.tv_sec), sx.stx_mtime.tv_nsec };
+    st.st_ctim = { static_cast<time_t>(sx.stx_ctime.tv_sec), sx.stx_ctime.tv_nsec };
+}
+
+// The names of a folder, from the cache when it is still valid. When `stats` is given and the
+// names have to be made, every entry is looked at once (which the birth order needs anyway) and
+// its lstat handed back, so that a search need not look again; `stats` stays empty otherwise.
+std::shared_ptr<const FolderNames> NamesOf(
+    const std::string& nativeFolder, std::vector<EntryStat>* stats = nullptr)
 {
     static const auto empty = std::make_shared<const FolderNames>();
     State& state = TheState();
@@ -120,11 +140,32 @@ std::shared_ptr<const FolderNames> NamesOf(const std::string& nativeFolder)
             names->natives.emplace_back(name);
     }
     const int fd = ::dirfd(dir);
+    auto birthOf = [](const struct statx& sx) -> std::int64_t {
+        if (!(sx.stx_mask & STATX_BTIME))
+            return 0;
+        return std::int64_t(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
+    };
+    std::vector<std::int64_t> births;
+    if (stats) {
+        stats->assign(names->natives.size(), {});
+        births.assign(names->natives.size(), 0);
+        for (std::size_t i = 0; i < names->natives.size(); ++i) {
+            struct statx sx;
+            if (::statx(fd, names->natives[i].c_str(), AT_SYMLINK_NOFOLLOW,
+                    STATX_BASIC_STATS | STATX_BTIME, &sx)
+                == 0) {
+                (*stats)[i].ok = true;
+                FromStatx(sx, (*stats)[i].st);
+                births[i] = birthOf(sx);
+            }
+        }
+    }
     names->aliases = MakeShortNames(names->natives, [&](std::size_t i) -> std::int64_t {
+        if (stats)
+            return births[i];
         struct statx sx;
-        if (::statx(fd, names->natives[i].c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) == 0
-            && (sx.stx_mask & STATX_BTIME))
-            return std::int64_t(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
+        if (::statx(fd, names->natives[i].c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) == 0)
+            return birthOf(sx);
         return 0;
     });
     ::closedir(dir);
@@ -281,11 +322,10 @@ std::string BaseName(const std::string& native)
 }
 
 // Follows a link for the listing; a link whose target is missing is described by itself.
-bool StatForListing(const std::string& path, struct stat& st, bool& isLink, bool& dangling)
+// `st` holds the entry's lstat.
+void FollowForListing(const std::string& path, struct stat& st, bool& isLink, bool& dangling)
 {
     isLink = dangling = false;
-    if (::lstat(path.c_str(), &st) != 0)
-        return false;
     if (S_ISLNK(st.st_mode)) {
         isLink = true;
         struct stat target;
@@ -297,6 +337,13 @@ bool StatForListing(const std::string& path, struct stat& st, bool& isLink, bool
             st.st_size = 0;
         }
     }
+}
+
+bool StatForListing(const std::string& path, struct stat& st, bool& isLink, bool& dangling)
+{
+    if (::lstat(path.c_str(), &st) != 0)
+        return false;
+    FollowForListing(path, st, isLink, dangling);
     return true;
 }
 
@@ -545,7 +592,8 @@ std::vector<DosDirEntry> FindFiles(std::string_view dosPattern, unsigned attribu
     if (!probe)
         return found;
     ::closedir(probe);
-    std::shared_ptr<const FolderNames> names = NamesOf(native);
+    std::vector<EntryStat> stats;
+    std::shared_ptr<const FolderNames> names = NamesOf(native, &stats);
 
     const unsigned special = kDosDirectory | kDosHidden | kDosSystem;
     auto wanted = [&](unsigned attributes) { return (attributes & special & ~attributeMask) == 0; };
@@ -574,8 +622,14 @@ std::vector<DosDirEntry> FindFiles(std::string_view dosPattern, unsigned attribu
         struct stat st;
         bool isLink = false;
         bool dangling = false;
-        if (!StatForListing(path, st, isLink, dangling))
+        if (!stats.empty()) {
+            if (!stats[i].ok)
+                continue;
+            st = stats[i].st;
+            FollowForListing(path, st, isLink, dangling);
+        } else if (!StatForListing(path, st, isLink, dangling)) {
             continue;
+        }
         std::optional<unsigned> stored;
         if (!noAttributes && !dangling)
             stored = StoredAttributes(path, &noAttributes);
