@@ -425,6 +425,9 @@ int GetDosDriveType(int drive)
 std::string FullDosPath(std::string_view dosPath)
 {
     State& state = Loaded();
+    // A zero byte would cut the native path short and name another file.
+    if (dosPath.find('\0') != std::string_view::npos)
+        return {};
     std::string path(dosPath);
     for (char& c : path) {
         if (c == '/')
@@ -488,7 +491,7 @@ std::optional<std::string> DosFromNative(std::string_view nativePath)
 {
     State& state = Loaded();
     std::string path(nativePath);
-    if (path.empty())
+    if (path.empty() || path.find('\0') != std::string::npos)
         return std::nullopt;
     if (path.front() != '/') {
         char cwd[PATH_MAX];
@@ -916,7 +919,7 @@ int ReadSymbolicLink(std::string_view dosPath, std::string& nativeTarget)
 int MakeSymbolicLink(std::string_view nativeTarget, std::string_view dosPath)
 {
     std::optional<Resolved> resolved = Resolve(dosPath);
-    if (!resolved || nativeTarget.empty())
+    if (!resolved || nativeTarget.empty() || nativeTarget.find('\0') != std::string_view::npos)
         return -1;
     return ::symlink(std::string(nativeTarget).c_str(), resolved->native.c_str()) == 0 ? 0 : -1;
 }

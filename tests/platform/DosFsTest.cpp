@@ -114,6 +114,17 @@ TEST_F(DosFs, FullPathsFoldRelativeFormsAgainstTheCurrentFolders)
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::FullDosPath(c.path), c.full) << c.path;
+
+    // A zero byte inside a path must not cut it short to a shorter, existing path.
+    home_.AddFile("D:/WORK/KEEP", FixtureFile().Content("keep"));
+    const std::string cut("D:\\WORK\\KEEP\0.TXT", 17);
+    EXPECT_EQ(platform::FullDosPath(cut), "");
+    EXPECT_FALSE(platform::NativeFromDos(cut)); // a writer would open ".../KEEP"
+    EXPECT_EQ(platform::DeleteFile(cut), -1);
+    EXPECT_EQ(ReadNative(d_ + "/WORK/KEEP"), "keep");
+    std::string nativeCut = d_ + "/WORK/KEEP";
+    nativeCut += '\0';
+    EXPECT_FALSE(platform::DosFromNative(nativeCut + "x"));
 }
 
 TEST_F(DosFs, AliasesResolveBothWays)
