@@ -1,0 +1,37 @@
+#include "panes/DelButton.h"
+
+#include "core/BevelFrame.h"
+#include "core/CKorvaApp.h"
+#include "platform/Bitmap.h"
+
+DelButton::DelButton(QWidget* parent)
+    : platform::Window(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    if (CKorvaApp* app = KorvaApp())
+        strip_ = app->PictureStrip();
+}
+
+void DelButton::OnPaint(platform::Dc& dc, const platform::Rect&)
+{
+    const platform::Rect client = ClientRect();
+    // The picture covers the whole 38 x 38 button; a larger button shows the background around
+    // it rather than whatever was there before.
+    platform::ColorRef background = platform::Rgb(192, 192, 192);
+    if (CKorvaApp* app = KorvaApp())
+        background = app->Colour(ColourRole::Background);
+    dc.FillRect(client, platform::Brush(background));
+    if (strip_)
+        dc.DrawImage(strip_->ConstImage(), 0, 0, kPictureSize, kPictureSize, kPictureX, kPictureY,
+            kPictureSize, kPictureSize);
+    BevelFrame(dc, 0, 2, client, "High", "Nothing", "Down", "In");
+}
+
+void DelButton::OnDropFiles(platform::MemoryHandle drop)
+{
+    if (dropHandler_) {
+        dropHandler_(*this, drop);
+        return;
+    }
+    platform::Window::OnDropFiles(drop);
+}

@@ -1,0 +1,545 @@
+#include "panes/FilePane.h"
+
+#include "core/CKorvaApp.h"
+#include "panes/ChangeFolder.h"
+#include "panes/DelButton.h"
+#include "panes/DriveEntries.h"
+#include "panes/FileEntry.h"
+#include "platform/DosFs.h"
+#include "platform/Text.h"
+
+#include <QImage>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+struct DisplayModeStyle {
+    int drawingStyle;
+    int frameStyle;
+    int columnWidth; // picture modes; text modes measure theirs
+    int itemHeight;
+    int letters; // text modes: the columns shown, from column 6 of the entry line
+};
+
+constexpr DisplayModeStyle kDisplayModes[kDisplayModeCount] = {
+    { 1, 3, 160, 120, 0 },
+    { 1, 3, 140, 120, 0 },
+    { 1, 3, 120, 120, 0 },
+    { 1, 3, 100, 100, 0 },
+    { 0, 4, 0, 0, 13 },
+    { 0, 4, 0, 0, 22 },
+    { 0, 4, 0, 0, 31 },
+    { 0, 4, 0, 0, 37 },
+};
+
+bool IsPictureMode(int mode)
+{
+    return mode >= 0 && mode < kFirstTextDisplayMode;
+}
+
+const platform::Font& FileFontOf(const CKorvaApp* app)
+{
+    return app ? app->FileFont() : platform::Font::Default();
+}
+
+int MenuRowHeightOf(const CKorvaApp* app)
+{
+    return app ? app->MenuRowHeight() : 16 + 10;
+}
+
+// The page buttons, and the command-list item each brings to the top.
+const char* const kPageCaptions[] = { "表示方式", "画像作成", "ファイル", "ソ ー ト" };
+constexpr int kPageFirstCommand[] = { 0, 8, 16, 24 };
+
+} // namespace
+
+FilePane::FilePane(QWidget* parent)
+    : platform::Window(parent)
+{
+    Create();
+}
+
+FilePane::~FilePane() = default;
+
+void FilePane::CreateList(std::unique_ptr<OwnerDrawList>& list, int id, ListVariant variant,
+    int drawingStyle, int frameStyle, int focusTracking, int dragKind, int columnWidth,
+    int itemHeight, int insetX, int insetY)
+{
+    list = std::make_unique<OwnerDrawList>(
+        drawingStyle, frameStyle, focusTracking, dragKind, columnWidth, itemHeight, insetX, insetY);
+    list->Create(this, id, variant);
+}
+
+void FilePane::Create()
+{
+    creating_ = true;
+    application_ = KorvaApp();
+    parentView_ = parentWidget();
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    CreateList(fileList_, kFileListId, ListVariant::MultipleSelection, 0, 4, 1, 1, 160, 25, -3, -3);
+    fileList_->SetHotRect(1, 0, 0, 20, 25);
+    if (application_) {
+        fileList_->sampleFolder = application_->SampleFolder();
+        fileList_->programFolder = application_->ProgramFolder();
+    }
+    fileList_->Data().sortMode = 0;
+    fileList_->SetDisplayModeValue(5);
+    fileList_->SetSampleSize(150, 90);
+
+    std::string current;
+    if (platform::GetCurrentFolder(0, current) == 0) {
+        if (current.size() >= 2 && current.compare(current.size() - 2, 2, ":\\") == 0)
+            current.pop_back();
+        folder_ = current;
+    }
+    mask_ = "*.*";
+
+    CreateList(navigationList_, kNavigationListId, ListVariant::SingleSelection, 6, 1, 0, 0, 60, 20,
+        -3, -3);
+    for (char digit = '0'; digit <= '8'; ++digit)
+        navigationList_->Add(std::string(1, digit));
+
+    CreateList(driveList_, kDriveListId, ListVariant::SingleSelection, 5, 1, 0, 0, 50, 35, -3, -3);
+    FillDriveList();
+
+    CreateList(pageList_, kPageListId, ListVariant::SingleSelection, 3, 1, 0, 0, 60, 20, -1, -2);
+    for (const char* caption : kPageCaptions)
+        pageList_->Add(platform::Cp932FromUtf8(caption));
+    CreateList(
+        commandList_, kCommandListId, ListVariant::SingleSelection, 7, 1, 0, 0, 110, 20, -1, -2);
+
+    delButton_ = new DelButton(this);
+    delButton_->hide();
+
+    creating_ = false;
+}
+
+void FilePane::FillDriveList()
+{
+    driveList_->Clear();
+    for (const std::string& entry : DriveEntries())
+        driveList_->Add(entry);
+    if (driveList_->GetCount() > 0)
+        driveList_->SetCurSel(0);
+}
+
+ChoicePopup* FilePane::Popup(int kind) const
+{
+    if (kind == 1)
+        return popup1_;
+    if (kind == 2)
+        return popup2_;
+    return nullptr;
+}
+
+const std::string& FilePane::LabelText(int n) const
+{
+    static const std::string none;
+    return n >= 1 && n <= 3 ? labelTexts_[n - 1] : none;
+}
+
+void FilePane::ShowLabelTexts(std::string usage, std::string folder, std::string third)
+{
+    labelTexts_[0] = std::move(usage);
+    labelTexts_[1] = std::move(folder);
+    labelTexts_[2] = std::move(third);
+}
+
+// --- display modes and layout ----------------------------------------------------------------
+
+platform::Size FilePane::DisplayModeCell(int mode) const
+{
+    if (mode < 0 || mode >= kDisplayModeCount)
+        return {};
+    const DisplayModeStyle& style = kDisplayModes[mode];
+    if (IsPictureMode(mode))
+        return { style.columnWidth, style.itemHeight };
+    const platform::Font& font = FileFontOf(application_);
+    QImage surface(1, 1, QImage::Format_RGB32);
+    platform::Dc dc(&surface);
+    dc.SelectFont(&font);
+    const int letters
+        = dc.GetTextExtent(std::string(static_cast<std::size_t>(style.letters), 'X')).cx;
+    const int row = std::abs(font.Record().height) + 2;
+    return { letters + row + 5 * row, row };
+}
+
+int FilePane::DisplayMode() const
+{
+    return fileList_->DisplayMode();
+}
+
+void FilePane::SetDisplayMode(int mode)
+{
+    if (creating_ || mode < 0 || mode >= kDisplayModeCount)
+        return;
+    const DisplayModeStyle& style = kDisplayModes[mode];
+    fileList_->SetStyles(style.drawingStyle, style.frameStyle);
+    fileList_->SetDisplayModeValue(mode);
+    const platform::Size cell = DisplayModeCell(mode);
+    fileList_->SetGeometry(cell.cx, cell.cy);
+    if (IsPictureMode(mode))
+        fileList_->SetHotRect(1, 0, 95, 20, 120);
+    else
+        fileList_->SetHotRect(1, 0, 0, 20, 25);
+    LayoutPane(PaneLayout::FileListOnly);
+    FileListHooks defaults;
+    FileListHooks& hooks = fileList_->Data().hooks ? *fileList_->Data().hooks : defaults;
+    hooks.LoadStore(fileList_->Data(), folder_);
+    fileList_->update();
+}
+
+void FilePane::PlaceFileList(int h)
+{
+    const int W = width();
+    const int H = height();
+    const bool full = !application_ || application_->MenuDispMode() != 2;
+    const int top = full ? 3 * h + 10 : 2 * h + 10;
+    const int listHeight = std::max(full ? H - 4 * h - 13 : H - 3 * h - 13, 0);
+    int listWidth = std::max(W - 60, 0);
+    if (IsPictureMode(fileList_->DisplayMode()) && fileList_->ColumnWidth() > 0)
+        listWidth = listWidth / fileList_->ColumnWidth() * fileList_->ColumnWidth();
+    fileList_->setGeometry(55, top, listWidth, listHeight);
+}
+
+void FilePane::LayoutPane(PaneLayout scope)
+{
+    if (creating_)
+        return;
+    const int H = height();
+    const int h = MenuRowHeightOf(application_);
+    if (H - 2 * h < 0)
+        return;
+    const bool full = !application_ || application_->MenuDispMode() != 2;
+
+    navigationList_->SetGeometry(navigationList_->ColumnWidth(), h);
+    driveList_->SetGeometry(driveList_->ColumnWidth(), h + 4);
+    pageList_->SetGeometry(pageList_->ColumnWidth(), h);
+    commandList_->SetGeometry(full ? 110 : 25, h);
+    const int mode = fileList_->DisplayMode();
+    if (mode >= 0 && mode < kDisplayModeCount) {
+        const platform::Size cell = DisplayModeCell(mode);
+        fileList_->SetGeometry(cell.cx, cell.cy);
+    }
+
+    if (scope == PaneLayout::Full) {
+        const int driveHeight = std::max(H - 10 - 3 * h, 0);
+        delButton_->setGeometry(5, 10, 38, 38);
+        if (full) {
+            pageList_->setGeometry(50, 5, 120, 2 * h);
+            commandList_->setGeometry(200, 5, 440, 2 * h);
+            if (label_)
+                LayoutLabel(55, 2 * h + 8, 550, h);
+            navigationList_->setGeometry(55, H - h - 5, 590, h);
+        } else {
+            pageList_->setGeometry(0, 0, 0, 0);
+            commandList_->setGeometry(50, 5, 600, h);
+            if (label_)
+                LayoutLabel(50, h + 8, 500, h);
+            navigationList_->setGeometry(55, H - h - 5, 560, h);
+        }
+        driveList_->setGeometry(5, 2 * h + 5, 50, driveHeight);
+        delButton_->DragAcceptFiles(true);
+    }
+    PlaceFileList(h);
+
+    if (!application_)
+        return;
+    if (application_->ResizeState() == 1 && paneNumber_ == 1)
+        ChangeFolder(*this, "");
+    if (application_->ResizeState() > 0 && !shown_) {
+        commandList_->show();
+        if (full)
+            pageList_->show();
+        if (label_)
+            ShowLabel();
+        driveList_->show();
+        navigationList_->show();
+        fileList_->show();
+        delButton_->show();
+        shown_ = true;
+    }
+}
+
+void FilePane::resizeEvent(QResizeEvent* event)
+{
+    platform::Window::resizeEvent(event);
+    if (application_ && application_->ResizeState() > 0)
+        LayoutPane(PaneLayout::Full);
+}
+
+void FilePane::OnPaint(platform::Dc& dc, const platform::Rect&)
+{
+    platform::ColorRef background = platform::Rgb(192, 192, 192);
+    platform::ColorRef border = platform::Rgb(192, 192, 192);
+    if (application_) {
+        background = application_->Colour(ColourRole::Background);
+        border = application_->Colour(ColourRole::Border);
+    }
+    platform::Rect client = ClientRect();
+    dc.FillRect(client, platform::Brush(background));
+    const platform::Brush frame(border);
+    for (int ring = 0; ring < 3; ++ring) {
+        dc.FrameRect(client, frame);
+        client.Inflate(-1, -1);
+    }
+}
+
+// --- popups ----------------------------------------------------------------------------------
+
+void FilePane::LayoutLabel(int, int, int, int) { }
+
+void FilePane::ShowLabel() { }
+
+void FilePane::HidePopup(int) { }
+
+void FilePane::HidePopups()
+{
+    if (popup1_)
+        HidePopup(1);
+    if (popup2_)
+        HidePopup(2);
+}
+
+void FilePane::EndNavigation()
+{
+    HidePopups();
+    fileList_->TakeFocus();
+}
+
+// --- messages and notifications --------------------------------------------------------------
+
+platform::MessageResult FilePane::OnMessage(
+    std::uint32_t message, platform::WParam first, platform::LParam second)
+{
+    switch (message) {
+    case kListNotifyMessage:
+        OnListNotify(first, static_cast<int>(static_cast<std::uint32_t>(second) >> 16));
+        return 0;
+    case kPaneProgramGroupsMessage:
+    case kPaneExtensionMenuMessage:
+    case kPaneProgramGroups2Message:
+    case kPaneCopyWindowMessage:
+    case kPaneCloseMainMessage:
+        if (forwarder_)
+            forwarder_(message, first, second);
+        return 0;
+    case kPaneNothingMessage:
+        return 0;
+    case kPaneRefreshMessage:
+        Refresh();
+        return 0;
+    case kPaneOpenCaretMessage:
+        if (platform::SignedParam(first) == -1)
+            HidePopups();
+        else
+            OpenCaretEntry();
+        return 0;
+    case kPaneRenameMessage:
+        RenameItem(platform::SignedParam(first));
+        return 0;
+    default:
+        return platform::Window::OnMessage(message, first, second);
+    }
+}
+
+void FilePane::OnListNotify(int id, int code)
+{
+    if (code == kNotifyDoubleClick) {
+        // The extension menu of a double-clicked file is opened by the launcher, which receives
+        // 0x0404 through the frame.
+        return;
+    }
+    if (code != kNotifySelChange)
+        return;
+    switch (id) {
+    case kFileListId:
+        ReportCaretName();
+        break;
+    case kNavigationListId:
+        Navigate(navigationList_->GetCurSel());
+        break;
+    case kDriveListId:
+        ChooseDrive();
+        break;
+    case kCommandListId: {
+        const std::string item = commandList_->GetText(commandList_->GetCurSel());
+        if (item.size() >= 2 && item[0] >= '0' && item[0] <= '9' && item[1] >= '0'
+            && item[1] <= '9')
+            RunCommand((item[0] - '0') * 10 + (item[1] - '0'));
+        break;
+    }
+    case kPageListId:
+        ChoosePage();
+        break;
+    default:
+        break;
+    }
+}
+
+void FilePane::ChooseDrive()
+{
+    const std::string item = driveList_->GetText(driveList_->GetCurSel());
+    if (item.size() > 2)
+        ChangeFolder(*this, std::string_view(item).substr(2));
+    EndNavigation();
+}
+
+void FilePane::ChoosePage()
+{
+    const int page = pageList_->GetCurSel();
+    if (page < 0 || page >= 4)
+        return;
+    if (kPageFirstCommand[page] < commandList_->GetCount())
+        commandList_->SetTopIndex(kPageFirstCommand[page]);
+}
+
+void FilePane::Navigate(int index)
+{
+    OwnerDrawList& list = *fileList_;
+    switch (index) {
+    case 0:
+        OpenQuickFolderChoices();
+        return;
+    case 1:
+        ChangeFolder(*this, folder_.substr(0, 2) + "\\");
+        break;
+    case 2:
+        ChangeFolder(*this, "..");
+        break;
+    case 3:
+        list.SetTopIndex(0);
+        break;
+    case 4:
+        list.ScrollPages(-1);
+        break;
+    case 5:
+        list.ScrollColumns(-1);
+        break;
+    case 6:
+        list.ScrollColumns(1);
+        break;
+    case 7:
+        list.ScrollPages(1);
+        break;
+    case 8:
+        if (list.GetCount() > 0)
+            list.SetTopIndex(list.GetCount() - 1);
+        break;
+    default:
+        return;
+    }
+    EndNavigation();
+}
+
+void FilePane::OpenCaretEntry()
+{
+    OwnerDrawList& list = *fileList_;
+    const int caret = list.GetCaretIndex();
+    if (list.GetCount() == 0 || caret < 0 || caret >= list.GetCount())
+        return;
+    const ParsedEntry entry = ParseEntry(list.GetText(caret));
+    if (entry.kind == EntryKind::File)
+        return;
+    ChangeFolder(*this, entry.FileName());
+    EndNavigation();
+}
+
+void FilePane::Refresh()
+{
+    ChangeFolder(*this, folder_);
+}
+
+void FilePane::RunCommand(int number)
+{
+    if (number >= 0 && number < kDisplayModeCount) {
+        SetDisplayMode(number);
+        HidePopups();
+        return;
+    }
+    switch (number) {
+    case 8:
+        MakeAllSamples();
+        break;
+    case 21:
+        MakeSelectedSamples();
+        break;
+    case 9:
+        DiscardAllSamples();
+        break;
+    case 10:
+        SelectAll();
+        break;
+    case 11:
+        SelectAllFiles();
+        break;
+    case 12:
+        NewFolder();
+        break;
+    case 13:
+        RenameEntry();
+        break;
+    case 14:
+        ChangeAttributes();
+        break;
+    case 15:
+        ChangeFolder(*this, "");
+        break;
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+        fileList_->Data().sortMode = number - 16;
+        ChangeFolder(*this, "");
+        break;
+    case 20:
+        OpenMaskChoices();
+        return;
+    default:
+        return;
+    }
+    HidePopups();
+}
+
+// --- hooks -----------------------------------------------------------------------------------
+
+void FilePane::FollowFolder(std::string_view folder) const
+{
+    if (folderFollower_)
+        folderFollower_(folder);
+}
+
+std::string FilePane::CaretLongName() const
+{
+    const OwnerDrawList& list = *fileList_;
+    const int caret = list.GetCaretIndex();
+    if (caret < 0 || caret >= list.GetCount())
+        return {};
+    const ParsedEntry entry = ParseEntry(list.GetText(caret));
+    if (entry.kind == EntryKind::Parent)
+        return {};
+    return platform::LongNameOf(folder_ + "\\" + entry.FileName());
+}
+
+void FilePane::ReportCaretName() const
+{
+    if (caretNameReporter_)
+        caretNameReporter_(CaretLongName());
+}
+
+// --- commands carried out by later parts -----------------------------------------------------
+
+void FilePane::MakeAllSamples() { }
+void FilePane::MakeSelectedSamples() { }
+void FilePane::DiscardAllSamples() { }
+void FilePane::SelectAll() { }
+void FilePane::SelectAllFiles() { }
+void FilePane::NewFolder() { }
+void FilePane::RenameEntry() { }
+void FilePane::ChangeAttributes() { }
+void FilePane::RenameItem(int) { }
+void FilePane::OpenMaskChoices() { }
+void FilePane::OpenQuickFolderChoices() { }
