@@ -1,0 +1,40 @@
+#pragma once
+
+// NameDialog: the one-line text input dialog (resource 111, "名前変更ダイアログ"): an optional
+// prompt painted at the top, an edit field with the value, OK and "ｷｬﾝｾﾙ". It is modal through
+// platform::Dialog, so tests answer it with a modal answerer (the edit field is id 101).
+
+#include "platform/Dialog.h"
+
+#include <string>
+#include <string_view>
+
+inline constexpr int kNameDialogResource = 111;
+inline constexpr int kNameEditId = 101;
+
+class NameDialog : public platform::Dialog {
+    Q_OBJECT
+public:
+    // `prompt` and `value` are cp932.
+    explicit NameDialog(QWidget* owner, std::string value = {}, std::string prompt = {});
+    ~NameDialog() override;
+
+    // The value: put into the edit field when the dialog opens, taken back from it on OK only.
+    const std::string& Value() const { return value_; }
+    void SetValue(std::string value) { value_ = std::move(value); }
+    const std::string& Prompt() const { return prompt_; }
+    void SetPrompt(std::string prompt) { prompt_ = std::move(prompt); }
+
+protected:
+    void OnInitDialog() override;
+    void OnOk() override;
+    void OnPaint(platform::Dc& dc, const platform::Rect& dirty) override;
+
+private:
+    std::string value_;
+    std::string prompt_;
+};
+
+// Runs a NameDialog with `value` as the initial text. Returns platform::kIdOk with the entered
+// text in `value`, or platform::kIdCancel (any other end) with `value` unchanged.
+int AskName(QWidget* owner, std::string& value, std::string_view prompt = {});

@@ -1,0 +1,5 @@
+#include "options/ColourOptions.h"
+
+void ChooseColour(int, FilePane&) { }
+
+void ChooseFont(int, FilePane&) { }

@@ -1,0 +1,3 @@
+#include "options/Manuals.h"
+
+void OpenManual(int, FilePane&) { }
