@@ -71,15 +71,22 @@ MemoryHandle UnusedHandle()
     return handle;
 }
 
-// Makes a shared object by hand under the name of `handle`, as a forger or a careless program
-// would, holding `bytes`.
-void MakeObject(MemoryHandle handle, const std::string& bytes, mode_t mode)
+// Makes a shared object by hand, as a forger or a careless program would, holding `bytes`, under
+// the name of a handle that no block uses. Other test programs of this user run at the same time
+// and take names too, so the name is claimed by the exclusive create itself, not by a look first.
+MemoryHandle MakeObject(const std::string& bytes, mode_t mode)
 {
-    int fd = ::shm_open(SharedBlockName(handle).c_str(), O_RDWR | O_CREAT | O_EXCL, mode);
-    ASSERT_GE(fd, 0) << std::strerror(errno);
-    ASSERT_EQ(::fchmod(fd, mode), 0);
-    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    ::close(fd);
+    for (MemoryHandle handle = UnusedHandle(); handle != 0; ++handle) {
+        int fd = ::shm_open(SharedBlockName(handle).c_str(), O_RDWR | O_CREAT | O_EXCL, mode);
+        if (fd < 0)
+            continue;
+        EXPECT_EQ(::fchmod(fd, mode), 0);
+        EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(fd);
+        return handle;
+    }
+    ADD_FAILURE() << "no free shared-object name";
+    return 0;
 }
 
 std::string Header(std::uint64_t size, const char* magic = kSharedBlockMagic)
@@ -191,8 +198,8 @@ TEST(SharedBlock, ForgedAndForeignObjectsAreRefusedAndLeftAlone)
         { "empty", "", 0600 },
     };
     for (const auto& c : cases) {
-        MemoryHandle handle = UnusedHandle();
-        ASSERT_NO_FATAL_FAILURE(MakeObject(handle, c.bytes, c.mode)) << c.what;
+        MemoryHandle handle = MakeObject(c.bytes, c.mode);
+        ASSERT_NE(handle, 0) << c.what;
         std::size_t live = LiveBlockCount();
         EXPECT_EQ(TakeSharedBlock(handle), 0) << c.what;
         EXPECT_EQ(LiveBlockCount(), live) << c.what;
@@ -201,14 +208,16 @@ TEST(SharedBlock, ForgedAndForeignObjectsAreRefusedAndLeftAlone)
     }
 
     EXPECT_EQ(TakeSharedBlock(0), 0);
-    EXPECT_EQ(TakeSharedBlock(UnusedHandle()), 0) << "a handle that names nothing";
+    // The last handle is far past what any test program allocates, so nobody makes its name.
+    ASSERT_FALSE(NameExists(SharedBlockName(0xFFFF)));
+    EXPECT_EQ(TakeSharedBlock(0xFFFF), 0) << "a handle that names nothing";
     EXPECT_EQ(AllocateSharedBlock(kMaxSharedBlockSize + 1), 0);
 }
 
 TEST(SharedBlock, ABlockOfAnotherUserIsRefused)
 {
-    MemoryHandle handle = UnusedHandle();
-    ASSERT_NO_FATAL_FAILURE(MakeObject(handle, Header(3) + "abc", 0600));
+    MemoryHandle handle = MakeObject(Header(3) + "abc", 0600);
+    ASSERT_NE(handle, 0);
     const std::string name = SharedBlockName(handle);
     int fd = ::shm_open(name.c_str(), O_RDWR, 0);
     ASSERT_GE(fd, 0);
