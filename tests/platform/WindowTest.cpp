@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -249,8 +250,12 @@ TEST(Window, FilesFromAnotherProgramBecomeADropBlockOfKindZero)
     home.AddDrive('D');
     QString first = QString::fromStdString(home.AddFile("D:/DROP/A.TXT"));
     QString second = QString::fromStdString(home.AddFile("D:/DROP/b.txt"));
-    if (!DosFromNative(first.toStdString()))
-        GTEST_SKIP() << "the drive table does not resolve native paths yet";
+    std::string longNative = home.AddFile("D:/DROP/Long picture name.jpeg");
+    std::optional<std::string> longDos = DosFromNative(longNative);
+    ASSERT_TRUE(longDos);
+    // A file on no mapped drive has no DOS path: it is left out.
+    QString outside = QString::fromStdString(home.Root() + "/outside.txt");
+    QFile(outside).open(QIODevice::WriteOnly);
 
     int foreignDrops = 0;
     SetForeignDropHook([&] { ++foreignDrops; });
@@ -264,7 +269,8 @@ TEST(Window, FilesFromAnotherProgramBecomeADropBlockOfKindZero)
     bool dropped = false;
     DragAndDrop(accepting,
         { QUrl::fromLocalFile(first), QUrl("https://example.org/x.bmp"),
-            QUrl::fromLocalFile(second) },
+            QUrl::fromLocalFile(outside), QUrl::fromLocalFile(second),
+            QUrl::fromLocalFile(QString::fromStdString(longNative)) },
         { 30, 40 }, &entered, &dropped);
     EXPECT_TRUE(entered);
     EXPECT_TRUE(dropped);
@@ -272,8 +278,9 @@ TEST(Window, FilesFromAnotherProgramBecomeADropBlockOfKindZero)
     EXPECT_TRUE(accepting.drops.empty()) << "the drop-files message is posted, not sent";
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(accepting.drops.size(), 1u);
-    EXPECT_EQ(
-        accepting.drops[0], (std::vector<std::string> { "D:\\DROP\\A.TXT", "D:\\DROP\\B.TXT" }));
+    EXPECT_EQ(accepting.drops[0],
+        (std::vector<std::string> { "D:\\DROP\\A.TXT", "D:\\DROP\\B.TXT", *longDos }));
+    EXPECT_EQ(longDos->rfind("D:\\DROP\\", 0), 0u) << *longDos;
     EXPECT_EQ(accepting.dropPoints[0].x, 30);
     EXPECT_EQ(accepting.dropPoints[0].y, 40);
     EXPECT_FALSE(accepting.dropPoints[0].outsideClient);
