@@ -94,13 +94,6 @@ BitmapInfo Bitmap::Info() const
     return info;
 }
 
-const QImage& Bitmap::ConstImage() const
-{
-    if (selectedInto_ != nullptr)
-        selectedInto_->EndPainting();
-    return image_;
-}
-
 QImage& Bitmap::Image()
 {
     if (selectedInto_ != nullptr)

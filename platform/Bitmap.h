@@ -44,10 +44,11 @@ public:
     bool IsMonochrome() const;
     BitmapInfo Info() const; // "GetObject"
 
-    // The pixels. Both end the drawing of the context the bitmap is selected into first (the
-    // context resumes by itself), so that the image is complete and a copy taken of it stays
-    // as it is when the context draws on.
-    const QImage& ConstImage() const;
+    // The pixels. Reading needs nothing else (a copy taken of the image stays as it is while
+    // the context draws on, as QImage copies one that is being painted); writing through
+    // Image() ends the drawing of the context the bitmap is selected into first, and the
+    // context begins again by itself.
+    const QImage& ConstImage() const { return image_; }
     QImage& Image();
 
     // The memory context that has this bitmap selected, or nullptr.

@@ -414,3 +414,20 @@ TEST(DcBitmaps, BitmapFromBitsAndContextOnAnImage)
     EXPECT_EQ(image.pixel(2, 1) & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0u);
 }
+
+TEST(DcBitmaps, ACopyOfTheImageDoesNotChangeWhenTheContextDrawsOn)
+{
+    PixelSurface surface(4, 4);
+    surface.dc.FillRect(Rect { 0, 0, 2, 2 }, Brush(kRed));
+    const QImage snapshot = surface.bitmap->ConstImage();
+    surface.dc.FillRect(Rect { 0, 0, 4, 4 }, Brush(kGreen));
+    EXPECT_EQ(snapshot.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(snapshot.pixel(3, 3) & 0xFFFFFF, 0x808080u);
+    EXPECT_EQ(surface.dc.GetPixel(0, 0), kGreen);
+    // Pixels written straight into the image are seen by the context's next drawing.
+    surface.bitmap->Image().setPixel(3, 3, qRgb(0, 0, 255));
+    PixelSurface copy(4, 4);
+    copy.dc.BitBlt(0, 0, 4, 4, surface.dc, 0, 0);
+    EXPECT_EQ(copy.dc.GetPixel(3, 3), kBlue);
+    EXPECT_EQ(copy.dc.GetPixel(2, 2), kGreen);
+}

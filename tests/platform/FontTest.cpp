@@ -132,3 +132,20 @@ TEST(Font, CharactersTheFaceLacksStillDrawAndMeasure)
     EXPECT_GT(black, 20) << surface.Picture();
     EXPECT_EQ(rightmost, width - 1) << surface.Picture();
 }
+
+TEST(Font, AverageWidthNarrowsOrWidensTheColumns)
+{
+    struct Case {
+        int width;
+        int expected; // advance of "A" at height -16
+    };
+    const Case cases[] = { { 0, 8 }, { 8, 8 }, { 4, 4 }, { 12, 12 } };
+    for (const Case& c : cases) {
+        LogFont record = GothicRecord(-16);
+        record.width = static_cast<std::int16_t>(c.width);
+        const Font font(record);
+        Dc dc;
+        dc.SelectFont(&font);
+        EXPECT_EQ(dc.GetTextExtent("AAAA").cx, 4 * c.expected) << "width " << c.width;
+    }
+}
