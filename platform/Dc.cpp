@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/Bitmap.h"
@@ -352,18 +353,16 @@ bool Dc::LineTo(int x, int y)
         flush();
         return true;
     }
-    // Wide pens: QPainter's line, ended one pixel short of the end point.
-    const int steps = std::max(std::abs(dx), std::abs(dy));
-    const auto towards = [steps](int start, int delta) {
-        const long scaled = static_cast<long>(delta) * (steps - 1);
-        const long half = steps / 2;
-        return start + static_cast<int>((scaled >= 0 ? scaled + half : scaled - half) / steps);
-    };
+    // Wide pens: QPainter's line with flat ends, so that it stops at the end point too.
     QPen pen(color);
     pen.setWidth(penData_.Width());
-    pen.setCapStyle(Qt::SquareCap);
+    pen.setCapStyle(Qt::FlatCap);
     painter->setPen(pen);
-    painter->drawLine(from.x, from.y, towards(from.x, dx), towards(from.y, dy));
+    // Aliased fills take the pixels whose corner points lie inside; moving the line half a
+    // pixel back along itself makes it cover its start pixel and stop before the end one.
+    const double length = std::sqrt(double(dx) * dx + double(dy) * dy);
+    const QPointF back(0.5 * dx / length, 0.5 * dy / length);
+    painter->drawLine(QPointF(from.x, from.y) - back, QPointF(x, y) - back);
     return true;
 }
 

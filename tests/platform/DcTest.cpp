@@ -1,3 +1,5 @@
+#include <QPixmap>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -430,4 +432,61 @@ TEST(DcBitmaps, ACopyOfTheImageDoesNotChangeWhenTheContextDrawsOn)
     copy.dc.BitBlt(0, 0, 4, 4, surface.dc, 0, 0);
     EXPECT_EQ(copy.dc.GetPixel(3, 3), kBlue);
     EXPECT_EQ(copy.dc.GetPixel(2, 2), kGreen);
+}
+
+TEST(DcLines, WidePenCoversItsWidthAndStopsAtTheEnd)
+{
+    PixelSurface surface(10, 7);
+    const Pen wide(kRed, 3);
+    surface.dc.SelectPen(&wide);
+    surface.dc.MoveTo(1, 3);
+    surface.dc.LineTo(8, 3);
+    EXPECT_EQ(surface.Picture(),
+        Rows({ "..........", "..........", ".RRRRRRR..", ".RRRRRRR..", ".RRRRRRR..", "..........",
+            ".........." }));
+}
+
+namespace {
+
+// A widget that paints through a context in its paint event, as the system's windows do.
+class PaintedWidget : public QWidget {
+public:
+    platform::Size surface;
+    Rect clipBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        Dc dc(this);
+        surface = dc.SurfaceSize();
+        clipBox = dc.GetClipBox();
+        dc.FillRect(Rect { 0, 0, width(), height() }, Brush(kGrey));
+        dc.SelectPen(&Pen::White());
+        dc.MoveTo(0, 0);
+        dc.LineTo(4, 0);
+        dc.SetBkColor(kRed);
+        dc.TextOut(0, 2, "A");
+        EXPECT_EQ(dc.GetPixel(0, 0), kInvalid) << "a widget's pixels are not read back";
+    }
+};
+
+} // namespace
+
+TEST(DcWidget, PaintsInsideThePaintEvent)
+{
+    PaintedWidget widget;
+    widget.resize(20, 24);
+    const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.width(), 20);
+    EXPECT_EQ(widget.surface, (platform::Size { 20, 24 }));
+    EXPECT_EQ(widget.clipBox, (Rect { 0, 0, 20, 24 }));
+    EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(image.pixel(3, 0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(image.pixel(4, 0) & 0xFFFFFF, 0x808080u) << "no end point";
+    EXPECT_EQ(image.pixel(8, 2) & 0xFFFFFF, 0x808080u) << "the cell of \"A\" is 8 wide";
+    int red = 0;
+    for (int y = 2; y < 18; ++y)
+        for (int x = 0; x < 8; ++x)
+            red += (image.pixel(x, y) & 0xFFFFFF) == 0xFF0000u;
+    EXPECT_GT(red, 60);
 }
