@@ -52,7 +52,11 @@ Dialog::~Dialog()
 
 void Dialog::SetTopmost(bool topmost)
 {
+    // Changing a window's flags hides it; a shown dialog comes back at once.
+    const bool shown = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+    if (shown)
+        show();
 }
 
 int Dialog::DoModal()
@@ -219,6 +223,13 @@ void Dialog::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // Enter presses the button that has the focus, else the default button.
+        for (const auto& [id, item] : m_items) {
+            if (item == focusWidget() && qobject_cast<QPushButton*>(item)) {
+                Click(id);
+                return;
+            }
+        }
         Click(m_defaultButton != 0 ? m_defaultButton : kIdOk);
         return;
     default:

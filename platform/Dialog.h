@@ -75,7 +75,7 @@ public:
     void EndDialog(int result);
 
     // True between DoModal and EndDialog.
-    bool IsRunning() const { return m_running; }
+    bool IsRunning() const { return m_running && !m_ended; }
 
     // Keeps the dialog above every other window once it opens.
     void SetTopmost(bool topmost);

@@ -123,6 +123,37 @@ TEST(Dialog, EscapeAndTheCloseBoxCancelWithoutTakingTheValue)
     }
 }
 
+TEST(Dialog, EnterPressesTheFocusedButtonElseTheDefault)
+{
+    struct Case {
+        int focus;
+        int result;
+    } cases[] = { { 101, kIdOk }, { kIdCancel, kIdCancel }, { kIdOk, kIdOk } };
+    for (const Case& c : cases) {
+        ValueDialog dialog;
+        QTimer::singleShot(0, [&] {
+            dialog.FocusItem(c.focus);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(&dialog, &enter);
+            if (dialog.IsRunning())
+                dialog.EndDialog(99); // the key did nothing: end the loop anyway
+        });
+        EXPECT_EQ(dialog.DoModal(), c.result) << "focus on " << c.focus;
+    }
+}
+
+TEST(Dialog, TopmostIsSetWithoutLosingAShownDialog)
+{
+    ValueDialog dialog;
+    dialog.show();
+    dialog.SetTopmost(true);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+    dialog.SetTopmost(false);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
 TEST(Dialog, AnAnswererRepliesInsteadOfAHuman)
 {
     ValueDialog dialog;
