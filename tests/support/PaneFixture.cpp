@@ -1,0 +1,47 @@
+#include "support/PaneFixture.h"
+
+#include "panes/FileEntry.h"
+#include "platform/Profile.h"
+
+#include <QApplication>
+#include <cstdlib>
+
+PaneFixture::PaneFixture()
+{
+    // TempKorvaHome puts KORVA_PROGRAM_DIR back when it goes.
+    const std::string program = home.AddFolder("C:/KORVA");
+    setenv("KORVA_PROGRAM_DIR", program.c_str(), 1);
+    platform::ForgetProfileCache();
+    app = std::make_unique<CKorvaApp>();
+    app->InitInstance();
+    app->SetResizeState(2);
+}
+
+PaneFixture::~PaneFixture()
+{
+    hosts.clear();
+    app.reset();
+    platform::ForgetProfileCache();
+}
+
+FilePane& PaneFixture::MakePane(int number, int width, int height)
+{
+    auto host = std::make_unique<QWidget>();
+    host->resize(width, height);
+    auto* pane = new FilePane(host.get());
+    pane->SetPaneNumber(number);
+    pane->setGeometry(0, 0, width, height);
+    host->show();
+    QApplication::processEvents();
+    pane->LayoutPane(PaneLayout::Full);
+    hosts.push_back(std::move(host));
+    return *pane;
+}
+
+std::vector<std::string> PaneFixture::Names(OwnerDrawList& list)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < list.GetCount(); ++i)
+        names.push_back(ParseEntry(list.GetText(i)).FileName());
+    return names;
+}

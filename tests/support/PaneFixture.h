@@ -1,0 +1,36 @@
+#pragma once
+
+// PaneFixture: a started application object on a temporary KORVA home and one or two file panes
+// in a host window, laid out as the frame would lay them out after its first sizing (resize
+// state 2). The panes are made after the fixture's drives and files so that their drive lists
+// hold those drives:
+//
+//     PaneFixture f;
+//     f.home.AddFile("C:/A/X.TXT");
+//     FilePane& pane = f.MakePane(1);
+//     ChangeFolder(pane, "C:\\A");
+
+#include "core/CKorvaApp.h"
+#include "panes/FilePane.h"
+#include "support/TempKorvaHome.h"
+
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct PaneFixture {
+    PaneFixture();
+    ~PaneFixture();
+
+    // A pane numbered `number` in its own shown host window of the given client size.
+    FilePane& MakePane(int number, int width = 700, int height = 500);
+
+    // The names (name and extension, "." and ".." included) of the entries a list shows, in
+    // order.
+    static std::vector<std::string> Names(OwnerDrawList& list);
+
+    TempKorvaHome home;
+    std::unique_ptr<CKorvaApp> app;
+    std::vector<std::unique_ptr<QWidget>> hosts;
+};
