@@ -185,6 +185,9 @@ public:
     // default palette. `background` is kept for the old call's shape and changes nothing.
     Palette* SelectPalette(Palette* palette, bool background = false);
     Palette* CurrentPalette() const;
+    // The entries of the selected palette (the default one's when none is); kept by the
+    // context, so valid even when the palette object is gone.
+    const std::vector<PaletteEntry>& PaletteEntries() const { return paletteData_->entries; }
     // Returns the number of entries of the selected palette (all of them map on a true-colour
     // surface).
     int RealizePalette();

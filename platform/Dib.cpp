@@ -119,11 +119,9 @@ constexpr QRgb kVga[16] = {
     0xFFFFFFFF,
 };
 
-const Palette& PaletteOf(const Dc* dc)
+const std::vector<PaletteEntry>& PaletteOf(const Dc* dc)
 {
-    if (dc != nullptr && dc->CurrentPalette() != nullptr)
-        return *dc->CurrentPalette();
-    return Palette::Default();
+    return dc != nullptr ? dc->PaletteEntries() : Palette::Default().Entries();
 }
 
 // A DIB's header and colours, checked: what drawing and reading need to find every pixel.
@@ -177,7 +175,7 @@ bool ParseDib(const void* info, DibColors usage, const Dc* dc, DibView& view)
         count = static_cast<int>(h.clrUsed);
     const auto* table = static_cast<const std::uint8_t*>(info) + h.size;
     if (usage == DibColors::Pal) {
-        const auto& entries = PaletteOf(dc).Entries();
+        const auto& entries = PaletteOf(dc);
         for (int i = 0; i < count; ++i) {
             const std::size_t index = Get16(table + 2 * i);
             if (index < entries.size())
@@ -352,7 +350,7 @@ int GetDIBits(const Dc& dc, const Bitmap& bitmap, unsigned start, unsigned lines
     } else if (h.bitCount == 4) {
         std::copy(std::begin(kVga), std::end(kVga), table);
     } else if (h.bitCount == 8) {
-        const auto& entries = PaletteOf(&dc).Entries();
+        const auto& entries = PaletteOf(&dc);
         used = static_cast<int>(std::min<std::size_t>(entries.size(), 256));
         for (int i = 0; i < used; ++i)
             table[i] = qRgb(entries[i].red, entries[i].green, entries[i].blue);

@@ -71,3 +71,16 @@ TEST(Palette, SelectReturnsThePreviousAndRealiseCountsEntries)
     EXPECT_EQ(dc.SelectPalette(nullptr), &other);
     EXPECT_EQ(Palette::Default().Entries()[19], (PaletteEntry { 255, 255, 255, 0 }));
 }
+
+TEST(Palette, ContextKeepsTheEntriesOfADestroyedPalette)
+{
+    platform::Dc dc;
+    {
+        const std::vector<PaletteEntry> entries = { { 1, 2, 3, 0 }, { 4, 5, 6, 0 } };
+        Palette palette(entries);
+        dc.SelectPalette(&palette);
+    }
+    ASSERT_EQ(dc.PaletteEntries().size(), 2u);
+    EXPECT_EQ(dc.PaletteEntries()[1], (PaletteEntry { 4, 5, 6, 0 }));
+    EXPECT_EQ(dc.RealizePalette(), 2);
+}
