@@ -22,7 +22,10 @@ constexpr ColorRef kYellow = 0x00FFFF;
 
 // A 24 x 24 grey surface; rectangles are drawn offset by 6 so that "Out" rings fit.
 struct Surface : PixelSurface {
-    Surface() : PixelSurface(24, 24, kGrey) {}
+    Surface()
+        : PixelSurface(24, 24, kGrey)
+    {
+    }
 };
 
 struct Pixel {
@@ -71,6 +74,8 @@ TEST(BevelFrame, RingsMatchTheTable)
             { { 4, 4, kWhite }, { 18, 18, kBlack }, { 6, 6, kGrey } } },
         { "negative inset shrinks", -2, 1, r, "High", "Up", "In",
             { { 8, 8, kWhite }, { 14, 14, kBlack }, { 6, 6, kGrey }, { 16, 16, kGrey } } },
+        { "unknown keywords as High, Up, In", 0, 1, r, "Blue", "Sideways", "Around",
+            { { 6, 6, kWhite }, { 16, 16, kBlack }, { 5, 5, kGrey } } },
         { "width 0 draws nothing", 0, 0, r, "High", "Up", "In",
             { { 6, 6, kGrey }, { 16, 16, kGrey }, { 3, 3, kGrey } } },
         { "negative width draws nothing", 0, -1, r, "High", "Up", "Out",
