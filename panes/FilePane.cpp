@@ -1,6 +1,8 @@
 #include "panes/FilePane.h"
 
 #include "core/CKorvaApp.h"
+#include "core/CommandPanel.h"
+#include "launcher/InfoLabel.h"
 #include "panes/ChangeFolder.h"
 #include "panes/DelButton.h"
 #include "panes/DriveEntries.h"
@@ -48,10 +50,6 @@ int MenuRowHeightOf(const CKorvaApp* app)
 {
     return app ? app->MenuRowHeight() : 16 + 10;
 }
-
-// The page buttons, and the command-list item each brings to the top.
-const char* const kPageCaptions[] = { "表示方式", "画像作成", "ファイル", "ソ ー ト" };
-constexpr int kPageFirstCommand[] = { 0, 8, 16, 24 };
 
 } // namespace
 
@@ -106,10 +104,14 @@ void FilePane::Create()
     FillDriveList();
 
     CreateList(pageList_, kPageListId, ListVariant::SingleSelection, 3, 1, 0, 0, 60, 20, -1, -2);
-    for (const char* caption : kPageCaptions)
-        pageList_->Add(platform::Cp932FromUtf8(caption));
+    FillCommandPages(*pageList_);
     CreateList(
         commandList_, kCommandListId, ListVariant::SingleSelection, 7, 1, 0, 0, 110, 20, -1, -2);
+    FillCommands(*commandList_, *pageList_,
+        application_ ? application_->MenuDispMode() : kDefaultMenuDispMode);
+
+    label_ = new InfoLabel(InfoLabel::kSideBySide);
+    label_->Create(this, kInfoLabelId);
 
     delButton_ = new DelButton(this);
     delButton_->hide();
@@ -137,15 +139,12 @@ ChoicePopup* FilePane::Popup(int kind) const
 
 const std::string& FilePane::LabelText(int n) const
 {
-    static const std::string none;
-    return n >= 1 && n <= 3 ? labelTexts_[n - 1] : none;
+    return label_->Text(n);
 }
 
 void FilePane::ShowLabelTexts(std::string usage, std::string folder, std::string third)
 {
-    labelTexts_[0] = std::move(usage);
-    labelTexts_[1] = std::move(folder);
-    labelTexts_[2] = std::move(third);
+    label_->ShowTexts(usage, folder, third);
 }
 
 // --- display modes and layout ----------------------------------------------------------------
@@ -290,9 +289,16 @@ void FilePane::OnPaint(platform::Dc& dc, const platform::Rect&)
 
 // --- popups ----------------------------------------------------------------------------------
 
-void FilePane::LayoutLabel(int, int, int, int) { }
+void FilePane::LayoutLabel(int x, int y, int width, int height)
+{
+    label_->setGeometry(x, y, width, height);
+    label_->DragAcceptFiles(true);
+}
 
-void FilePane::ShowLabel() { }
+void FilePane::ShowLabel()
+{
+    label_->show();
+}
 
 void FilePane::HidePopup(int) { }
 
@@ -366,10 +372,9 @@ void FilePane::OnListNotify(int id, int code)
         ChooseDrive();
         break;
     case kCommandListId: {
-        const std::string item = commandList_->GetText(commandList_->GetCurSel());
-        if (item.size() >= 2 && item[0] >= '0' && item[0] <= '9' && item[1] >= '0'
-            && item[1] <= '9')
-            RunCommand((item[0] - '0') * 10 + (item[1] - '0'));
+        const int command = CommandOfItem(commandList_->GetText(commandList_->GetCurSel()));
+        if (command >= 0)
+            RunCommand(command);
         break;
     }
     case kPageListId:
@@ -390,11 +395,7 @@ void FilePane::ChooseDrive()
 
 void FilePane::ChoosePage()
 {
-    const int page = pageList_->GetCurSel();
-    if (page < 0 || page >= 4)
-        return;
-    if (kPageFirstCommand[page] < commandList_->GetCount())
-        commandList_->SetTopIndex(kPageFirstCommand[page]);
+    ShowCommandPage(*commandList_, pageList_->GetCurSel());
 }
 
 void FilePane::Navigate(int index)

@@ -197,7 +197,6 @@ private:
     ChoicePopup* popup2_ = nullptr;
     bool shown_ = false;
 
-    std::string labelTexts_[3];
     std::function<void(std::string_view)> folderFollower_;
     MessageForwarder forwarder_;
     std::function<void(std::string_view)> caretNameReporter_;

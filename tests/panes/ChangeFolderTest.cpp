@@ -1,6 +1,7 @@
 #include "panes/ChangeFolder.h"
 
 #include "fileops/FitPath.h"
+#include "launcher/InfoLabel.h"
 #include "panes/FilePane.h"
 #include "panes/FolderText.h"
 #include "platform/DosFs.h"
@@ -150,6 +151,8 @@ TEST_F(ChangeFolderTest, TheLabelShowsTheDriveUsageAndTheShortenedFolder)
     EXPECT_EQ(pane.LabelText(1), LabelTextsFor("C:\\A").usage);
     EXPECT_EQ(pane.LabelText(2), FitPath("C:\\A", 28));
     EXPECT_EQ(pane.LabelText(3), "");
+    ASSERT_NE(pane.Label(), nullptr);
+    EXPECT_EQ(pane.Label()->Text(2), pane.LabelText(2));
 
     const std::string folder = "C:\\VERYLONG\\FOLDERNA\\MESTHATG\\OPASTTHE\\LIMIT";
     ChangeFolder(pane, folder);

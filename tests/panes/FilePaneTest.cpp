@@ -1,5 +1,6 @@
 #include "panes/FilePane.h"
 
+#include "launcher/InfoLabel.h"
 #include "panes/ChangeFolder.h"
 #include "panes/DelButton.h"
 #include "platform/Text.h"
@@ -101,6 +102,11 @@ TEST_F(FilePaneTest, FullLayoutPlacesEveryControlForBothMenuForms)
     EXPECT_EQ(BoxOf(pane.DriveList()), (Box { 5, 2 * h + 5, 50, 500 - 10 - 3 * h }));
     EXPECT_EQ(BoxOf(pane.NavigationList()), (Box { 55, 500 - h - 5, 590, h }));
     EXPECT_EQ(BoxOf(pane.FileList()), (Box { 55, 3 * h + 10, 640, 500 - 4 * h - 13 }));
+    ASSERT_NE(pane.Label(), nullptr);
+    EXPECT_EQ(BoxOf(*pane.Label()), (Box { 55, 2 * h + 8, 550, h }));
+    EXPECT_TRUE(pane.Label()->AcceptsDroppedFiles());
+    EXPECT_TRUE(pane.Label()->isVisible());
+    EXPECT_EQ(pane.CommandList().GetCount(), 27);
     EXPECT_EQ(pane.CommandList().ColumnWidth(), 110);
     EXPECT_EQ(pane.CommandList().ItemHeight(), h);
     EXPECT_EQ(pane.NavigationList().ItemHeight(), h);
@@ -122,6 +128,7 @@ TEST_F(FilePaneTest, FullLayoutPlacesEveryControlForBothMenuForms)
     EXPECT_EQ(BoxOf(pane.DriveList()), (Box { 5, 2 * h + 5, 50, 500 - 10 - 3 * h }));
     EXPECT_EQ(BoxOf(pane.NavigationList()), (Box { 55, 500 - h - 5, 560, h }));
     EXPECT_EQ(BoxOf(pane.FileList()), (Box { 55, 2 * h + 10, 640, 500 - 3 * h - 13 }));
+    EXPECT_EQ(BoxOf(*pane.Label()), (Box { 50, h + 8, 500, h }));
 
     f.app->SetMenuDispMode(3);
     pane.LayoutPane(PaneLayout::Full);
@@ -249,31 +256,37 @@ TEST_F(FilePaneTest, CommandListDispatchesByTheItemNumber)
     FilePane& pane = f.MakePane(1);
     ChangeFolder(pane, "C:\\CMD");
     OwnerDrawList& commands = pane.CommandList();
-    commands.Clear();
-    for (const char* item : { "00/", "06/", "17/", "16/", "18/", "-", "x9/" })
-        commands.Add(item);
-    auto choose = [&](int index) {
+    // The item whose first two characters are `number` ("-" for a blank one).
+    auto choose = [&](const std::string& number) {
+        int index = -1;
+        for (int i = 0; i < commands.GetCount(); ++i)
+            if (commands.GetText(i).substr(0, number.size()) == number)
+                index = i;
+        ASSERT_GE(index, 0) << number;
         commands.SetCurSel(index);
         pane.SendMessage(kListNotifyMessage, kCommandListId, kNotifySelChange << 16);
     };
-    choose(0);
+    choose("00");
     EXPECT_EQ(pane.FileList().DisplayMode(), 0);
-    choose(1);
+    choose("06");
     EXPECT_EQ(pane.FileList().DisplayMode(), 6);
 
     using Names = std::vector<std::string>;
     EXPECT_EQ(PaneFixture::Names(pane.FileList()), (Names { "..", "B.AAA", "A.ZZZ" }));
-    choose(2); // sort by name, and the folder is read again
+    choose("17"); // sort by name, and the folder is read again
     EXPECT_EQ(pane.FileList().Data().sortMode, 1);
     EXPECT_EQ(PaneFixture::Names(pane.FileList()), (Names { "..", "A.ZZZ", "B.AAA" }));
-    choose(4); // by size
+    choose("18"); // by size
     EXPECT_EQ(pane.FileList().Data().sortMode, 2);
-    choose(3); // by extension
+    choose("19"); // by date
+    EXPECT_EQ(pane.FileList().Data().sortMode, 3);
+    choose("16"); // by extension
     EXPECT_EQ(PaneFixture::Names(pane.FileList()), (Names { "..", "B.AAA", "A.ZZZ" }));
 
-    // Blank and odd items do nothing.
-    choose(5);
-    choose(6);
+    // Blank items and the commands of later parts change nothing here.
+    for (const char* number : { "-", "08", "21", "09", "10", "11", "12", "13", "14" })
+        choose(number);
+    EXPECT_EQ(pane.Folder(), "C:\\CMD");
     EXPECT_EQ(pane.FileList().Data().sortMode, 0);
     EXPECT_EQ(pane.FileList().DisplayMode(), 6);
 }
@@ -282,9 +295,7 @@ TEST_F(FilePaneTest, PageButtonsBringTheirFirstCommandToTheTop)
 {
     FilePane& pane = f.MakePane(1);
     OwnerDrawList& commands = pane.CommandList();
-    commands.Clear();
-    for (int i = 0; i < 27; ++i)
-        commands.Add(i < 22 ? std::to_string(100 + i).substr(1) + "/" : "-");
+    ASSERT_EQ(commands.GetCount(), 27);
     // 440 wide at 110 makes four columns of two rows: a page of eight.
     for (int page : { 1, 3, 2, 0 }) {
         pane.PageList().SetCurSel(page);
