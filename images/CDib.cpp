@@ -2,6 +2,7 @@
 
 #include "platform/DosFs.h"
 #include "platform/MessageBox.h"
+#include "platform/ReplaceFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -213,19 +214,24 @@ bool CDib::OpenAndLoad(const std::string& path)
 bool CDib::CreateAndSave(const std::string& path)
 {
     const std::optional<std::string> native = platform::NativeFromDos(path);
-    std::error_code error;
-    if (!native || std::filesystem::is_directory(*native, error))
-        return false;
-    std::FILE* file = std::fopen(native->c_str(), "wb");
-    if (!file)
-        return false;
-    bool ok = SaveToFile(file);
-    // Data the C library still held is written at close; a failure there is a failed write too.
-    if (std::fclose(file) != 0 && ok) {
-        platform::MessageBox(kWriteErrorMessage);
-        ok = false;
+    return native && SaveToNativePath(*native) == SaveResult::Saved;
+}
+
+CDib::SaveResult CDib::SaveToNativePath(const std::string& nativePath)
+{
+    if (!buffer_)
+        return SaveResult::CannotCreate;
+    switch (platform::ReplaceFile(
+        nativePath, std::string_view(reinterpret_cast<const char*>(buffer_), length_))) {
+    case platform::ReplaceResult::Replaced:
+        return SaveResult::Saved;
+    case platform::ReplaceResult::CannotCreate:
+        return SaveResult::CannotCreate;
+    case platform::ReplaceResult::WriteFailed:
+        break;
     }
-    return ok;
+    platform::MessageBox(kWriteErrorMessage);
+    return SaveResult::WriteFailed;
 }
 
 RgbQuad* CDib::ColourTable() const

@@ -99,9 +99,17 @@ public:
     // it cannot be opened (missing, a folder, no access, no such drive).
     bool OpenAndLoad(const std::string& path);
 
-    // Creates or truncates the file at the DOS path `path` and saves into it; false without a
-    // message when it cannot be created.
+    // Saves the whole image as the file at the DOS path `path`; false without a message when it
+    // cannot be created. The file is replaced whole (see SaveToNativePath), so a failed write
+    // never destroys the sample or strip that was there.
     bool CreateAndSave(const std::string& path);
+
+    enum class SaveResult { Saved, CannotCreate, WriteFailed };
+
+    // Replaces the file at the native path with the whole image: written beside it, flushed and
+    // renamed over it, so the old file stays as it was when anything fails. A failing write shows
+    // kWriteErrorMessage; a file that cannot be created shows nothing.
+    SaveResult SaveToNativePath(const std::string& nativePath);
 
     // Builds the logical palette from the colour table: 2, 16 or 256 entries for 1, 4 or 8 bits,
     // none for other depths; nothing is done for bit count 0. On allocation failure shows

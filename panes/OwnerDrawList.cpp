@@ -8,6 +8,7 @@
 #include "platform/DosFs.h"
 #include "platform/DropFiles.h"
 #include "platform/Palette.h"
+#include "platform/ReplaceFile.h"
 #include "platform/Text.h"
 #include "resources/Resources.h"
 
@@ -244,29 +245,13 @@ int OwnerDrawList::SaveLines(std::string_view path) const
     const std::optional<std::string> native = platform::NativeFromDos(path);
     if (!native)
         return -1;
-    // Written beside the file and renamed over it, so that a failed write never leaves half a
-    // list where the old file was.
-    const std::string temporary = *native + ".~" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return -1;
-        for (const std::string& item : data_.Items()) {
-            out.write(item.data(), static_cast<std::streamsize>(item.size()));
-            out.write("\r\n", 2);
-        }
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temporary.c_str());
-            return -1;
-        }
+    std::string content;
+    for (const std::string& item : data_.Items()) {
+        content += item;
+        content += "\r\n";
     }
-    if (std::rename(temporary.c_str(), native->c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return -1;
-    }
-    return 0;
+    // Replaced whole, so that a failed write never leaves half a list where the old file was.
+    return platform::ReplaceFile(*native, content) == platform::ReplaceResult::Replaced ? 0 : -1;
 }
 
 int OwnerDrawList::GetCount() const

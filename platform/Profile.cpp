@@ -1,5 +1,6 @@
 #include "platform/Profile.h"
 
+#include "platform/ReplaceFile.h"
 #include "platform/Text.h"
 
 #include <cerrno>
@@ -272,78 +273,6 @@ std::shared_ptr<const ParsedFile> Load(const std::string& file, bool* readable =
     return parsed;
 }
 
-bool WriteAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-// The path that a rewrite replaces: a symbolic link is followed, so that the link stays a link
-// and the file it names gets the new content.
-std::string RewriteTarget(const std::string& file)
-{
-    struct stat st { };
-    if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(file.c_str(), nullptr)) {
-            std::string target = real;
-            std::free(real);
-            return target;
-        }
-    }
-    return file;
-}
-
-// Replaces the file with `bytes`: a temporary file beside it, flushed, then renamed over it.
-// The old file's permission bits carry over; a new file gets the usual 0666 less the umask.
-bool ReplaceFile(const std::string& file, const std::string& bytes)
-{
-    if (file.empty())
-        return false;
-    std::string target = RewriteTarget(file);
-    std::size_t slash = target.rfind('/');
-    std::string folder
-        = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
-    std::string temp = target + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    mode_t mode;
-    struct stat old { };
-    if (::stat(target.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(name.data(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(name.data());
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
-
 bool HasLineEnd(std::string_view text)
 {
     return text.find('\n') != std::string_view::npos || text.find('\r') != std::string_view::npos;
@@ -373,7 +302,7 @@ template <typename Change> bool Modify(const std::string& file, Change change)
     if (!changed)
         return true;
     next.Index();
-    if (!ReplaceFile(file, Serialise(next)))
+    if (ReplaceFile(file, Serialise(next)) != ReplaceResult::Replaced)
         return false;
     Cache().erase(file);
     struct stat st { };

@@ -46,16 +46,16 @@ int Run(const std::vector<std::string>& args)
                 unsigned(source.BitCount()));
         return 1;
     }
-    if (std::filesystem::is_directory(out, error) || !(file = std::fopen(out.c_str(), "wb"))) {
+    switch (reduced.SaveToNativePath(out)) {
+    case CDib::SaveResult::Saved:
+        return 0;
+    case CDib::SaveResult::CannotCreate:
         std::fprintf(stderr, "korva-tool: cannot create %s\n", out.c_str());
         return 2;
+    case CDib::SaveResult::WriteFailed:
+        break;
     }
-    bool saved = reduced.SaveToFile(file);
-    if (std::fclose(file) != 0 && saved) {
-        platform::MessageBox(CDib::kWriteErrorMessage);
-        saved = false;
-    }
-    return saved ? 0 : 1;
+    return 1;
 }
 
 const ToolCommand command("dither", "IN OUT", Run);

@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 #include "support/BmpFixture.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TempKorvaHome.h"
 
 #include <QImage>
@@ -437,6 +438,33 @@ TEST(CDibPaths, OpenAndSaveByDosPathAndFailQuietlyWhereNoFileCanBe)
     EXPECT_FALSE(dib.CreateAndSave("D:\\PICS\\FOLDER.BMP"));
     EXPECT_FALSE(dib.CreateAndSave("D:\\NO\\SUCH\\X.BMP"));
     EXPECT_TRUE(boxes.Texts().empty());
+}
+
+// A sample or strip that cannot be written whole leaves the one that was there.
+TEST(CDibPaths, AFailedSaveKeepsTheOldFileAndSaysSo)
+{
+    TempKorvaHome home;
+    home.AddDrive('D');
+    ScopedMessageBoxAnswerer boxes;
+    BmpRecipe small;
+    const std::vector<std::uint8_t> old = small.Bytes();
+    const std::string native = home.AddFile("D:/PICS/TAVREN.BMS");
+    WriteBytes(native, old);
+
+    BmpRecipe large;
+    large.width = 200;
+    large.height = 200;
+    WriteBytes(home.AddFile("D:/PICS/LARGE.BMP"), large.Bytes());
+    CDib dib;
+    ASSERT_TRUE(dib.OpenAndLoad("D:\\PICS\\LARGE.BMP"));
+    bool saved = true;
+    {
+        ScopedFileSizeLimit full(old.size() + 16);
+        saved = dib.CreateAndSave("D:\\PICS\\TAVREN.BMS");
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string> { CDib::kWriteErrorMessage });
+    EXPECT_EQ(ReadBytes(native), old);
 }
 
 TEST(CDibHandles, WrapsAPluginsBlocksAndChecksThePixelBlockSize)

@@ -10,17 +10,16 @@
 #include "platform/DropFiles.h"
 #include "platform/MemoryBlock.h"
 #include "resources/Resources.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempKorvaHome.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using platform::LParam;
@@ -644,15 +643,11 @@ TEST(OwnerDrawListLinesTest, FailedSaveLeavesTheOldFile)
     list.Add(std::string(64 * 1024, 'n'));
 
     // A disk that fills up while the list is written: writes past 4 KB fail.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved {};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const int result = list.SaveLines("C:\\L\\PG0001.LST");
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_DFL);
+    int result = 0;
+    {
+        ScopedFileSizeLimit full(4096);
+        result = list.SaveLines("C:\\L\\PG0001.LST");
+    }
 
     EXPECT_EQ(result, -1);
     std::ifstream in(native, std::ios::binary);

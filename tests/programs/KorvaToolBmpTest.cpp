@@ -1,6 +1,7 @@
 // korva-tool bmp and dither, run as the developer runs them.
 #include "images/CDib.h"
 #include "support/BmpFixture.h"
+#include "support/FileSizeLimit.h"
 
 #include <QImage>
 #include <QProcess>
@@ -118,9 +119,18 @@ TEST_F(KorvaToolBmp, DitherRefusesWithAMessage)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "Invalid bitmap file\n");
 
-    run = RunTool({ "dither", Write("ok.bmp", BmpRecipe {}.Bytes()), "/dev/full" });
+    // The tool inherits a disk that is full past 64 bytes; the file that was there stays.
+    const QString kept = Write("kept.bmp", { 'O', 'L', 'D' });
+    const QString in = Write("ok.bmp", BmpRecipe {}.Bytes());
+    {
+        ScopedFileSizeLimit full(64);
+        run = RunTool({ "dither", in, kept });
+    }
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "Write error--possible disk full condition\n");
+    QFile keptFile(kept);
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), QByteArray("OLD"));
 }
 
 } // namespace
