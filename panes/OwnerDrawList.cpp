@@ -659,6 +659,22 @@ bool OwnerDrawList::BuildDragText(std::string& folder, std::vector<std::string>&
         environment_->SetDragSourceKind(3);
         break;
     }
+    case 5: {
+        // The folder tree: the selected entry's path after its first "|", dropped as its folder
+        // part and its last name. The drive entry has no "\" and drops nothing.
+        const std::string text = GetText(GetCurSel());
+        const std::size_t bar = platform::FindChar(text, '|');
+        if (bar == std::string::npos)
+            return false;
+        const std::string path = text.substr(bar + 1);
+        const std::size_t slash = platform::FindLastChar(path, '\\');
+        if (slash == std::string::npos || slash + 1 >= path.size())
+            return false;
+        folder = path.substr(0, slash);
+        names.push_back(path.substr(slash + 1));
+        environment_->SetDragSourceKind(5);
+        break;
+    }
     default:
         return false;
     }

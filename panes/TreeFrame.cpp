@@ -1,0 +1,87 @@
+#include "panes/TreeFrame.h"
+
+#include "core/CKorvaApp.h"
+
+#include <QResizeEvent>
+#include <algorithm>
+
+namespace {
+
+// The tree sits inside the three rings of the frame.
+constexpr int kTreeInset = 3;
+
+} // namespace
+
+TreeFrame::TreeFrame(QWidget* parent, SubfolderSource* source, ListEnvironment* environment)
+    : platform::Window(parent)
+    , tree_(std::make_unique<FolderTree>(source, environment))
+{
+    tree_->CreateTree(this);
+}
+
+TreeFrame::~TreeFrame() = default;
+
+platform::MessageResult TreeFrame::OnMessage(
+    std::uint32_t message, platform::WParam first, platform::LParam second)
+{
+    if (message == kListNotifyMessage && first == kFolderTreeId) {
+        const int code = static_cast<int>(second >> 16);
+        if (code == kNotifySelChange)
+            OnSelectionChange();
+        else if (code == kNotifyDoubleClick)
+            OnDoubleClick();
+        return 0;
+    }
+    return platform::Window::OnMessage(message, first, second);
+}
+
+// The state character at index 1 decides: a closed entry opens (reading its subfolders from
+// the disk afresh), an open one closes.
+void TreeFrame::OnSelectionChange()
+{
+    const int selected = tree_->GetCurSel();
+    if (selected < 0)
+        return;
+    const std::string item = tree_->GetText(selected);
+    const std::string path(FolderTreeModel::PathOf(item));
+    if (FolderTreeModel::IsExpanded(item))
+        tree_->CollapseFolder(path);
+    else
+        tree_->ExpandFolder(path, FolderTreeModel::MakeCurrent::No);
+}
+
+void TreeFrame::OnDoubleClick()
+{
+    const std::string folder = tree_->SelectedFolder();
+    if (!folder.empty() && opener_)
+        opener_(folder);
+}
+
+void TreeFrame::OnPaint(platform::Dc& dc, const platform::Rect&)
+{
+    platform::ColorRef background = platform::Rgb(192, 192, 192);
+    platform::ColorRef border = platform::Rgb(192, 192, 192);
+    if (CKorvaApp* app = KorvaApp()) {
+        background = app->Colour(ColourRole::Background);
+        border = app->Colour(ColourRole::Border);
+    }
+    platform::Rect client = ClientRect();
+    dc.FillRect(client, platform::Brush(background));
+    const platform::Brush frame(border);
+    for (int ring = 0; ring < kTreeInset; ++ring) {
+        dc.FrameRect(client, frame);
+        client.Inflate(-1, -1);
+    }
+}
+
+void TreeFrame::resizeEvent(QResizeEvent* event)
+{
+    platform::Window::resizeEvent(event);
+    PlaceTree();
+}
+
+void TreeFrame::PlaceTree()
+{
+    tree_->setGeometry(kTreeInset, kTreeInset, std::max(width() - 2 * kTreeInset, 0),
+        std::max(height() - 2 * kTreeInset, 0));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// TreeFrame: the window inside the tree view of one screen row. It holds the row's FolderTree
+// three pixels inside its own frame (the background colour framed by three one-pixel rings in
+// the border colour), and answers the tree's notifications: a selection change expands or
+// collapses the selected entry, a double click opens the entry's folder in the pane of the same
+// screen row.
+
+#include "panes/FolderTree.h"
+#include "platform/Window.h"
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+class TreeFrame : public platform::Window {
+    Q_OBJECT
+public:
+    // `source` and `environment` go to the tree (nullptr: the disk and the application).
+    explicit TreeFrame(QWidget* parent = nullptr, SubfolderSource* source = nullptr,
+        ListEnvironment* environment = nullptr);
+    ~TreeFrame() override;
+
+    // The screen row, 1 or 2 (0 until the frame numbers it).
+    int Number() const { return number_; }
+    void SetNumber(int number) { number_ = number; }
+
+    FolderTree& Tree() { return *tree_; }
+
+    // Where a double click sends its folder (a drive as "C:\", otherwise the full path); the
+    // frame connects it to ChangeFolder of the pane of the same row. Without one, nothing opens.
+    void SetFolderOpener(std::function<void(std::string_view folder)> opener)
+    {
+        opener_ = std::move(opener);
+    }
+
+    // Places the tree inside the frame's rings: at (3, 3), the client size less 6 each way.
+    void PlaceTree();
+
+    // The tree's notifications, as the list sends them.
+    void OnSelectionChange();
+    void OnDoubleClick();
+
+protected:
+    platform::MessageResult OnMessage(
+        std::uint32_t message, platform::WParam first, platform::LParam second) override;
+    void OnPaint(platform::Dc& dc, const platform::Rect& dirty) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int number_ = 0;
+    std::unique_ptr<FolderTree> tree_;
+    std::function<void(std::string_view)> opener_;
+};
