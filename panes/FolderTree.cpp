@@ -197,8 +197,8 @@ void FolderTree::PaintEntry(Dc& dc, Dc* strip, int index, const Rect& rect, bool
         if (entire)
             dc.ExtTextOut(rect.left + kFolderTextX + kStep * depth, rect.top,
                 platform::TextOpaque | platform::TextClipped, &rect, FolderTreeModel::NameOf(item));
-        const int sourceY = current ? kCurrentFolderY
-                                    : (item[2] == '1' ? kParentFolderY : kPlainFolderY);
+        const int sourceY
+            = current ? kCurrentFolderY : (item[2] == '1' ? kParentFolderY : kPlainFolderY);
         blit(rect.left + kStep * depth, kFolderPictureWidth, kTreePictureHeight, kTreePictureX,
             sourceY);
     }

@@ -52,8 +52,8 @@ public:
     // Paints entry `index` into `rect` of `dc`: the name (when `entire`), the picture and the
     // connector lines. The picture strip must be selected into `strip` (nullptr draws no
     // pictures).
-    void PaintEntry(platform::Dc& dc, platform::Dc* strip, int index, const platform::Rect& rect,
-        bool entire);
+    void PaintEntry(
+        platform::Dc& dc, platform::Dc* strip, int index, const platform::Rect& rect, bool entire);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -69,9 +69,9 @@ int PaintState(bool focusTracking, DrawAction action, bool selected, bool caret)
 class OwnerDrawList : public platform::Window {
     Q_OBJECT
 public:
-    // Drawing style 0..7, frame style 0..4, focus tracking 0 or 1, drag kind 0..5 (5: the folder tree), cell size and
-    // the frame inset. `environment` is not owned; nullptr takes the application object's (or
-    // plain defaults while there is none).
+    // Drawing style 0..7, frame style 0..4, focus tracking 0 or 1, drag kind 0..5 (5: the folder
+    // tree), cell size and the frame inset. `environment` is not owned; nullptr takes the
+    // application object's (or plain defaults while there is none).
     OwnerDrawList(int drawingStyle, int frameStyle, int focusTracking, int dragKind,
         int columnWidth, int itemHeight, int insetX, int insetY,
         ListEnvironment* environment = nullptr);
