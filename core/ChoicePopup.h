@@ -76,6 +76,8 @@ protected:
     void OnPaint(platform::Dc& dc, const platform::Rect& dirty) override;
 
 private:
+    void HideBoth();
+
     int kind_;
     FilePane& owner_;
     int currentSet_ = 0;

@@ -1,6 +1,7 @@
 #include "core/CommandPanel.h"
 
 #include "core/CKorvaApp.h"
+#include "panes/FilePane.h"
 #include "panes/OwnerDrawList.h"
 
 namespace {
@@ -62,4 +63,16 @@ std::int16_t ToggledMenuForm(std::int16_t mode)
     if (mode == kMenuFormFull)
         return kMenuFormNumbers;
     return mode;
+}
+
+void ToggleMenuForm(FilePane& pane1, FilePane& pane2)
+{
+    CKorvaApp* app = KorvaApp();
+    if (!app)
+        return;
+    app->SetMenuDispMode(ToggledMenuForm(app->MenuDispMode()));
+    for (FilePane* pane : { &pane1, &pane2 }) {
+        FillCommands(pane->CommandList(), pane->PageList(), app->MenuDispMode());
+        pane->LayoutPane(PaneLayout::Full);
+    }
 }
