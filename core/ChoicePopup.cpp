@@ -136,7 +136,6 @@ void ChoicePopup::ShowPopup()
 {
     shown_ = true;
     show();
-    raise();
 }
 
 void ChoicePopup::HidePopup()
@@ -147,12 +146,11 @@ void ChoicePopup::HidePopup()
 
 void ChoicePopup::HideBoth()
 {
-    for (int kind = 1; kind <= 2; ++kind) {
-        if (ChoicePopup* popup = owner_.Popup(kind))
+    // The popups of a pane are its only children of this class.
+    for (QObject* child : owner_.children()) {
+        if (auto* popup = dynamic_cast<ChoicePopup*>(child))
             popup->HidePopup();
     }
-    // Also when the pane does not (yet) know this popup by its kind.
-    HidePopup();
 }
 
 void ChoicePopup::Choose(int index)

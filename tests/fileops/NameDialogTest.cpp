@@ -1,0 +1,155 @@
+#include "fileops/NameDialog.h"
+
+#include "core/CKorvaApp.h"
+#include "platform/Profile.h"
+#include "platform/Text.h"
+#include "support/TempKorvaHome.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using platform::Cp932FromUtf8;
+
+TEST(NameDialogTest, ValueGoesInAndComesBackOnOkOnly)
+{
+    const struct {
+        int answer;
+        const char* typed;
+        int result;
+        const char* value;
+    } cases[] = {
+        { platform::kIdOk, "DOG.JPG", platform::kIdOk, "DOG.JPG" },
+        { platform::kIdOk, "", platform::kIdOk, "" },
+        { platform::kIdOk, "\x95\x5C.TXT", platform::kIdOk, "\x95\x5C.TXT" }, // cp932 kept
+        { platform::kIdCancel, "DOG.JPG", platform::kIdCancel, "CAT.JPG" },
+        { 999, "DOG.JPG", platform::kIdCancel, "CAT.JPG" }, // a click that ends nothing
+    };
+    for (const auto& c : cases) {
+        std::string seen;
+        platform::ScopedModalAnswerer answer([&](platform::Dialog& dialog) {
+            seen = dialog.ItemText(kNameEditId);
+            dialog.SetItemText(kNameEditId, c.typed);
+            return c.answer;
+        });
+        std::string value = "CAT.JPG";
+        EXPECT_EQ(AskName(nullptr, value), c.result) << c.typed;
+        EXPECT_EQ(seen, "CAT.JPG");
+        EXPECT_EQ(value, c.value) << c.typed;
+    }
+}
+
+TEST(NameDialogTest, TemplateInPixels)
+{
+    NameDialog dialog(nullptr, "A.TXT");
+    EXPECT_EQ(platform::ToCp932(dialog.windowTitle()), Cp932FromUtf8("名前変更ダイアログ"));
+    EXPECT_EQ(dialog.size(), QSize(370, 108));
+    const struct {
+        int id;
+        QRect place;
+        const char* text;
+    } controls[] = {
+        { kNameEditId, QRect(28, 24, 306, 24), "" },
+        { platform::kIdOk, QRect(140, 70, 100, 20), "OK" },
+        { platform::kIdCancel, QRect(254, 70, 100, 20), "ｷｬﾝｾﾙ" },
+    };
+    for (const auto& c : controls) {
+        QWidget* item = dialog.Item(c.id);
+        ASSERT_NE(item, nullptr) << c.id;
+        EXPECT_EQ(item->geometry(), c.place) << c.id;
+        if (c.id != kNameEditId) {
+            EXPECT_EQ(
+                platform::ToCp932(static_cast<QPushButton*>(item)->text()), Cp932FromUtf8(c.text));
+        }
+    }
+    EXPECT_TRUE(static_cast<QPushButton*>(dialog.Item(platform::kIdOk))->isDefault());
+}
+
+TEST(NameDialogTest, OpensTopmostWithTheFocusInTheField)
+{
+    bool topmost = false;
+    bool focused = false;
+    platform::ScopedModalAnswerer answer([&](platform::Dialog& dialog) {
+        topmost = dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        focused = dialog.focusWidget() == dialog.Item(kNameEditId);
+        return platform::kIdCancel;
+    });
+    NameDialog dialog(nullptr);
+    dialog.DoModal();
+    EXPECT_TRUE(topmost);
+    EXPECT_TRUE(focused);
+}
+
+// The painted client area: background, a three-pixel border, the prompt at (10, 5).
+class NameDialogPaintTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* old = std::getenv("KORVA_PROGRAM_DIR"))
+            savedProgramDir = old;
+        setenv("KORVA_PROGRAM_DIR", home.AddFolder("C:/KORVA").c_str(), 1);
+        platform::ForgetProfileCache();
+        app = std::make_unique<CKorvaApp>();
+        app->InitInstance();
+        app->SetColour(ColourRole::Background, platform::Rgb(0, 0, 255));
+        app->SetColour(ColourRole::Border, platform::Rgb(255, 0, 0));
+        app->SetColour(ColourRole::Text, platform::Rgb(0, 255, 0));
+    }
+    void TearDown() override
+    {
+        app.reset();
+        if (savedProgramDir)
+            setenv("KORVA_PROGRAM_DIR", savedProgramDir->c_str(), 1);
+        else
+            unsetenv("KORVA_PROGRAM_DIR");
+    }
+
+    static int CountIn(const QImage& image, QRect area, QRgb colour)
+    {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += image.pixel(x, y) == colour;
+        return count;
+    }
+
+    TempKorvaHome home;
+    std::optional<std::string> savedProgramDir;
+    std::unique_ptr<CKorvaApp> app;
+};
+
+TEST_F(NameDialogPaintTest, BorderBackgroundAndPrompt)
+{
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb blue = qRgb(0, 0, 255);
+    const QRgb green = qRgb(0, 255, 0);
+    const QRect promptArea(10, 5, 120, 16);
+    for (const char* prompt : { "", "NEW NAME" }) {
+        NameDialog dialog(nullptr, "", prompt);
+        const QImage image = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int w = image.width();
+        const int h = image.height();
+        for (int ring = 0; ring < 3; ++ring) {
+            EXPECT_EQ(image.pixel(ring, h / 2), red) << ring;
+            EXPECT_EQ(image.pixel(w - 1 - ring, h / 2), red) << ring;
+            EXPECT_EQ(image.pixel(w / 2, ring), red) << ring;
+            EXPECT_EQ(image.pixel(w / 2, h - 1 - ring), red) << ring;
+        }
+        EXPECT_EQ(image.pixel(3, h / 2), blue);
+        EXPECT_EQ(image.pixel(8, 8), blue);
+        if (*prompt) {
+            EXPECT_GT(CountIn(image, promptArea, green), 20) << prompt;
+            EXPECT_EQ(CountIn(image, QRect(0, 0, w, 5), green), 0); // nothing above (10, 5)
+        } else {
+            EXPECT_EQ(CountIn(image, promptArea, blue), promptArea.width() * promptArea.height());
+        }
+    }
+}
+
+} // namespace
