@@ -40,6 +40,7 @@ struct FolderNames {
 struct CachedFolder {
     dev_t device = 0;
     ino_t inode = 0;
+    nlink_t links = 0; // some file systems keep no change time of their folders; this helps
     timespec changed {};
     bool settled = false;
     std::shared_ptr<const FolderNames> names;
@@ -126,7 +127,7 @@ std::shared_ptr<const FolderNames> NamesOf(
     auto found = state.cache.find(nativeFolder);
     if (found != state.cache.end()) {
         const CachedFolder& c = found->second;
-        if (c.settled && c.device == st.st_dev && c.inode == st.st_ino
+        if (c.settled && c.device == st.st_dev && c.inode == st.st_ino && c.links == st.st_nlink
             && c.changed.tv_sec == st.st_ctim.tv_sec && c.changed.tv_nsec == st.st_ctim.tv_nsec)
             return c.names;
     }
@@ -186,6 +187,7 @@ std::shared_ptr<const FolderNames> NamesOf(
     CachedFolder entry;
     entry.device = st.st_dev;
     entry.inode = st.st_ino;
+    entry.links = st.st_nlink;
     entry.changed = st.st_ctim;
     const std::int64_t age = (std::int64_t(now.tv_sec) - st.st_ctim.tv_sec) * 1000000000
         + (now.tv_nsec - st.st_ctim.tv_nsec);

@@ -56,9 +56,10 @@ enum DosDriveType : int {
 //
 // Each letter line is "type,native root"; a letter line whose value does not parse removes the
 // letter, and of two lines for one letter the first counts (the settings-file rules). The built-in
-// table: C: = $KORVA_HOME/drive_c (created together with C:\WINDOWS), H: = $HOME, Z: = /, then
-// optical discs (iso9660, udf: type 4), removable block devices (type 2) and network file systems
-// (nfs, cifs, smb3, sshfs, 9p: type 4) from /proc/self/mounts on the next free letters from D:.
+// table: C: = $KORVA_HOME/drive_c (created together with C:\WINDOWS), H: = $HOME, Z: = /. After
+// the file's lines, optical discs (iso9660, udf: type 4), removable block devices (type 2) and
+// network file systems (nfs, cifs, smb3, sshfs, 9p: type 4) from /proc/self/mounts take the free
+// letters from D: (not with Defaults=0).
 
 struct DriveMapping {
     char letter = 'C'; // upper case

@@ -211,10 +211,14 @@ std::vector<DriveMapping> LoadDriveTable()
         { 'H', kDriveFixed, HomeFolder() },
         { 'Z', kDriveFixed, "/" },
     };
-    AddMediaDrives(table, ParseMounts(ReadWholeFile("/proc/self/mounts")), IsRemovableDevice);
     // The table is read afresh: a rewrite within one clock tick could look unchanged.
     ForgetProfileCache();
-    table = ApplyDriveTableFile(home + "/drives.ini", std::move(table), home);
+    const std::string file = home + "/drives.ini";
+    table = ApplyDriveTableFile(file, std::move(table), home);
+    // Media take the letters the file leaves free, so that a letter of the file never hides a
+    // disc; a table without defaults has no media either.
+    if (ReadProfileString(file, "Drives", "Defaults", "1") != "0")
+        AddMediaDrives(table, ParseMounts(ReadWholeFile("/proc/self/mounts")), IsRemovableDevice);
     for (const DriveMapping& drive : table) {
         if (drive.letter == 'C' && drive.nativeRoot == driveC)
             MakeFolders(driveC + "/WINDOWS");
