@@ -4,6 +4,7 @@
 #include "platform/ShortNames.h"
 #include "platform/Text.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -273,22 +274,41 @@ std::optional<Resolved> Resolve(std::string_view dosPath)
 
 std::optional<unsigned> StoredAttributes(const std::string& nativePath, bool* unsupported)
 {
-    char value[64];
-    ssize_t length = ::getxattr(nativePath.c_str(), kAttributeName, value, sizeof value - 1);
+    // Samba's binary form of the value is longer than our text; only its head is needed, but
+    // a short buffer would refuse the whole value.
+    std::string value(256, '\0');
+    ssize_t length = ::getxattr(nativePath.c_str(), kAttributeName, value.data(), value.size());
+    if (length < 0 && errno == ERANGE) {
+        length = ::getxattr(nativePath.c_str(), kAttributeName, nullptr, 0);
+        if (length > 0 && length <= 65536) {
+            value.assign(static_cast<std::size_t>(length), '\0');
+            length = ::getxattr(nativePath.c_str(), kAttributeName, value.data(), value.size());
+        }
+    }
     if (length < 0) {
-        if (unsupported && (errno == ENOTSUP))
+        if (unsupported && errno == ENOTSUP)
             *unsupported = true;
         return std::nullopt;
     }
-    value[length] = '\0';
+    value.resize(static_cast<std::size_t>(length));
     // The hexadecimal text form ("0x20"), which also leads Samba's binary form of this value.
-    if (length < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X'))
+    if (value.size() < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X'))
         return std::nullopt;
-    char* end = nullptr;
-    unsigned long bits = std::strtoul(value + 2, &end, 16);
-    if (end == value + 2)
+    unsigned bits = 0;
+    std::size_t digits = 0;
+    for (std::size_t i = 2; i < value.size() && digits < 8; ++i, ++digits) {
+        char c = value[i];
+        int digit = c >= '0' && c <= '9' ? c - '0'
+            : c >= 'a' && c <= 'f'       ? c - 'a' + 10
+            : c >= 'A' && c <= 'F'       ? c - 'A' + 10
+                                         : -1;
+        if (digit < 0)
+            break;
+        bits = bits * 16 + static_cast<unsigned>(digit);
+    }
+    if (digits == 0)
         return std::nullopt;
-    return static_cast<unsigned>(bits & 0xFF);
+    return bits & 0xFF;
 }
 
 unsigned AttributesOf(

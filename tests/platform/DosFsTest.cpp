@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -465,8 +466,14 @@ TEST_F(DosFs, BitsLinuxCannotCarryAreStoredBesideTheFile)
     ASSERT_EQ(::setxattr(native.c_str(), "user.DOSATTRIB", samba, sizeof samba - 1, 0), 0);
     ::chmod(native.c_str(), 0644);
     EXPECT_EQ(platform::GetFileAttributes("D:\\FILE.TXT"), 0x20); // read-only comes from the mode
-    ::setxattr(native.c_str(), "user.DOSATTRIB", "junk", 4, 0);
-    EXPECT_EQ(platform::GetFileAttributes("D:\\FILE.TXT"), 0x20);
+    std::string longBlob = "0x24";
+    longBlob += std::string(300, '\x7');
+    ASSERT_EQ(::setxattr(native.c_str(), "user.DOSATTRIB", longBlob.data(), longBlob.size(), 0), 0);
+    EXPECT_EQ(platform::GetFileAttributes("D:\\FILE.TXT"), 0x24);
+    for (const char* junk : { "junk", "0x", "0x-4", "0xzz" }) {
+        ::setxattr(native.c_str(), "user.DOSATTRIB", junk, std::strlen(junk), 0);
+        EXPECT_EQ(platform::GetFileAttributes("D:\\FILE.TXT"), 0x20) << junk;
+    }
 }
 
 TEST_F(DosFs, DotNamesStayHidden)
