@@ -54,6 +54,7 @@ struct State {
     char currentDrive = 'C';
     std::map<char, std::string> currentFolders; // full DOS paths ("D:\WORK", "D:\")
     std::unordered_map<std::string, CachedFolder> cache;
+    std::size_t cachedNames = 0; // names held by `cache`, which is emptied when it grows large
 };
 
 State& TheState()
@@ -195,9 +196,16 @@ std::shared_ptr<const FolderNames> NamesOf(
     // File systems with whole-second times (FAT keeps two) get the long wait.
     entry.settled = age >= (st.st_ctim.tv_nsec != 0 ? 50000000 : 2100000000);
     entry.names = names;
-    if (state.cache.size() > 256)
+    // A few dozen big folders at most; browsing far does not pile tables up.
+    if (state.cache.size() >= 256 || state.cachedNames + count > 500000) {
         state.cache.clear();
-    state.cache[nativeFolder] = entry;
+        state.cachedNames = 0;
+    }
+    auto [slot, added] = state.cache.try_emplace(nativeFolder);
+    if (!added)
+        state.cachedNames -= slot->second.names->natives.size();
+    slot->second = entry;
+    state.cachedNames += count;
     return names;
 }
 
@@ -402,6 +410,7 @@ void ReloadDriveTable()
             ::realpath(drive.nativeRoot.c_str(), real) ? real : drive.nativeRoot);
     }
     state.cache.clear();
+    state.cachedNames = 0;
     state.currentFolders.clear();
     state.currentDrive = 'C';
     if (!FindDrive('C') && !state.drives.empty())
