@@ -72,8 +72,6 @@ ChoicePopup::ChoicePopup(int kind, FilePane& owner)
     setWindowTitle(QString());
     list_->Create(this, kChoiceListId, ListVariant::SingleColumn);
     list_->SetHotRect(0, 0, 0, 0, 0);
-    if (const CKorvaApp* app = KorvaApp())
-        list_->SetFont(&app->LargeMenuFont());
     list_->DragAcceptFiles(false);
     list_->show();
     hide();
@@ -88,8 +86,11 @@ void ChoicePopup::Fill(int set)
     list.Clear();
     // The menu row height of the panel lists; the geometry call also makes the list accept
     // dropped files, which only the quick-folder set keeps.
-    if (const CKorvaApp* app = KorvaApp())
+    // The font is taken at every filling: a font change replaces the application's font object.
+    if (const CKorvaApp* app = KorvaApp()) {
         list.SetGeometry(kChoiceColumnWidth, app->MenuRowHeight());
+        list.SetFont(&app->LargeMenuFont());
+    }
     list.DragAcceptFiles(false);
 
     for (const std::string& item : ChoiceItems(set))

@@ -33,6 +33,9 @@ void FillCommands(OwnerDrawList& commands, OwnerDrawList& pages, int mode)
         commands.SetGeometry(kFullFormColumnWidth, commands.ItemHeight());
         commands.setGeometry(130, 5, 440, 2 * h);
         pages.setGeometry(5, 5, 120, 2 * h);
+        // A panel that started in the number-only form never showed its page list.
+        if (!commands.isHidden())
+            pages.show();
     } else {
         commands.SetGeometry(kNumberFormColumnWidth, commands.ItemHeight());
         commands.setGeometry(5, 5, 600, h);

@@ -279,4 +279,25 @@ TEST_F(PanesTest, ToggleLeavesAnEditedModeAlone)
     EXPECT_EQ(panes[1]->CommandList().GetCount(), 0);
 }
 
+TEST_F(PanesTest, PanelsStartedInTheNumberFormShowTheirPageListsAfterAToggle)
+{
+    app->SetMenuDispMode(kMenuFormNumbers);
+    QWidget host;
+    host.resize(700, 400);
+    FilePane pane(&host);
+    pane.SetPaneNumber(1);
+    pane.setGeometry(0, 0, 700, 400);
+    FillCommands(pane.CommandList(), pane.PageList(), app->MenuDispMode());
+    pane.LayoutPane(PaneLayout::Full);
+    host.show();
+    ASSERT_FALSE(pane.CommandList().isHidden());
+    EXPECT_EQ(pane.PageList().width(), 0);
+
+    ToggleMenuForm(pane, *panes[1]);
+    EXPECT_EQ(app->MenuDispMode(), kMenuFormFull);
+    EXPECT_FALSE(pane.PageList().isHidden());
+    EXPECT_GT(pane.PageList().width(), 0);
+    EXPECT_EQ(pane.CommandList().GetCount(), 27);
+}
+
 } // namespace
