@@ -251,8 +251,7 @@ void FilePane::LayoutPane(PaneLayout scope)
         ChangeFolder(*this, "");
     if (application_->ResizeState() > 0 && !shown_) {
         commandList_->show();
-        if (full)
-            pageList_->show();
+        pageList_->show(); // the number-only form hides it by its size of 0 x 0
         if (label_)
             ShowLabel();
         driveList_->show();
@@ -341,8 +340,10 @@ platform::MessageResult FilePane::OnMessage(
     case kPaneOpenCaretMessage:
         if (platform::SignedParam(first) == -1)
             HidePopups();
-        else
+        else {
             OpenCaretEntry();
+            EndNavigation();
+        }
         return 0;
     case kPaneRenameMessage:
         RenameItem(platform::SignedParam(first));
@@ -355,8 +356,8 @@ platform::MessageResult FilePane::OnMessage(
 void FilePane::OnListNotify(int id, int code)
 {
     if (code == kNotifyDoubleClick) {
-        // The extension menu of a double-clicked file is opened by the launcher, which receives
-        // 0x0404 through the frame.
+        if (id == kFileListId && fileDoubleClickHandler_)
+            fileDoubleClickHandler_(*this);
         return;
     }
     if (code != kNotifySelChange)
@@ -443,10 +444,8 @@ void FilePane::OpenCaretEntry()
     if (list.GetCount() == 0 || caret < 0 || caret >= list.GetCount())
         return;
     const ParsedEntry entry = ParseEntry(list.GetText(caret));
-    if (entry.kind == EntryKind::File)
-        return;
-    ChangeFolder(*this, entry.FileName());
-    EndNavigation();
+    if (entry.kind != EntryKind::File)
+        ChangeFolder(*this, entry.FileName());
 }
 
 void FilePane::Refresh()

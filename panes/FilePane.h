@@ -136,6 +136,12 @@ public:
     {
         caretNameReporter_ = std::move(reporter);
     }
+    // Called when the file list reports a double click on an item: the extension menu of the
+    // caret file opens (the launcher installs it).
+    void SetFileDoubleClickHandler(std::function<void(FilePane& pane)> handler)
+    {
+        fileDoubleClickHandler_ = std::move(handler);
+    }
     // The long name of the caret entry, empty for an empty list or the parent entry.
     std::string CaretLongName() const;
     void ReportCaretName() const;
@@ -200,4 +206,5 @@ private:
     std::function<void(std::string_view)> folderFollower_;
     MessageForwarder forwarder_;
     std::function<void(std::string_view)> caretNameReporter_;
+    std::function<void(FilePane&)> fileDoubleClickHandler_;
 };

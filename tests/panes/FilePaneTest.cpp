@@ -330,6 +330,17 @@ TEST_F(FilePaneTest, MessagesForTheFramesWindowsReachTheForwarder)
             { 0x0409, -1 }, { 0x040D, 0 } }));
 }
 
+TEST_F(FilePaneTest, ADoubleClickOnTheFileListReachesItsHandler)
+{
+    FilePane& pane = f.MakePane(1);
+    std::vector<FilePane*> clicked;
+    pane.SendMessage(kListNotifyMessage, kFileListId, kNotifyDoubleClick << 16); // no handler
+    pane.SetFileDoubleClickHandler([&](FilePane& p) { clicked.push_back(&p); });
+    pane.SendMessage(kListNotifyMessage, kFileListId, kNotifyDoubleClick << 16);
+    pane.SendMessage(kListNotifyMessage, kDriveListId, kNotifyDoubleClick << 16);
+    EXPECT_EQ(clicked, (std::vector<FilePane*> { &pane }));
+}
+
 TEST_F(FilePaneTest, TheCaretEntrysLongNameIsReported)
 {
     f.home.AddFile("C:/LONG/Holiday Picture.bmp");
