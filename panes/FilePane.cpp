@@ -1,6 +1,7 @@
 #include "panes/FilePane.h"
 
 #include "core/CKorvaApp.h"
+#include "core/ChoicePopup.h"
 #include "core/CommandPanel.h"
 #include "launcher/InfoLabel.h"
 #include "panes/ChangeFolder.h"
@@ -112,6 +113,8 @@ void FilePane::Create()
 
     label_ = new InfoLabel(InfoLabel::kSideBySide);
     label_->Create(this, kInfoLabelId);
+    popup1_ = new ChoicePopup(1, *this);
+    popup2_ = new ChoicePopup(2, *this);
 
     delButton_ = new DelButton(this);
     delButton_->hide();
@@ -299,14 +302,16 @@ void FilePane::ShowLabel()
     label_->show();
 }
 
-void FilePane::HidePopup(int) { }
+void FilePane::HidePopup(int kind)
+{
+    if (ChoicePopup* popup = Popup(kind))
+        popup->HidePopup();
+}
 
 void FilePane::HidePopups()
 {
-    if (popup1_)
-        HidePopup(1);
-    if (popup2_)
-        HidePopup(2);
+    HidePopup(1);
+    HidePopup(2);
 }
 
 void FilePane::EndNavigation()
@@ -541,5 +546,12 @@ void FilePane::NewFolder() { }
 void FilePane::RenameEntry() { }
 void FilePane::ChangeAttributes() { }
 void FilePane::RenameItem(int) { }
-void FilePane::OpenMaskChoices() { }
-void FilePane::OpenQuickFolderChoices() { }
+void FilePane::OpenMaskChoices()
+{
+    popup2_->OpenChoice(kChoiceMasks);
+}
+
+void FilePane::OpenQuickFolderChoices()
+{
+    popup1_->OpenChoice(kChoiceQuickFolders);
+}
