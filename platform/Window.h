@@ -93,7 +93,8 @@ public:
     QPoint ClientToScreen(QPoint client) const { return mapToGlobal(client); }
     bool InClientArea(QPoint screen) const { return rect().contains(ScreenToClient(screen)); }
 
-    // Mouse capture: every mouse event goes to this window until ReleaseCapture.
+    // Mouse capture: every mouse event goes to this window until ReleaseCapture, which also
+    // ends a drag cursor set with SetCursor.
     void SetCapture();
     static void ReleaseCapture();
     static Window* Capture();
