@@ -84,9 +84,9 @@ void ChoicePopup::Fill(int set)
     currentSet_ = set;
     OwnerDrawList& list = *list_;
     list.Clear();
-    // The menu row height of the panel lists; the geometry call also makes the list accept
-    // dropped files, which only the quick-folder set keeps.
-    // The font is taken at every filling: a font change replaces the application's font object.
+    // The rows take the menu row height of the panel lists, and the font is taken anew at every
+    // filling because a font change replaces the application's font object. The geometry call
+    // also makes the list accept dropped files, which only the quick-folder set keeps.
     if (const CKorvaApp* app = KorvaApp()) {
         list.SetGeometry(kChoiceColumnWidth, app->MenuRowHeight());
         list.SetFont(&app->LargeMenuFont());
