@@ -48,8 +48,8 @@ protected:
         host.show();
         for (int kind = 1; kind <= 2; ++kind) {
             popups[kind - 1] = pane->Popup(kind);
-            if (!popups[kind - 1]) // a pane that does not make its popups itself
-                popups[kind - 1] = new ChoicePopup(kind, *pane);
+            ASSERT_NE(popups[kind - 1], nullptr) << kind;
+            ASSERT_EQ(popups[kind - 1]->Kind(), kind);
         }
     }
     void TearDown() override
