@@ -1,5 +1,7 @@
 #include "core/CKorvaApp.h"
 
+#include "core/CMainFrame.h"
+
 #include "platform/Dib.h"
 #include "platform/DosFs.h"
 #include "platform/ModuleFolders.h"
@@ -128,9 +130,7 @@ void CKorvaApp::LoadPictureStrip()
 
 std::unique_ptr<platform::Window> CKorvaApp::CreateMainFrame()
 {
-    auto frame = std::make_unique<platform::Window>();
-    frame->resize(640, 480);
-    return frame;
+    return std::make_unique<CMainFrame>();
 }
 
 std::string CKorvaApp::ApplicationTitle()

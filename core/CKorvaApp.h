@@ -112,8 +112,7 @@ public:
     void SetResizeState(std::int16_t state) { m_resizeState = state; }
 
 protected:
-    // Step 14: makes the main frame with its panes. The frame of the full program replaces the
-    // empty window made here.
+    // Step 14: makes the main frame with its panes (CMainFrame).
     virtual std::unique_ptr<platform::Window> CreateMainFrame();
 
 private:
