@@ -269,7 +269,8 @@ std::string CMainFrame::StatusText(int pane) const
 {
     if (pane < 0 || pane >= kStatusPaneCount)
         return {};
-    return platform::Cp932FromUtf8(statusPanes_[static_cast<std::size_t>(pane)]->text().toStdString());
+    return platform::Cp932FromUtf8(
+        statusPanes_[static_cast<std::size_t>(pane)]->text().toStdString());
 }
 
 void CMainFrame::ShowCaretName(std::string_view longName)

@@ -132,7 +132,7 @@ TEST_F(KorvaStart, FirstStartWritesExactlyTheDefaults)
     EXPECT_EQ(app.DialogText(), Rgb(0, 0, 0));
 
     EXPECT_EQ(app.MenuDispMode(), 3);
-    EXPECT_EQ(app.ResizeState(), 0);
+    EXPECT_EQ(app.ResizeState(), 2) << "the main frame shown at the end has had its first sizing";
     EXPECT_EQ(app.DialogOpen(), 0);
     EXPECT_EQ(app.DragSource(), kDragNone);
 

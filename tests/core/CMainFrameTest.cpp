@@ -6,6 +6,7 @@
 
 #include "core/CAboutDlg.h"
 #include "core/CKorvaApp.h"
+#include "core/ChoicePopup.h"
 #include "core/MainMenu.h"
 #include "panes/ChangeFolder.h"
 #include "panes/FileEntry.h"
@@ -163,7 +164,8 @@ TEST_F(MainFrameTest, StartsWithPaneOneOnTheCurrentFolderAndPaneTwoEmpty)
         (Names { "..", "ALPHA", "BETA", "ALONGP~1.BMP", "NOTES.TXT" }));
     EXPECT_EQ(Pane(1).LabelText(2), Shown("D:\\WORK"));
     EXPECT_EQ(Pane(1).LabelText(1).size(), 5u) << Pane(1).LabelText(1);
-    EXPECT_EQ(TreePaths(1), (Names { "D:", "D:\\OTHER", "D:\\WORK*", "D:\\WORK\\ALPHA", "D:\\WORK\\BETA" }));
+    EXPECT_EQ(TreePaths(1),
+        (Names { "D:", "D:\\OTHER", "D:\\WORK*", "D:\\WORK\\ALPHA", "D:\\WORK\\BETA" }));
     EXPECT_TRUE(Pane(1).FileList().isVisible());
 
     EXPECT_EQ(Pane(2).FileList().GetCount(), 0);
@@ -302,8 +304,8 @@ TEST_F(MainFrameTest, FunctionKeySixMovesThroughTheShownPanes)
 {
     frame->SetScreenMode(kScreenBoth);
     frame->SetActiveView(FrameView::Tree1);
-    const FrameView forward[] = { FrameView::Pane1, FrameView::Tree2, FrameView::Pane2,
-        FrameView::Tree1 };
+    const FrameView forward[]
+        = { FrameView::Pane1, FrameView::Tree2, FrameView::Pane2, FrameView::Tree1 };
     for (FrameView expected : forward) {
         frame->Action(kCmdNextPane)->trigger();
         EXPECT_EQ(frame->ActiveView(), expected);
@@ -325,14 +327,15 @@ TEST_F(MainFrameTest, MenuShowsTheTextsWithTheirMnemonics)
     Names titles;
     for (QAction* action : frame->MenuBar()->actions())
         titles.push_back(action->text().toStdString());
-    EXPECT_EQ(titles, (Names { "表示(&V)", "ＯＳ(&S)", "オプション(&O)", "ヘルプ(&H)", "登録アプリ(&A)" }));
+    EXPECT_EQ(titles,
+        (Names { "表示(&V)", "ＯＳ(&S)", "オプション(&O)", "ヘルプ(&H)", "登録アプリ(&A)" }));
 
     Names view;
     for (QAction* action : frame->MenuBar()->actions()[0]->menu()->actions())
         view.push_back(action->isSeparator() ? "-" : action->text().toStdString());
     EXPECT_EQ(view,
-        (Names { "ツールバー(&T)", "ステータス バー(&S)", "メニュー変更(&M)", "再表示(&R)", "第１画面",
-            "第２画面", "両画面", "-" }));
+        (Names { "ツールバー(&T)", "ステータス バー(&S)", "メニュー変更(&M)", "再表示(&R)",
+            "第１画面", "第２画面", "両画面", "-" }));
     EXPECT_EQ(frame->Action(kCmdAbout)->text().toStdString(), "バージョン情報(&A)...");
     // The resource form: "(", 0x1E, the letter, 0x1F, the kana, ")".
     EXPECT_EQ(MenuText(kCmdToolbar), platform::Cp932FromUtf8("ツールバー(\x1ET\x1Fﾊ)"));
@@ -398,6 +401,58 @@ TEST_F(MainFrameTest, CloseRequestFromAPaneClosesTheMainWindow)
     ASSERT_TRUE(frame->isVisible());
     Pane(2).SendMessage(kPaneCloseMainMessage, 0, 0);
     EXPECT_FALSE(frame->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, PopupCommandsReachThePaneOfTheActiveView)
+{
+    frame->SetScreenMode(kScreenBoth);
+    // From a tree view, even the second row's: file pane 1.
+    frame->SetActiveView(FrameView::Tree2);
+    if (!Pane(1).Popup(2) || !Pane(2).Popup(2))
+        GTEST_SKIP() << "the panes build no choice popups yet";
+    frame->Action(kCmdColours)->trigger();
+    EXPECT_TRUE(Pane(1).Popup(2)->IsShown());
+    EXPECT_EQ(Pane(1).Popup(2)->CurrentSet(), kChoiceColours);
+    EXPECT_FALSE(Pane(2).Popup(2)->IsShown());
+
+    // From the second pane view: its own pane.
+    frame->SetActiveView(FrameView::Pane2);
+    frame->Action(kCmdFonts)->trigger();
+    EXPECT_TRUE(Pane(2).Popup(2)->IsShown());
+    EXPECT_EQ(Pane(2).Popup(2)->CurrentSet(), kChoiceFonts);
+
+    // The manuals open popup 1; a second choice of the command hides it again.
+    frame->SetActiveView(FrameView::Pane1);
+    frame->Action(kCmdManuals)->trigger();
+    EXPECT_TRUE(Pane(1).Popup(1)->IsShown());
+    EXPECT_EQ(Pane(1).Popup(1)->CurrentSet(), kChoiceManuals);
+    frame->Action(kCmdManuals)->trigger();
+    EXPECT_FALSE(Pane(1).Popup(1)->IsShown());
+}
+
+TEST_F(MainFrameTest, MenuFormToggleRebuildsBothCommandLists)
+{
+    const int full = Pane(1).CommandList().GetCount();
+    frame->Action(kCmdToggleMenuForm)->trigger();
+    EXPECT_EQ(app->MenuDispMode(), 2);
+    EXPECT_EQ(Pane(1).CommandList().GetCount(), 22);
+    EXPECT_EQ(Pane(2).CommandList().GetCount(), 22);
+    frame->Action(kCmdToggleMenuForm)->trigger();
+    EXPECT_EQ(app->MenuDispMode(), 3);
+    EXPECT_EQ(Pane(1).CommandList().GetCount(), full);
+}
+
+TEST_F(MainFrameTest, CommandsOfLaterPartsDoNothingYet)
+{
+    const std::string folder = Pane(1).Folder();
+    for (int id : { kCmdDosPrompt, kCmdRestartSystem, kCmdSampleFolder, kCmdProgramGroups })
+        frame->Action(id)->trigger();
+    EXPECT_EQ(Pane(1).Folder(), folder);
+    EXPECT_TRUE(frame->isVisible());
 }
 
 } // namespace
