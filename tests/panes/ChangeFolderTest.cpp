@@ -8,6 +8,7 @@
 #include "support/PaneFixture.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 #include <regex>
 
@@ -244,6 +245,47 @@ TEST_F(ChangeFolderTest, ButtonEightOnAOneCellListMakesTheLastItemTheTop)
     pane.NavigationList().SetCurSel(8);
     pane.SendMessage(kListNotifyMessage, kNavigationListId, kNotifySelChange << 16);
     EXPECT_EQ(pane.FileList().GetTopIndex(), 119);
+}
+
+// The same through the mouse: presses and releases on the real lists.
+void ClickAt(QWidget& widget, QPoint local)
+{
+    for (QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+        QMouseEvent event(type, QPointF(local), QPointF(widget.mapToGlobal(local)), Qt::LeftButton,
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &event);
+    }
+    QApplication::processEvents();
+}
+
+QPoint CellPoint(OwnerDrawList& list, int index, int dx, int dy)
+{
+    const auto cell = list.Geometry().ItemRect(index, list.GetTopIndex());
+    return QPoint(cell.left + dx, cell.top + dy);
+}
+
+TEST_F(ChangeFolderTest, ClicksOnTheListsNavigate)
+{
+    f.home.AddDrive('D');
+    f.home.AddFile("D:/D.TXT");
+    FilePane& pane = f.MakePane(1);
+    ChangeFolder(pane, "C:\\A");
+    OwnerDrawList& list = pane.FileList();
+    const Names names = PaneFixture::Names(list);
+    const int b = static_cast<int>(std::find(names.begin(), names.end(), "B") - names.begin());
+    ClickAt(list, CellPoint(list, b, 60, 5));
+    EXPECT_EQ(pane.Folder(), "C:\\A\\B");
+
+    // Navigation button 2: the parent folder, with the caret on B.
+    ClickAt(pane.NavigationList(), CellPoint(pane.NavigationList(), 2, 10, 5));
+    EXPECT_EQ(pane.Folder(), "C:\\A");
+    EXPECT_EQ(CaretName(pane), "B");
+    EXPECT_TRUE(list.HasFocus());
+
+    // The drive list's second button: D:.
+    ClickAt(pane.DriveList(), CellPoint(pane.DriveList(), 1, 10, 5));
+    EXPECT_EQ(pane.Folder(), "D:");
+    EXPECT_EQ(PaneFixture::Names(list), (Names { "D.TXT" }));
 }
 
 } // namespace
