@@ -166,9 +166,15 @@ QPainter* Dc::Painter() const
     QPaintDevice* target = memory_ ? static_cast<QPaintDevice*>(&bitmap_->image_) : device_;
     if (target == nullptr || target->width() <= 0 || target->height() <= 0)
         return nullptr;
-    auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(target))
+    if (!memory_ && deviceRefused_)
         return nullptr;
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(target)) {
+        // A widget outside its paint event refuses; asking again on every call would only
+        // repeat Qt's warning.
+        deviceRefused_ = !memory_;
+        return nullptr;
+    }
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setRenderHint(QPainter::TextAntialiasing, false);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);

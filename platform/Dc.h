@@ -264,6 +264,7 @@ private:
     std::unique_ptr<Bitmap> ownBitmap_; // the first 1 x 1 bitmap of a memory context
     Bitmap* bitmap_ = nullptr;
     mutable std::unique_ptr<QPainter> painter_;
+    mutable bool deviceRefused_ = false;
 
     const Pen* pen_ = nullptr;
     Pen penData_ { 0 };

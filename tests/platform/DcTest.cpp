@@ -396,3 +396,13 @@ TEST(DcWidget, PaintsInsideThePaintEvent)
             red += (image.pixel(x, y) & 0xFFFFFF) == 0xFF0000u;
     EXPECT_GT(red, 60);
 }
+
+TEST(DcWidget, OutsideThePaintEventNothingIsDrawnAndNothingBreaks)
+{
+    QWidget widget;
+    widget.resize(10, 10);
+    Dc dc(&widget);
+    dc.FillRect(Rect { 0, 0, 10, 10 }, Brush(kRed));
+    EXPECT_FALSE(dc.TextOut(0, 0, "A"));
+    EXPECT_EQ(dc.SurfaceSize(), (platform::Size { 10, 10 }));
+}
