@@ -73,8 +73,10 @@ int ListGeometry::MaxTopItem(int count) const
         return 0;
     if (layout == ListLayout::SingleColumn)
         return std::max(count - rows, 0);
-    const int columnsNeeded = (count + rows - 1) / rows;
-    return std::max(columnsNeeded - std::max(VisibleColumns(), 1), 0) * rows;
+    // A multi-column list may scroll until the last item's column is the first one shown, so
+    // that a page button or "last item to the top" brings exactly that part of the list to the
+    // left edge, even when the view then shows empty columns after it.
+    return (count - 1) / rows * rows;
 }
 
 int ListGeometry::NormalizeTop(int top, int count) const

@@ -55,8 +55,9 @@ struct ListGeometry {
     // painted cell for this top item.
     platform::Rect ItemRect(int index, int topItem) const;
 
-    // The largest top item that still fills the view, and `top` clamped to 0..that and put on a
-    // column start for a multi-column list.
+    // The largest top item: for a single-column list the one that still fills the view, for a
+    // multi-column list the start of the last item's column. NormalizeTop clamps `top` to
+    // 0..that and puts it on a column start for a multi-column list.
     int MaxTopItem(int count) const;
     int NormalizeTop(int top, int count) const;
 

@@ -158,12 +158,12 @@ TEST(CommandPanelTest, PageButtonsBringTheirFirstCommandToTheTop)
     FillCommands(lists.commands, lists.pages, kMenuFormFull);
     lists.host.show();
 
-    for (int page : { 0, 1, 2 }) {
+    for (int page : { 0, 1, 2, 3 }) {
         ShowCommandPage(lists.commands, page);
         EXPECT_EQ(lists.commands.GetTopIndex(), page * 8) << page;
     }
     ShowCommandPage(lists.commands, 7); // no such page
-    EXPECT_EQ(lists.commands.GetTopIndex(), 16);
+    EXPECT_EQ(lists.commands.GetTopIndex(), 24);
 }
 
 // The last page button shows the blank items at the end of the list: each is painted with its
@@ -178,6 +178,7 @@ TEST(CommandPanelTest, SortPageShowsTheBlankItems)
     const int top = lists.commands.GetTopIndex();
     const ListGeometry geometry = lists.commands.Geometry();
     const int shown = geometry.VisibleRows() * geometry.VisibleColumns();
+    EXPECT_EQ(top, 24) << "the blank items come first";
     for (int item = 24; item <= 26; ++item) {
         EXPECT_GE(item, top);
         EXPECT_LT(item, top + shown) << "item " << item << " top " << top;

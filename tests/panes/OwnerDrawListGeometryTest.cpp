@@ -90,14 +90,15 @@ TEST(ListGeometryTest, EveryPaintedCellHitsItsOwnItem)
     EXPECT_TRUE(FileRows().ItemRect(3, 4).IsEmpty()); // above the top item
 }
 
-TEST(ListGeometryTest, TopItemStaysOnAColumnStartAndFillsTheView)
+TEST(ListGeometryTest, TopItemStaysOnAColumnStartUpToTheLastItemsColumn)
 {
     const ListGeometry g = FileRows(); // 3 whole columns of 4 rows
-    EXPECT_EQ(g.MaxTopItem(30), 20); // 8 columns needed, the last 3 fill the view
-    EXPECT_EQ(g.MaxTopItem(12), 0);
-    EXPECT_EQ(g.MaxTopItem(13), 4);
+    EXPECT_EQ(g.MaxTopItem(30), 28); // the eighth column, holding items 28 and 29
+    EXPECT_EQ(g.MaxTopItem(12), 8);
+    EXPECT_EQ(g.MaxTopItem(13), 12);
+    EXPECT_EQ(g.MaxTopItem(1), 0);
     EXPECT_EQ(g.NormalizeTop(7, 30), 4);
-    EXPECT_EQ(g.NormalizeTop(29, 30), 20);
+    EXPECT_EQ(g.NormalizeTop(29, 30), 28);
     EXPECT_EQ(g.NormalizeTop(-5, 30), 0);
 
     ListGeometry single = g;
@@ -115,8 +116,8 @@ TEST(ListGeometryTest, ScrollingByColumnsAndPagesStopsAtBothEnds)
     EXPECT_EQ(g.ScrolledTop(4, -1, rows, 30), 0);
     EXPECT_EQ(g.ScrolledTop(4, -3, rows, 30), 0); // below 0 becomes 0
     EXPECT_EQ(g.ScrolledTop(8, 1, page, 30), 20);
-    EXPECT_EQ(g.ScrolledTop(20, 5, page, 30), 20); // beyond the count: the last item's view
-    EXPECT_EQ(g.ScrolledTop(0, 1, rows, 10), 0); // everything fits: nothing moves
+    EXPECT_EQ(g.ScrolledTop(20, 5, page, 30), 28); // beyond the count: the last item's column
+    EXPECT_EQ(g.ScrolledTop(0, 3, rows, 10), 8); // even when everything fits
     EXPECT_EQ(g.ScrolledTop(0, 1, rows, 0), 0);
 }
 

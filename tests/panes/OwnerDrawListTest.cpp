@@ -459,7 +459,7 @@ TEST_F(FileListTest, ScrollingByColumnsAndPages)
     list->ScrollPages(1);
     EXPECT_EQ(list->GetTopIndex(), 16);
     list->ScrollPages(5);
-    EXPECT_EQ(list->GetTopIndex(), 28) << "the last columns fill the view";
+    EXPECT_EQ(list->GetTopIndex(), 36) << "beyond the end: the last item's column comes first";
     list->ScrollColumns(-100);
     EXPECT_EQ(list->GetTopIndex(), 0);
 
