@@ -199,6 +199,11 @@ TEST_F(FilePaneTest, FirstSizingOpensTheFolderOfPaneOneOnly)
     EXPECT_EQ(one.Folder(), "C:\\START");
     EXPECT_EQ(PaneFixture::Names(one.FileList()), (std::vector<std::string> { "..", "ONE.TXT" }));
     EXPECT_EQ(two.FileList().GetCount(), 0);
+
+    // A root is held as the bare drive.
+    ASSERT_EQ(platform::SetCurrentFolder("C:\\"), 0);
+    f.app->SetResizeState(2);
+    EXPECT_EQ(f.MakePane(2).Folder(), "C:");
 }
 
 TEST_F(FilePaneTest, DisplayModesSetStylesCellsAndHotRects)
