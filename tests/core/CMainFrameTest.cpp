@@ -412,8 +412,8 @@ TEST_F(MainFrameTest, PopupCommandsReachThePaneOfTheActiveView)
     frame->SetScreenMode(kScreenBoth);
     // From a tree view, even the second row's: file pane 1.
     frame->SetActiveView(FrameView::Tree2);
-    if (!Pane(1).Popup(2) || !Pane(2).Popup(2))
-        GTEST_SKIP() << "the panes build no choice popups yet";
+    ASSERT_NE(Pane(1).Popup(2), nullptr);
+    ASSERT_NE(Pane(2).Popup(2), nullptr);
     frame->Action(kCmdColours)->trigger();
     EXPECT_TRUE(Pane(1).Popup(2)->IsShown());
     EXPECT_EQ(Pane(1).Popup(2)->CurrentSet(), kChoiceColours);
