@@ -142,7 +142,8 @@ void BM_ShowPathModel(benchmark::State& state)
     Folders();
     DiskSubfolders disk;
     FolderTreeModel model(disk);
-    Measure(state, [&] { model.ShowPath("D:\\BIG"); }, model.Items());
+    Measure(
+        state, [&] { model.ShowPath("D:\\BIG"); }, model.Items());
 }
 BENCHMARK(BM_ShowPathModel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -151,7 +152,8 @@ void BM_ShowPathWidget(benchmark::State& state)
     Folders();
     FolderTree tree;
     tree.resize(200, 400);
-    Measure(state, [&] { tree.ShowPath("D:\\BIG"); }, tree.Data().Items());
+    Measure(
+        state, [&] { tree.ShowPath("D:\\BIG"); }, tree.Data().Items());
 }
 BENCHMARK(BM_ShowPathWidget)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -12,5 +12,6 @@ std::vector<std::string> DiskSubfolders::Subfolders(std::string_view folder)
 
 bool DiskSubfolders::HasSubfolder(std::string_view folder)
 {
-    return ::HasSubfolder(std::string(folder) + "\\*.*") == 0;
+    // The same answer as HasSubfolder(folder + "\\*.*"), without listing the folder.
+    return platform::HasListedSubfolder(folder);
 }

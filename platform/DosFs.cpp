@@ -683,6 +683,46 @@ std::vector<DosDirEntry> FindFiles(std::string_view dosPattern, unsigned attribu
     return found;
 }
 
+// What FindFiles(folder + "\\*.*", kDosDirectory) would find a folder in, without listing the
+// folder: entries are taken in the order the file system gives them and the search stops at the
+// first that FindFiles would list as a folder (a folder or a link to one, not hidden by its name
+// or its stored bits, not a system entry). Nothing of the folder is kept in the alias cache, so a
+// tree asking this of thousands of folders does not crowd the cache out.
+bool HasListedSubfolder(std::string_view dosFolder)
+{
+    std::optional<Resolved> resolved = Resolve(dosFolder);
+    if (!resolved || !resolved->exists)
+        return false;
+    DIR* dir = ::opendir(resolved->native.c_str());
+    if (!dir)
+        return false;
+    bool found = false;
+    bool noAttributes = false;
+    while (!found) {
+        const dirent* entry = ::readdir(dir);
+        if (!entry)
+            break;
+        const std::string_view name = entry->d_name;
+        // ".", ".." and every name beginning with "." (hidden) are never listed as folders here.
+        if (name.empty() || name.front() == '.')
+            continue;
+        const unsigned char type = entry->d_type;
+        if (type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN)
+            continue;
+        const std::string path = JoinNative(resolved->native, name);
+        if (type != DT_DIR && !IsFolder(path))
+            continue;
+        std::optional<unsigned> stored;
+        if (!noAttributes)
+            stored = StoredAttributes(path, &noAttributes);
+        if (stored && (*stored & (kDosHidden | kDosSystem)) != 0)
+            continue;
+        found = true;
+    }
+    ::closedir(dir);
+    return found;
+}
+
 int GetFileStatus(std::string_view dosPath, DosFileStatus& status)
 {
     std::optional<Resolved> resolved = Resolve(dosPath);

@@ -154,6 +154,11 @@ bool MatchesDosWildcard(std::string_view pattern, std::string_view shortName);
 // file system gives them; nothing is dropped.
 std::vector<DosDirEntry> FindFiles(std::string_view dosPattern, unsigned attributeMask);
 
+// True when FindFiles(dosFolder + "\\*.*", kDosDirectory) would list at least one folder
+// other than "." and "..", found without listing the whole folder (the folder tree asks this of
+// every folder it shows).
+bool HasListedSubfolder(std::string_view dosFolder);
+
 // Attribute byte, size and modification time of a DOS path (a link: of its target). 0 on
 // success, -1 when it does not exist.
 int GetFileStatus(std::string_view dosPath, DosFileStatus& status);
