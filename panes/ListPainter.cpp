@@ -459,9 +459,13 @@ void OwnerDrawList::PaintFrame(const DrawRequest& request)
         break;
     }
     case 4: {
+        // File rows are framed on the row itself, not on the inset rectangle: a row is only the
+        // font height plus two, so outlines three pixels inside it ran through the text and
+        // the icon, and the background-coloured ones erased a line of every name.
+        const Rect row = request.rect;
         const platform::ColorRef background = environment_->Colours().background;
-        dc.FrameRect(rect, platform::Brush(caret ? kYellow : background));
-        const Rect icon { rect.left, rect.top, rect.left + itemHeight_, rect.bottom };
+        dc.FrameRect(row, platform::Brush(caret ? kYellow : background));
+        const Rect icon { row.left, row.top, row.left + itemHeight_, row.bottom };
         dc.FrameRect(icon, platform::Brush(selected ? kRed : background));
         break;
     }

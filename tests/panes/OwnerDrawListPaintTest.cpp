@@ -249,14 +249,35 @@ TEST_F(ListPaintTest, RowFramesMarkTheCaretAndTheSelection)
         = { { 0, background, background }, { 1, background, red }, { 2, yellow, background } };
     for (const Case& c : cases) {
         const int top = 25 * c.item;
-        // The row outline on the cell shrunk by the inset: (3, 3)-(157, 22).
-        EXPECT_EQ(image.pixel(100, top + 3), c.row) << "item " << c.item;
-        EXPECT_EQ(image.pixel(156, top + 10), c.row) << "item " << c.item;
-        EXPECT_EQ(image.pixel(100, top + 21), c.row) << "item " << c.item;
-        // The icon square outline (3, 3)-(28, 22) is drawn after the row's.
-        EXPECT_EQ(image.pixel(27, top + 10), c.icon) << "item " << c.item;
+        // The row outline on the row itself: (0, 0)-(160, 25).
+        EXPECT_EQ(image.pixel(100, top), c.row) << "item " << c.item;
+        EXPECT_EQ(image.pixel(159, top + 10), c.row) << "item " << c.item;
+        EXPECT_EQ(image.pixel(100, top + 24), c.row) << "item " << c.item;
+        // The icon square outline (0, 0)-(25, 25) is drawn after the row's.
+        EXPECT_EQ(image.pixel(24, top + 10), c.icon) << "item " << c.item;
     }
-    EXPECT_TRUE(Decode(image.pixel(1, 3)).fromStrip) << "left of the outlines the icon shows";
+    EXPECT_TRUE(Decode(image.pixel(1, 3)).fromStrip) << "inside the outlines the icon shows";
+}
+
+// The outlines of a file row never touch its text: a row of 18 pixels (a 16-pixel font) framed
+// with its caret and selection differs from the unframed row only on its outer edge.
+TEST_F(ListPaintTest, RowFramesLeaveTheTextWhole)
+{
+    OwnerDrawList* framed = MakeList(0, 4, 1, 200, 18, { 200, 18 });
+    OwnerDrawList* plain = MakeList(0, 0, 1, 200, 18, { 200, 18 });
+    for (OwnerDrawList* list : { framed, plain }) {
+        list->Add(Line("TYPE7", 0x20));
+        list->SetSel(0);
+    }
+    const QImage a = Grab(framed);
+    const QImage b = Grab(plain);
+    for (int y = 1; y < 17; ++y) {
+        for (int x = 1; x < 199; ++x) {
+            if (x != 17) { // the icon square's right edge
+                ASSERT_EQ(a.pixel(x, y), b.pixel(x, y)) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST_F(ListPaintTest, PictureCellFramesAndSample)
