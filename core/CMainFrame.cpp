@@ -15,11 +15,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -28,6 +30,8 @@ constexpr int kInitialWidth = 860;
 constexpr int kInitialHeight = 640;
 constexpr int kStatusPaneCount = 5;
 constexpr int kStatusPaneWidth = 48;
+// The bar between the tree column and the pane column, which the user can drag.
+constexpr int kSplitterBar = 4;
 
 // The 24 x 12 toolbar image of command `id`, cut from toolbar bitmap 2; an empty pixmap when
 // the bitmap has none for it.
@@ -41,6 +45,53 @@ QPixmap ToolbarImage(const QImage& bitmap, int id)
     return QPixmap::fromImage(
         bitmap.copy(n * kToolbarImageWidth, 0, kToolbarImageWidth, kToolbarImageHeight));
 }
+
+// The splitter window: the four views lie on it, and the bar between the two columns is its own.
+// Dragging the bar moves the split between the trees and the panes.
+class SplitterWindow : public platform::Window {
+public:
+    using Dragged = std::function<void(int x)>;
+
+    SplitterWindow(QWidget* parent, Dragged dragged)
+        : platform::Window(parent)
+        , dragged_(std::move(dragged))
+    {
+        setCursor(Qt::SplitHCursor);
+    }
+
+    void SetBar(int left, int width) { bar_ = { left, 0, left + width, height() }; }
+
+protected:
+    void OnPaint(platform::Dc& dc, const platform::Rect&) override
+    {
+        const platform::ColorRef grey = platform::Rgb(192, 192, 192);
+        dc.FillRect(ClientRect(), platform::Brush(grey));
+        if (bar_.IsEmpty())
+            return;
+        // A raised bar: light at the left, shadow at the right.
+        dc.FillRect({ bar_.left, 0, bar_.left + 1, height() }, platform::Brush(0xFFFFFF));
+        dc.FillRect({ bar_.right - 1, 0, bar_.right, height() }, platform::Brush(0x808080));
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton) {
+            dragging_ = true;
+            grabOffset_ = event->position().toPoint().x() - bar_.left;
+        }
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (dragging_ && dragged_)
+            dragged_(event->position().toPoint().x() - grabOffset_);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { dragging_ = false; }
+
+private:
+    Dragged dragged_;
+    platform::Rect bar_;
+    bool dragging_ = false;
+    int grabOffset_ = 0;
+};
 
 } // namespace
 
@@ -184,11 +235,7 @@ void CMainFrame::CreateStatusBar()
 // 0 400 high, row 1 100. Row 0 is screen 1 (file pane 1, tree 1), row 1 screen 2.
 void CMainFrame::CreateClient()
 {
-    splitter_ = new platform::Window(this);
-    splitter_->setAutoFillBackground(true);
-    QPalette palette = splitter_->palette();
-    palette.setColor(QPalette::Window, QColor(192, 192, 192));
-    splitter_->setPalette(palette);
+    splitter_ = new SplitterWindow(this, [this](int x) { MoveColumnSplit(x); });
 
     for (int row = 0; row < 2; ++row) {
         treeViews_[row] = new CDirView(splitter_);
@@ -435,8 +482,10 @@ void CMainFrame::LayoutSplitter()
     ApplyScreenMode();
     const int width = splitter_->width();
     const int height = splitter_->height();
-    columnSize_[0] = std::clamp(columnIdeal_[0], 0, width);
-    columnSize_[1] = width - columnSize_[0];
+    columnSize_[0] = std::clamp(columnIdeal_[0], 0, std::max(width - kSplitterBar, 0));
+    columnSize_[1] = std::max(width - columnSize_[0] - kSplitterBar, 0);
+    static_cast<SplitterWindow*>(splitter_)->SetBar(columnSize_[0], kSplitterBar);
+    splitter_->update();
     rowSize_[0] = std::clamp(rowIdeal_[0], 0, height);
     rowSize_[1] = screenMode_ == 0 ? height - rowSize_[0]
                                    : std::clamp(rowIdeal_[1], 0, height - rowSize_[0]);
@@ -455,10 +504,16 @@ void CMainFrame::LayoutSplitter()
         CDirView* tree = treeViews_[static_cast<std::size_t>(row)];
         CKorvaView* pane = paneViews_[static_cast<std::size_t>(row)];
         place(tree, QRect(0, top, columnSize_[0], rowHeight), [tree] { tree->LayoutChild(); });
-        place(pane, QRect(columnSize_[0], top, columnSize_[1], rowHeight),
+        place(pane, QRect(columnSize_[0] + kSplitterBar, top, columnSize_[1], rowHeight),
             [pane] { pane->LayoutChild(); });
         top += rowHeight;
     }
+}
+
+void CMainFrame::MoveColumnSplit(int x)
+{
+    columnIdeal_[0] = std::clamp(x, 0, std::max(splitter_->width() - kSplitterBar, 0));
+    LayoutSplitter();
 }
 
 void CMainFrame::RecalcLayout()

@@ -74,6 +74,10 @@ public:
     QToolBar* ToolBar() const { return toolBar_; }
     QMenuBar* MenuBar() const { return menuBar_; }
 
+    // Moves the split between the tree column and the pane column (the bar's drag): the tree
+    // column becomes x wide, within the splitter.
+    void MoveColumnSplit(int x);
+
     // Lays out the bars and the splitter for the current client size; the frame's size handler.
     void RecalcLayout();
 

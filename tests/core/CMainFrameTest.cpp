@@ -245,7 +245,7 @@ TEST_F(MainFrameTest, NextScreenButtonCyclesFromTheStartState)
     EXPECT_EQ(frame->RowHeight(0), std::min(400, h)) << "the ideal heights at the start";
     EXPECT_EQ(frame->RowHeight(0) + frame->RowHeight(1), h);
     EXPECT_EQ(frame->ColumnWidth(0), 200);
-    EXPECT_EQ(frame->ColumnWidth(1), frame->Splitter().width() - 200);
+    EXPECT_EQ(frame->ColumnWidth(1), frame->Splitter().width() - 200 - 4) << "beside a 4-pixel bar";
 
     struct Step {
         int mode, row0, row1;
@@ -288,6 +288,29 @@ TEST_F(MainFrameTest, BothScreensOnAnOddSplitterHeightGiveEqualRows)
     QCoreApplication::processEvents();
     EXPECT_EQ(frame->RowHeight(0), 0);
     EXPECT_EQ(frame->RowHeight(1), frame->Splitter().height());
+}
+
+TEST_F(MainFrameTest, DraggingTheBarMovesTheSplitOfBothRows)
+{
+    frame->SetScreenMode(kScreenBoth);
+    QWidget* splitter = &frame->Splitter();
+    SendMouse(splitter, QEvent::MouseButtonPress, { 201, 50 });
+    SendMouse(splitter, QEvent::MouseMove, { 261, 80 });
+    SendMouse(splitter, QEvent::MouseButtonRelease, { 261, 80 });
+    EXPECT_EQ(frame->ColumnWidth(0), 260);
+    for (int row : { 1, 2 }) {
+        EXPECT_EQ(frame->TreeView(row).width(), 260);
+        EXPECT_EQ(frame->PaneView(row).x(), 264);
+        EXPECT_EQ(frame->PaneView(row).width(), splitter->width() - 264);
+    }
+    // The split stays within the splitter however far the bar is dragged.
+    SendMouse(splitter, QEvent::MouseButtonPress, { 261, 50 });
+    SendMouse(splitter, QEvent::MouseMove, { 5000, 80 });
+    SendMouse(splitter, QEvent::MouseButtonRelease, { 5000, 80 });
+    EXPECT_EQ(frame->ColumnWidth(0), splitter->width() - 4);
+    EXPECT_EQ(frame->ColumnWidth(1), 0);
+    frame->MoveColumnSplit(-30);
+    EXPECT_EQ(frame->ColumnWidth(0), 0);
 }
 
 TEST_F(MainFrameTest, RedisplayReadsBothPanesAgain)
