@@ -84,7 +84,7 @@ void SampleFromStripDib(benchmark::State& state)
     header.height = 90 * count;
     header.bitCount = 8;
     WriteInfoHeader(info.data(), header);
-    std::vector<std::uint8_t> bits(DibRowSize(150, 8) * 90 * count, 7);
+    std::vector<std::uint8_t> bits(platform::DibRowSize(150, 8) * 90 * count, 7);
     Screen screen;
     for (auto _ : state)
         StretchDIBits(screen.dc, 0, 0, 150, 90, 0, 90 * 57, 150, 90, bits.data(), info.data(),
@@ -151,7 +151,7 @@ void ReadSampleAt8Bits(benchmark::State& state)
     header.height = 90;
     header.bitCount = 8;
     WriteInfoHeader(info.data(), header);
-    std::vector<std::uint8_t> bits(DibRowSize(150, 8) * 90);
+    std::vector<std::uint8_t> bits(platform::DibRowSize(150, 8) * 90);
     for (auto _ : state)
         benchmark::DoNotOptimize(
             GetDIBits(dc, *bitmap, 0, 90, bits.data(), info.data(), DibColors::Rgb, bits.size()));

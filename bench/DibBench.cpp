@@ -44,7 +44,7 @@ bool LoadPicture(CDib& dib, int width, int height, int bitCount,
 
 std::vector<std::uint8_t> NoiseRows(int width, int height, int bitCount)
 {
-    std::vector<std::uint8_t> rows(DibRowSize(width, bitCount) * height);
+    std::vector<std::uint8_t> rows(platform::DibRowSize(width, bitCount) * height);
     std::uint32_t state = 1;
     for (std::uint8_t& byte : rows) {
         state = state * 1664525u + 1013904223u;

@@ -126,7 +126,7 @@ bool CDib::ValidateLoadedImage() const
         return false;
     if (!IsKnownDepth(info.biBitCount) || !IsKnownCompression(info.biCompression, info.biBitCount))
         return false;
-    const std::uint32_t colours = DibColourCount(info.biBitCount);
+    const std::uint32_t colours = platform::DibColorCount(info.biBitCount);
     if (colours != 0 && info.biClrUsed > colours)
         return false;
     if (kBitmapFileHeaderSize + std::uint64_t(info.biSize) + 4 * std::uint64_t(info.biClrUsed)
@@ -136,8 +136,8 @@ bool CDib::ValidateLoadedImage() const
     if (info.biSizeImage > available)
         return false;
     if (info.biCompression == BI_RGB || info.biCompression == BI_BITFIELDS)
-        return DibRowsFit(
-            DibRowSize(info.biWidth, info.biBitCount), std::uint64_t(info.biHeight), available);
+        return DibRowsFit(platform::DibRowSize(info.biWidth, info.biBitCount),
+            std::uint64_t(info.biHeight), available);
     return true; // RLE data is decoded within the bytes the file holds
 }
 
@@ -258,7 +258,7 @@ bool CDib::BuildPalette()
 {
     if (bitCount_ == 0)
         return true;
-    const std::uint32_t count = DibColourCount(bitCount_);
+    const std::uint32_t count = platform::DibColorCount(bitCount_);
     FreePalette();
     paletteHandle_ = platform::AllocateBlock(8 + 4 * count);
     if (!paletteHandle_) {
@@ -349,8 +349,8 @@ bool CDib::FromHandles(platform::MemoryHandle pixels, platform::MemoryHandle hea
         && info->biWidth > 0 && info->biHeight > 0 && IsKnownDepth(info->biBitCount)
         && IsKnownCompression(info->biCompression, info->biBitCount);
     if (ok && (info->biCompression == BI_RGB || info->biCompression == BI_BITFIELDS))
-        ok = DibRowsFit(
-            DibRowSize(info->biWidth, info->biBitCount), std::uint64_t(info->biHeight), pixelBytes);
+        ok = DibRowsFit(platform::DibRowSize(info->biWidth, info->biBitCount),
+            std::uint64_t(info->biHeight), pixelBytes);
     if (ok && info->biSizeImage > pixelBytes)
         ok = false;
     if (!ok) {
@@ -365,7 +365,7 @@ bool CDib::FromHandles(platform::MemoryHandle pixels, platform::MemoryHandle hea
     pixelBytes_ = pixelBytes;
     bitCount_ = info->biBitCount;
     const std::uint64_t length = kBitmapFileHeaderSize + kBitmapInfoHeaderSize
-        + 4 * std::uint64_t(DibColourCount(bitCount_)) + info->biSizeImage;
+        + 4 * std::uint64_t(platform::DibColorCount(bitCount_)) + info->biSizeImage;
     length_ = static_cast<std::uint32_t>(std::min(length, kMaxLength));
     if (bitCount_ != 24 && !BuildPalette()) {
         FreeBuffer();

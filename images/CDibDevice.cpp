@@ -35,7 +35,7 @@ bool CDib::FromDeviceBitmap(platform::Dc& dc, int bitCount, Compress compress)
     const int depth = (bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24)
         ? bitCount
         : object.planes * object.bitsPixel;
-    const std::uint32_t colours = DibColourCount(depth);
+    const std::uint32_t colours = platform::DibColorCount(depth);
     length_ = kBitmapFileHeaderSize + kBitmapInfoHeaderSize + 4 * colours;
     if (!AllocBuffer(Alloc::New))
         return false;
@@ -56,7 +56,7 @@ bool CDib::FromDeviceBitmap(platform::Dc& dc, int bitCount, Compress compress)
     if (infoHeader_->biSizeImage != 0) {
         length += infoHeader_->biSizeImage;
     } else {
-        length += DibRowSize(object.width, depth) * lines;
+        length += platform::DibRowSize(object.width, depth) * lines;
         infoHeader_->biCompression = BI_RGB;
     }
     if (length > kMaxLength) {

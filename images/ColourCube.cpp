@@ -203,7 +203,7 @@ bool CDib::SnapToCube()
         || infoHeader_->biHeight <= 0)
         return false;
     const std::uint64_t bytes
-        = DibRowSize(infoHeader_->biWidth, 8) * std::uint64_t(infoHeader_->biHeight);
+        = platform::DibRowSize(infoHeader_->biWidth, 8) * std::uint64_t(infoHeader_->biHeight);
     std::uint8_t rgb[256][3];
     if (bytes > pixelBytes_ || !PaletteColours(rgb))
         return false;
@@ -252,7 +252,7 @@ bool CDib::DitherTo8Bit(const CDib& source, CDib& destination)
     const std::uint32_t compression = info->biCompression;
     const bool rle
         = (compression == BI_RLE8 && depth == 8) || (compression == BI_RLE4 && depth == 4);
-    const std::uint64_t sourceStride = DibRowSize(info->biWidth, depth);
+    const std::uint64_t sourceStride = platform::DibRowSize(info->biWidth, depth);
     if (!rle && (compression != BI_RGB || !DibRowsFit(sourceStride, height, source.pixelBytes_)))
         return false;
     // Run-length data spells out at most 255 pixels in two bytes. A header that claims far more
@@ -269,7 +269,7 @@ bool CDib::DitherTo8Bit(const CDib& source, CDib& destination)
 
     // The destination needs 1078 + height x row bytes; a picture too large for a 32-bit length
     // cannot be held.
-    const std::uint64_t stride = DibRowSize(info->biWidth, 8);
+    const std::uint64_t stride = platform::DibRowSize(info->biWidth, 8);
     const std::uint64_t room = kMaxLength - colour_cube::kPixelOffset;
     destination.length_ = DibRowsFit(stride, height, room)
         ? static_cast<std::uint32_t>(colour_cube::kPixelOffset + stride * height)
@@ -323,7 +323,7 @@ bool CDib::InitSampleStrip(int count, int width, int height)
     if (count <= 0 || width <= 0 || height <= 0)
         return false;
     const std::uint64_t stripHeight = std::uint64_t(count) * std::uint64_t(height);
-    const std::uint64_t stride = DibRowSize(width, 8);
+    const std::uint64_t stride = platform::DibRowSize(width, 8);
     const std::uint64_t room = kMaxLength - colour_cube::kPixelOffset;
     length_ = stripHeight <= 0x7FFFFFFF && DibRowsFit(stride, stripHeight, room)
         ? static_cast<std::uint32_t>(colour_cube::kPixelOffset + stride * stripHeight)
@@ -347,7 +347,7 @@ bool CDib::PlaceSample(int slot, int count, const CDib& sample)
     if (count <= 0 || slot < 0 || slot >= count || band->biWidth != strip->biWidth
         || band->biHeight <= 0 || std::int64_t(band->biHeight) * count != strip->biHeight)
         return false;
-    const std::uint64_t stride = DibRowSize(band->biWidth, 8);
+    const std::uint64_t stride = platform::DibRowSize(band->biWidth, 8);
     const std::uint64_t bandBytes = stride * std::uint64_t(band->biHeight);
     const std::uint64_t offset = std::uint64_t(count - 1 - slot) * bandBytes;
     if (bandBytes > sample.pixelBytes_ || offset + bandBytes > pixelBytes_)

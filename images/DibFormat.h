@@ -6,6 +6,8 @@
 // the fields by value: a reference bound to one (std::min without a type, a test macro taking
 // const T&) is a misaligned reference; write +field or copy it first.
 
+#include "platform/Dib.h"
+
 #include <bit>
 #include <cstdint>
 
@@ -75,30 +77,6 @@ constexpr std::uint32_t BI_RGB = 0;
 constexpr std::uint32_t BI_RLE8 = 1;
 constexpr std::uint32_t BI_RLE4 = 2;
 constexpr std::uint32_t BI_BITFIELDS = 3;
-
-// Bytes of one pixel row of `width` pixels at `bitCount` bits, padded to a multiple of 4. Wide
-// enough that no width or depth a header can state overflows it.
-constexpr std::uint64_t DibRowSize(std::int64_t width, int bitCount)
-{
-    if (width <= 0 || bitCount <= 0)
-        return 0;
-    return (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bitCount) + 31) / 32 * 4;
-}
-
-// Colour-table entries a depth has: 2, 16 or 256 for 1, 4 or 8 bits, none for any other.
-constexpr std::uint32_t DibColourCount(int bitCount)
-{
-    switch (bitCount) {
-    case 1:
-        return 2;
-    case 4:
-        return 16;
-    case 8:
-        return 256;
-    default:
-        return 0;
-    }
-}
 
 // True when `rows` rows of `rowSize` bytes fit into `available` bytes, tested without a product
 // that could overflow.

@@ -73,27 +73,6 @@ void WriteInfoHeader(void* info, const BitmapInfoHeader& h)
     Put32(p + 36, h.clrImportant);
 }
 
-std::size_t DibRowSize(int width, int bitCount)
-{
-    if (width <= 0 || bitCount <= 0)
-        return 0;
-    return ((static_cast<std::size_t>(width) * bitCount + 31) / 32) * 4;
-}
-
-int DibColorCount(int bitCount)
-{
-    switch (bitCount) {
-    case 1:
-        return 2;
-    case 4:
-        return 16;
-    case 8:
-        return 256;
-    default:
-        return 0;
-    }
-}
-
 namespace {
 
 constexpr int kMaxSide = 32767;

@@ -46,10 +46,20 @@ constexpr std::size_t kUnknownSize = std::numeric_limits<std::size_t>::max();
 BitmapInfoHeader ReadInfoHeader(const void* info);
 void WriteInfoHeader(void* info, const BitmapInfoHeader& header);
 
-// Bytes per row for a width and a depth, padded to a multiple of 4.
-std::size_t DibRowSize(int width, int bitCount);
+// Bytes per row for a width and a depth, padded to a multiple of 4; 0 for a width or depth of 0
+// or below. Wide enough that no width or depth a header can state overflows it.
+constexpr std::uint64_t DibRowSize(std::int64_t width, int bitCount)
+{
+    if (width <= 0 || bitCount <= 0)
+        return 0;
+    return (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bitCount) + 31) / 32 * 4;
+}
+
 // Colour-table entries that follow the header: 2, 16, 256 for 1, 4, 8 bits, else 0.
-int DibColorCount(int bitCount);
+constexpr int DibColorCount(int bitCount)
+{
+    return bitCount == 1 ? 2 : bitCount == 4 ? 16 : bitCount == 8 ? 256 : 0;
+}
 
 // How the colour table is read: RGB quads (blue, green, red, 0), or 16-bit indexes into the
 // palette selected into the context.

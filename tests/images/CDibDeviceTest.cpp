@@ -41,7 +41,7 @@ struct CubeSurface {
 
 int IndexAt(const CDib& dib, int x, int bufferRow)
 {
-    return dib.Bits()[bufferRow * DibRowSize(dib.Width(), 8) + x];
+    return dib.Bits()[bufferRow * platform::DibRowSize(dib.Width(), 8) + x];
 }
 
 TEST(CDibDevice, CaptureOfASampleFrameHasTheSampleLengthAndReadsCubeColoursBack)
@@ -85,7 +85,7 @@ TEST(CDibDevice, CaptureTakesTheBitmapsOwnDepthForOtherCounts)
     ASSERT_TRUE(dib.FromDeviceBitmap(surface.dc, 0));
     const platform::BitmapInfo info = surface.bitmap->Info();
     EXPECT_EQ(dib.BitCount(), info.planes * info.bitsPixel);
-    EXPECT_EQ(dib.Length(), 54 + DibRowSize(3, dib.BitCount()) * 2);
+    EXPECT_EQ(dib.Length(), 54 + platform::DibRowSize(3, dib.BitCount()) * 2);
 
     // A new memory context holds its first 1 x 1 bitmap; a context on a device holds none, and
     // the object stays empty.

@@ -383,7 +383,7 @@ TEST_F(CDibFiles, QtReadsTheBitmapsCDibWrites)
     recipe.width = 7;
     recipe.height = 5;
     recipe.pixels = Uniform24(7, 5, 0, 0, 0);
-    const std::size_t stride = DibRowSize(7, 24);
+    const std::size_t stride = platform::DibRowSize(7, 24);
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 7; ++x)
             for (int c = 0; c < 3; ++c)
@@ -400,7 +400,7 @@ TEST_F(CDibFiles, QtReadsTheBitmapsCDibWrites)
     ASSERT_EQ(image.width(), 7);
     ASSERT_EQ(image.height(), 5);
     EXPECT_EQ(image.format(), QImage::Format_Indexed8);
-    const std::size_t rowBytes = DibRowSize(7, 8);
+    const std::size_t rowBytes = platform::DibRowSize(7, 8);
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 7; ++x) {
             // QImage counts rows from the top, the file from the bottom.
@@ -513,7 +513,7 @@ TEST(CDibHandles, WrapsAPluginsBlocksAndChecksThePixelBlockSize)
                 platform::UnlockBlock(pixels);
                 EXPECT_EQ(dib.BitCount(), c.bitCount);
                 EXPECT_EQ(dib.Width(), c.width);
-                const std::uint32_t n = DibColourCount(c.bitCount);
+                const std::uint32_t n = platform::DibColorCount(c.bitCount);
                 EXPECT_EQ(dib.Length(), 54 + 4 * n + c.pixelBlock);
                 if (c.bitCount == 8) {
                     ASSERT_NE(dib.Palette(), nullptr);
@@ -586,7 +586,7 @@ TEST(CDibCorruption, RandomHeaderBytesNeverLeadPastTheFile)
         ++loaded;
         CDib reduced;
         if (CDib::DitherTo8Bit(dib, reduced)) {
-            const std::uint64_t pixels = DibRowSize(reduced.Width(), 8) * reduced.Height();
+            const std::uint64_t pixels = platform::DibRowSize(reduced.Width(), 8) * reduced.Height();
             for (std::uint64_t i = 0; i < pixels; ++i)
                 ASSERT_LE(reduced.Bits()[i], 215);
         }

@@ -29,7 +29,7 @@ bool LoadRecipe(CDib& dib, const BmpRecipe& recipe)
 // The index at (x, y) of an 8-bit picture, rows in buffer order (row 0 is the bottom row).
 int IndexAt(const CDib& dib, int x, int y)
 {
-    return dib.Bits()[y * DibRowSize(dib.Width(), 8) + x];
+    return dib.Bits()[y * platform::DibRowSize(dib.Width(), 8) + x];
 }
 
 std::array<int, 4> Block(const CDib& dib, int x, int y)
@@ -323,7 +323,7 @@ TEST(ColourCube, PicturesTooLargeForALengthAreRefusedWithTheAllocationMessage)
 
     // A plug-in picture whose reduction would not fit a 32-bit length: 4 bits of 70000 x 70000
     // pixels fit into 2.45e9 bytes, their 8-bit form does not.
-    const std::uint64_t rows = DibRowSize(70000, 4) * 70000;
+    const std::uint64_t rows = platform::DibRowSize(70000, 4) * 70000;
     platform::MemoryHandle header = platform::AllocateBlock(40 + 64);
     platform::MemoryHandle pixels = platform::AllocateBlock(rows);
     if (!pixels)
@@ -435,7 +435,7 @@ TEST(ColourCube, PlaceSampleRefusesSamplesThatDoNotFitTheBand)
     auto sample = [](int width, int height) {
         auto dib = std::make_unique<CDib>();
         EXPECT_TRUE(dib->InitSampleStrip(1, width, height));
-        std::fill_n(dib->Bits(), DibRowSize(width, 8) * height, std::uint8_t { 99 });
+        std::fill_n(dib->Bits(), platform::DibRowSize(width, 8) * height, std::uint8_t { 99 });
         return dib;
     };
     const auto good = sample(6, 2);

@@ -19,7 +19,7 @@ std::vector<std::uint8_t> BmpRecipe::Bytes() const
 {
     std::vector<RgbQuad> table = colours;
     if (table.empty()) {
-        const std::uint32_t count = DibColourCount(bitCount);
+        const std::uint32_t count = platform::DibColorCount(bitCount);
         for (std::uint32_t i = 0; i < count; ++i) {
             const auto grey = static_cast<std::uint8_t>(count == 256 ? i : i * 255 / (count - 1));
             table.push_back(RgbQuad { grey, grey, grey, 0 });
@@ -27,7 +27,7 @@ std::vector<std::uint8_t> BmpRecipe::Bytes() const
     }
     std::vector<std::uint8_t> rows = pixels;
     if (rows.empty() && compression == BI_RGB)
-        rows.assign(DibRowSize(width, bitCount) * static_cast<std::uint64_t>(std::abs(height)), 0);
+        rows.assign(platform::DibRowSize(width, bitCount) * static_cast<std::uint64_t>(std::abs(height)), 0);
 
     const std::uint32_t headerBytes = kBitmapInfoHeaderSize + extraHeaderBytes;
     const std::uint32_t naturalOffset
@@ -69,7 +69,7 @@ std::vector<RgbQuad> CubeColourTable()
 std::vector<std::uint8_t> Uniform24(
     int width, int height, std::uint8_t blue, std::uint8_t green, std::uint8_t red)
 {
-    const std::size_t stride = DibRowSize(width, 24);
+    const std::size_t stride = platform::DibRowSize(width, 24);
     std::vector<std::uint8_t> rows(stride * height, 0);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
