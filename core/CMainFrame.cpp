@@ -6,6 +6,7 @@
 #include "core/CommandPanel.h"
 #include "core/MainMenu.h"
 #include "panes/ChangeFolder.h"
+#include "platform/Bitmap.h"
 #include "platform/Text.h"
 #include "resources/Resources.h"
 
@@ -30,6 +31,9 @@ constexpr int kInitialWidth = 860;
 constexpr int kInitialHeight = 640;
 constexpr int kStatusPaneCount = 5;
 constexpr int kStatusPaneWidth = 48;
+// Where the strip holds the picture of an image file.
+constexpr int kIconX = 360;
+constexpr int kIconSize = 60;
 // The bar between the tree column and the pane column, which the user can drag.
 constexpr int kSplitterBar = 4;
 
@@ -98,6 +102,11 @@ private:
 CMainFrame::CMainFrame()
 {
     resize(kInitialWidth, kInitialHeight);
+    // The window's icon: the picture of an image file from the picture strip.
+    if (CKorvaApp* app = KorvaApp(); app && app->PictureStrip()) {
+        const QImage& strip = app->PictureStrip()->ConstImage();
+        setWindowIcon(QIcon(QPixmap::fromImage(strip.copy(kIconX, 0, kIconSize, kIconSize))));
+    }
     CreateCommands();
     CreateMenu();
     CreateToolBar();
