@@ -78,9 +78,10 @@ protected:
     }
     void mousePressEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton) {
+        const int x = event->position().toPoint().x();
+        if (event->button() == Qt::LeftButton && x >= bar_.left && x < bar_.right) {
             dragging_ = true;
-            grabOffset_ = event->position().toPoint().x() - bar_.left;
+            grabOffset_ = x - bar_.left;
         }
     }
     void mouseMoveEvent(QMouseEvent* event) override
