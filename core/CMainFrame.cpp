@@ -520,6 +520,15 @@ void CMainFrame::LayoutSplitter()
     }
 }
 
+void CMainFrame::RedrawAll()
+{
+    for (CKorvaView* view : paneViews_)
+        view->LayoutChild();
+    for (QWidget* child : findChildren<QWidget*>())
+        child->update();
+    update();
+}
+
 void CMainFrame::MoveColumnSplit(int x)
 {
     columnIdeal_[0] = std::clamp(x, 0, std::max(splitter_->width() - kSplitterBar, 0));

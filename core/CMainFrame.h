@@ -78,6 +78,10 @@ public:
     // column becomes x wide, within the splitter.
     void MoveColumnSplit(int x);
 
+    // After a colour or a font of the application changed: lays both panes out again (the row
+    // heights follow the fonts) and repaints every window of the frame.
+    void RedrawAll();
+
     // Lays out the bars and the splitter for the current client size; the frame's size handler.
     void RecalcLayout();
 

@@ -313,6 +313,29 @@ TEST_F(MainFrameTest, DraggingTheBarMovesTheSplitOfBothRows)
     EXPECT_EQ(frame->ColumnWidth(0), 0);
 }
 
+TEST_F(MainFrameTest, ChangedColoursShowInTheTreeAtOnce)
+{
+    // A pixel of the name of the tree's current folder ("WORK" at depth 1: x 45 on).
+    FolderTree& tree = Tree(1);
+    const int row = 2;
+    auto folderPixels = [&](QRgb colour) {
+        const QImage image = tree.grab().toImage();
+        int count = 0;
+        for (int y = row * 18; y < row * 18 + 18; ++y)
+            for (int x = 45; x < 90; ++x)
+                count += image.pixel(x, y) == colour ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(TreePaths(1)[row], "D:\\WORK*");
+    EXPECT_GT(folderPixels(qRgb(0, 0, 128)), 0) << "the folder colour of the first start";
+    app->SetColour(ColourRole::Folder, platform::Rgb(200, 0, 0));
+    app->SetColour(ColourRole::Background, platform::Rgb(255, 255, 224));
+    frame->RedrawAll();
+    EXPECT_EQ(folderPixels(qRgb(0, 0, 128)), 0);
+    EXPECT_GT(folderPixels(qRgb(200, 0, 0)), 0);
+    EXPECT_GT(folderPixels(qRgb(255, 255, 224)), 0);
+}
+
 TEST_F(MainFrameTest, RedisplayReadsBothPanesAgain)
 {
     ChangeFolder(Pane(2), "D:\\OTHER");
