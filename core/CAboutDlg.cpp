@@ -17,8 +17,7 @@ constexpr int kPictureY = 14;
 CAboutDlg::CAboutDlg(QWidget* owner)
     : platform::Dialog(owner, platform::Cp932FromUtf8("バージョン情報"), 180, 62)
 {
-    AddStatic(kTitleId, CKorvaApp::ApplicationTitle(), { 50, 12, 124, 10 });
-    AddStatic(kVersionId, platform::Cp932FromUtf8("画像ファイルマネージャ"), { 50, 26, 124, 10 });
+    AddStatic(kTitleId, CKorvaApp::ApplicationTitle(), { 50, 18, 124, 10 });
     AddButton(platform::kIdOk, "OK", { 130, 42, 40, 14 }, platform::ButtonRole::Default);
 }
 

@@ -10,9 +10,8 @@ class CAboutDlg : public platform::Dialog {
 public:
     explicit CAboutDlg(QWidget* owner);
 
-    // The control ids of the two texts.
+    // The control id of the title text.
     static constexpr int kTitleId = 1000;
-    static constexpr int kVersionId = 1001;
 
 protected:
     void OnInitDialog() override;
