@@ -217,6 +217,12 @@ void FilePane::LayoutPane(PaneLayout scope)
         return;
     const bool full = !application_ || application_->MenuDispMode() != 2;
 
+    // The command panel writes with the large menu font, whose height the rows are made for;
+    // it is taken again at every layout, so a font changed in the options is followed.
+    if (application_) {
+        pageList_->SetFont(&application_->LargeMenuFont());
+        commandList_->SetFont(&application_->LargeMenuFont());
+    }
     navigationList_->SetGeometry(navigationList_->ColumnWidth(), h);
     driveList_->SetGeometry(driveList_->ColumnWidth(), h + 4);
     pageList_->SetGeometry(pageList_->ColumnWidth(), h);

@@ -110,10 +110,7 @@ void OwnerDrawList::paintEvent(QPaintEvent* event)
     const int rows = geometry.VisibleRows();
     if (count == 0 || rows <= 0)
         return;
-    const platform::Font* font = font_;
-    if (!font)
-        font = KorvaApp() ? &KorvaApp()->FileFont() : &platform::Font::Default();
-    dc.SelectFont(font);
+    dc.SelectFont(&ItemFont());
 
     // One memory surface each for the picture strip and the sample picture, for the whole
     // paint.

@@ -403,6 +403,13 @@ void OwnerDrawList::SetSampleSize(int width, int height)
     sampleHeight_ = height;
 }
 
+const platform::Font& OwnerDrawList::ItemFont() const
+{
+    if (font_)
+        return *font_;
+    return KorvaApp() ? KorvaApp()->FileFont() : platform::Font::Default();
+}
+
 void OwnerDrawList::SetFont(const platform::Font* font)
 {
     font_ = font;

@@ -152,6 +152,7 @@ public:
     // The font the items are written in (not owned); nullptr is the application's file font,
     // or the default font while there is no application object.
     void SetFont(const platform::Font* font);
+    const platform::Font& ItemFont() const;
     ListEnvironment& Environment() const { return *environment_; }
 
     // Sample data, filled and released by the sample store: the names of the bands of the

@@ -136,6 +136,14 @@ TEST_F(FilePaneTest, FullLayoutPlacesEveryControlForBothMenuForms)
     EXPECT_EQ(BoxOf(pane.CommandList()), (Box { 200, 5, 440, 2 * h }));
 }
 
+TEST_F(FilePaneTest, TheCommandPanelWritesWithTheLargeMenuFont)
+{
+    FilePane& pane = f.MakePane(1);
+    EXPECT_EQ(&pane.CommandList().ItemFont(), &f.app->LargeMenuFont());
+    EXPECT_EQ(&pane.PageList().ItemFont(), &f.app->LargeMenuFont());
+    EXPECT_EQ(&pane.FileList().ItemFont(), &f.app->FileFont());
+}
+
 TEST_F(FilePaneTest, PictureModesTruncateTheFileListToWholeCells)
 {
     struct {
