@@ -154,16 +154,3 @@ void BM_LoadFromFile_Strip1000(benchmark::State& state)
 BENCHMARK(BM_LoadFromFile_Strip1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    // A benchmark shows no boxes; an unexpected message would be printed.
-    platform::SetMessageBoxAnswerer([](const platform::MessageBoxRequest& request) {
-        std::fprintf(stderr, "message: %s\n", request.text.c_str());
-        return int(platform::IDOK);
-    });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,12 +1,11 @@
 // Reading a folder of 20,000 files through the DOS file system, against what `ls -l` does for
 // the same folder (read the names, then lstat and one extended-attribute query per entry).
+#include "BenchHome.h"
 #include "platform/DosFs.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -18,26 +17,18 @@ constexpr int kFiles = 20000;
 
 // One temporary home with drive D: over a folder of kFiles long-named files, made once.
 struct BigFolder {
-    std::string root;
-    std::string folder;
+    BenchHome home;
+    const std::string folder = home.DriveD();
 
     BigFolder()
     {
-        char pattern[] = "/tmp/korva-bench-XXXXXX";
-        root = ::mkdtemp(pattern);
-        folder = root + "/drive_d";
-        ::mkdir(folder.c_str(), 0777);
         for (int i = 0; i < kFiles; ++i) {
             std::string name = folder + "/Holiday picture " + std::to_string(i) + ".jpeg";
             ::close(::open(name.c_str(), O_CREAT | O_WRONLY, 0666));
         }
-        std::ofstream(root + "/drives.ini") << "[Drives]\nDefaults=0\nD=3," << folder << "\n";
-        ::setenv("KORVA_HOME", root.c_str(), 1);
-        platform::ReloadDriveTable();
         // Let the folder's change time settle, so that the alias table may be kept.
         ::sleep(3);
     }
-    ~BigFolder() { std::system(("rm -rf '" + root + "'").c_str()); }
 };
 
 BigFolder& Folder()
@@ -108,5 +99,3 @@ void ResolveOneAlias(benchmark::State& state)
 BENCHMARK(ResolveOneAlias)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

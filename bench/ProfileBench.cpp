@@ -81,5 +81,3 @@ void BM_WriteOneKey(benchmark::State& state)
 BENCHMARK(BM_WriteOneKey)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 // subfolder of its own): ShowPath on the tree's model and on the tree widget, which also hands
 // the items to its list. The same run times "ls -l" on the same folder and reports it beside,
 // with the ratio (the target is under 2).
+#include "BenchHome.h"
 #include "panes/DiskSubfolders.h"
 #include "panes/FolderTree.h"
 #include "panes/FolderTreeModel.h"
@@ -10,19 +11,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -30,48 +23,25 @@ namespace fs = std::filesystem;
 
 constexpr int kSubfolders = 5000;
 
-class ManyFolders {
-public:
+// D:\BIG: the subfolders. Short lower-case names keep their upper-case form as 8.3 names; every
+// seventh is a long name that needs an alias.
+struct ManyFolders {
     ManyFolders()
     {
-        char pattern[] = "/tmp/korva-bench-XXXXXX";
-        root_ = mkdtemp(pattern);
-        folder_ = root_ + "/drive_d/BIG";
-        fs::create_directories(folder_);
-        // Short lower-case names keep their upper-case form as 8.3 names; every seventh is a
-        // long name that needs an alias.
+        fs::create_directories(Native());
         for (int i = 0; i < kSubfolders; ++i) {
             char name[64];
             if (i % 7 == 6)
                 std::snprintf(name, sizeof name, "Project folder %05d", i);
             else
                 std::snprintf(name, sizeof name, "d%06d", i);
-            fs::create_directory(folder_ + "/" + name);
+            fs::create_directory(Native() + "/" + name);
             if (i % 10 == 0)
-                fs::create_directory(folder_ + "/" + name + "/sub");
+                fs::create_directory(Native() + "/" + name + "/sub");
         }
-        setenv("KORVA_HOME", root_.c_str(), 1);
-        std::FILE* table = std::fopen((root_ + "/drives.ini").c_str(), "w");
-        if (table) {
-            std::fprintf(table, "[Drives]\nDefaults=0\nC=3,%s/drive_c\nD=3,%s/drive_d\n",
-                root_.c_str(), root_.c_str());
-            std::fclose(table);
-        }
-        fs::create_directories(root_ + "/drive_c/WINDOWS");
-        platform::ReloadDriveTable();
     }
-
-    ~ManyFolders()
-    {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-
-    const std::string& NativeFolder() const { return folder_; }
-
-private:
-    std::string root_;
-    std::string folder_;
+    std::string Native() const { return home.DriveD() + "/BIG"; }
+    BenchHome home;
 };
 
 ManyFolders& Folders()
@@ -80,35 +50,9 @@ ManyFolders& Folders()
     return folders;
 }
 
-// Wall time of one "ls -l" of the folder, output thrown away, in seconds.
-double TimeLs(const std::string& folder)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::string lsArg = "-l";
-    std::string folderArg = folder;
-    char* argv[] = { const_cast<char*>("ls"), lsArg.data(), folderArg.data(), nullptr };
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    int status = 0;
-    if (posix_spawnp(&pid, "ls", &actions, nullptr, argv, environ) == 0)
-        waitpid(pid, &status, 0);
-    auto end = std::chrono::steady_clock::now();
-    posix_spawn_file_actions_destroy(&actions);
-    return std::chrono::duration<double>(end - start).count();
-}
-
-// The median of several runs, once per program run.
 double LsSeconds()
 {
-    static double seconds = [] {
-        std::vector<double> runs;
-        for (int i = 0; i < 9; ++i)
-            runs.push_back(TimeLs(Folders().NativeFolder()));
-        std::sort(runs.begin(), runs.end());
-        return runs[runs.size() / 2];
-    }();
+    static const double seconds = LsLongSeconds(Folders().Native());
     return seconds;
 }
 
@@ -158,15 +102,3 @@ void BM_ShowPathWidget(benchmark::State& state)
 BENCHMARK(BM_ShowPathWidget)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
