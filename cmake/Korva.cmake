@@ -23,8 +23,11 @@ endfunction()
 # korva_tests(DIR LIBS lib...): one GoogleTest program per *Test.cpp file in DIR, every case
 # registered with CTest. Tests run headless, with HOME and KORVA_HOME pointing into the build
 # tree so that no test can reach the user's real settings.
+#
+# SERIAL names test programs whose cases must not run at the same time as each other, because
+# they share a resource of the whole machine (POSIX shared-memory names of this user).
 function(korva_tests dir)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SERIAL" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*Test.cpp)
   set(test_home ${CMAKE_BINARY_DIR}/test-home)
   file(MAKE_DIRECTORY ${test_home})
@@ -40,9 +43,13 @@ function(korva_tests dir)
     # passed through gtest_discover_tests' PROPERTIES, a list value is split at its semicolons
     # and every variable but the first is lost.
     set(environment "QT_QPA_PLATFORM=offscreen;HOME=${test_home};XDG_DATA_HOME=${test_home}/.local/share;KORVA_HOME=${test_home}/korva;KORVA_PROGRAM_DIR=${KORVA_PROGRAM_DIR};ASAN_OPTIONS=allocator_may_return_null=1")
+    set(lock "")
+    if(exe IN_LIST ARG_SERIAL)
+      set(lock " RESOURCE_LOCK ${exe}")
+    endif()
     set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_environment.cmake)
     file(WRITE ${environment_script}
-      "if(${exe}_TESTS)\n  set_tests_properties(\${${exe}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\nendif()\n")
+      "if(${exe}_TESTS)\n  set_tests_properties(\${${exe}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\"${lock})\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
   endforeach()
 endfunction()

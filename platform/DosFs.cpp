@@ -4,6 +4,7 @@
 #include "platform/ShortNames.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -44,6 +45,7 @@ struct CachedFolder {
     nlink_t links = 0; // some file systems keep no change time of their folders; this helps
     timespec changed {};
     bool settled = false;
+    std::uint64_t lastUse = 0; // the state's use count when the folder was last asked for
     std::shared_ptr<const FolderNames> names;
 };
 
@@ -54,7 +56,8 @@ struct State {
     char currentDrive = 'C';
     std::map<char, std::string> currentFolders; // full DOS paths ("D:\WORK", "D:\")
     std::unordered_map<std::string, CachedFolder> cache;
-    std::size_t cachedNames = 0; // names held by `cache`, which is emptied when it grows large
+    std::size_t cachedNames = 0; // names held by `cache`
+    std::uint64_t uses = 0; // counts the cache's lookups, for dropping the folder used longest ago
 };
 
 State& TheState()
@@ -115,6 +118,22 @@ void FromStatx(const struct statx& sx, struct stat& st)
     st.st_ctim = { static_cast<time_t>(sx.stx_ctime.tv_sec), sx.stx_ctime.tv_nsec };
 }
 
+// Drops the folders asked for longest ago until the names of one more folder fit: a few hundred
+// folders and half a million names at most, so that browsing far does not pile tables up while
+// the folders in use (the panes' own, their parents) stay.
+void MakeRoom(State& state, const std::string& incoming, std::size_t names)
+{
+    while (
+        !state.cache.empty() && (state.cache.size() >= 256 || state.cachedNames + names > 500000)) {
+        auto oldest = std::min_element(state.cache.begin(), state.cache.end(),
+            [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+        if (oldest->first == incoming)
+            break; // replaced below in place
+        state.cachedNames -= oldest->second.names->natives.size();
+        state.cache.erase(oldest);
+    }
+}
+
 // The names of a folder, from the cache when it is still valid. When `stats` is given and the
 // names have to be made, every entry is looked at once (which the birth order needs anyway) and
 // its lstat handed back, so that a search need not look again; `stats` stays empty otherwise.
@@ -128,10 +147,12 @@ std::shared_ptr<const FolderNames> NamesOf(
         return empty;
     auto found = state.cache.find(nativeFolder);
     if (found != state.cache.end()) {
-        const CachedFolder& c = found->second;
+        CachedFolder& c = found->second;
         if (c.settled && c.device == st.st_dev && c.inode == st.st_ino && c.links == st.st_nlink
-            && c.changed.tv_sec == st.st_ctim.tv_sec && c.changed.tv_nsec == st.st_ctim.tv_nsec)
+            && c.changed.tv_sec == st.st_ctim.tv_sec && c.changed.tv_nsec == st.st_ctim.tv_nsec) {
+            c.lastUse = ++state.uses;
             return c.names;
+        }
     }
     DIR* dir = ::opendir(nativeFolder.c_str());
     if (!dir)
@@ -196,11 +217,8 @@ std::shared_ptr<const FolderNames> NamesOf(
     // File systems with whole-second times (FAT keeps two) get the long wait.
     entry.settled = age >= (st.st_ctim.tv_nsec != 0 ? 50000000 : 2100000000);
     entry.names = names;
-    // A few dozen big folders at most; browsing far does not pile tables up.
-    if (state.cache.size() >= 256 || state.cachedNames + count > 500000) {
-        state.cache.clear();
-        state.cachedNames = 0;
-    }
+    entry.lastUse = ++state.uses;
+    MakeRoom(state, nativeFolder, count);
     auto [slot, added] = state.cache.try_emplace(nativeFolder);
     if (!added)
         state.cachedNames -= slot->second.names->natives.size();
