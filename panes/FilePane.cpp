@@ -352,6 +352,8 @@ platform::MessageResult FilePane::OnMessage(
         if (platform::SignedParam(first) == -1)
             HidePopups();
         else {
+            // A press on a name moves the caret without a selection change: report it here.
+            ReportCaretName();
             OpenCaretEntry();
             EndNavigation();
         }

@@ -379,6 +379,14 @@ TEST_F(FilePaneTest, TheCaretEntrysLongNameIsReported)
     }
     pane.SendMessage(kListNotifyMessage, kFileListId, kNotifySelChange << 16);
     EXPECT_EQ(reported.back(), pane.CaretLongName());
+
+    // A press and release on a name moves only the caret and sends 0x0408.
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (PaneFixture::Names(list)[i].find('~') != std::string::npos)
+            list.SetCaretIndex(i);
+    }
+    pane.SendMessage(kPaneOpenCaretMessage, 0, 0);
+    EXPECT_EQ(reported.back(), "Holiday Picture.bmp");
 }
 
 TEST_F(FilePaneTest, DeleteButtonShowsTheBinInASunkenBevel)
