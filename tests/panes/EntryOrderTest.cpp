@@ -1,6 +1,7 @@
 #include "panes/EntryOrder.h"
 
 #include "panes/FileEntry.h"
+#include "support/EntryFixture.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -10,16 +11,7 @@ namespace {
 std::string Line(std::uint8_t attributes, const std::string& name, std::uint64_t size = 0,
     int year = 2003, int month = 7, int day = 9, int hour = 14, int minute = 5)
 {
-    EntrySource source;
-    source.attributes = attributes;
-    source.name = name;
-    source.size = size;
-    source.year = year;
-    source.month = month;
-    source.day = day;
-    source.hour = hour;
-    source.minute = minute;
-    return MakeEntry(source);
+    return MakeEntry(EntryRecord(attributes, name, size, year, month, day, hour, minute));
 }
 
 std::string File(const std::string& name, std::uint64_t size = 0, int year = 2003, int month = 7,

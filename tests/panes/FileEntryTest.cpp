@@ -1,25 +1,12 @@
 #include "panes/FileEntry.h"
 
 #include "platform/Text.h"
+#include "support/EntryFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-EntrySource Source(std::uint8_t attributes, const std::string& name, std::uint64_t size = 0,
-    int year = 2003, int month = 7, int day = 9, int hour = 14, int minute = 5)
-{
-    EntrySource source;
-    source.attributes = attributes;
-    source.name = name;
-    source.size = size;
-    source.year = year;
-    source.month = month;
-    source.day = day;
-    source.hour = hour;
-    source.minute = minute;
-    return source;
-}
 
 TEST(FileEntry, LinesKeepTheirColumns)
 {
@@ -29,22 +16,22 @@ TEST(FileEntry, LinesKeepTheirColumns)
         EntrySource source;
         std::string line;
     } cases[] = {
-        { Source(0x20, "KORVA.BMP", 1234), "____A:KORVA    .BMP     1234 03-07-09 14:05" },
-        { Source(0x10, "PHOTO", 4096, 1996, 1, 2, 3, 4),
+        { EntryRecord(0x20, "KORVA.BMP", 1234), "____A:KORVA    .BMP     1234 03-07-09 14:05" },
+        { EntryRecord(0x10, "PHOTO", 4096, 1996, 1, 2, 3, 4),
             "D____:PHOTO                  96-01-02 03:04" },
-        { Source(0x10, "..", 0, 2000, 12, 31, 23, 59),
+        { EntryRecord(0x10, "..", 0, 2000, 12, 31, 23, 59),
             "D____:..                     00-12-31 23:59" },
-        { Source(0x21, "README", 7), "___RA:README               7 03-07-09 14:05" },
-        { Source(0x27, "A.B", 0), "_SHRA:A        .B          0 03-07-09 14:05" },
-        { Source(0x20, "ABCDEFGH.TXT", 99999999), "____A:ABCDEFGH .TXT 99999999 03-07-09 14:05" },
-        { Source(0x36, "SYS.DIR"), "DSH_A:SYS      .DIR          03-07-09 14:05" },
-        { Source(0x20, gazou + ".JPG", 5, 2107),
+        { EntryRecord(0x21, "README", 7), "___RA:README               7 03-07-09 14:05" },
+        { EntryRecord(0x27, "A.B", 0), "_SHRA:A        .B          0 03-07-09 14:05" },
+        { EntryRecord(0x20, "ABCDEFGH.TXT", 99999999), "____A:ABCDEFGH .TXT 99999999 03-07-09 14:05" },
+        { EntryRecord(0x36, "SYS.DIR"), "DSH_A:SYS      .DIR          03-07-09 14:05" },
+        { EntryRecord(0x20, gazou + ".JPG", 5, 2107),
             "____A:" + gazou + "     .JPG        5 07-07-09 14:05" },
         // A name past 8.3 is cut, never splitting a double-byte character.
-        { Source(0x20, "ABCDEFG" + gazou + ".JPEG", 1),
+        { EntryRecord(0x20, "ABCDEFG" + gazou + ".JPEG", 1),
             "____A:ABCDEFG  .JPE        1 03-07-09 14:05" },
         // Time parts outside their range cannot shift the columns.
-        { Source(0x20, "X", 1, 1980, 100, -1, 123, 60),
+        { EntryRecord(0x20, "X", 1, 1980, 100, -1, 123, 60),
             "____A:X                    1 80-00-99 23:60" },
     };
     for (const Case& c : cases) {
@@ -71,14 +58,14 @@ TEST(FileEntry, LargeSizesKeepEightColumnsWithAUnit)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EntrySizeText(c.size), c.text) << c.size;
-        std::string line = MakeEntry(Source(0x20, "BIG.AVI", c.size));
+        std::string line = MakeEntry(EntryRecord(0x20, "BIG.AVI", c.size));
         ASSERT_EQ(line.size(), kEntryLength) << c.size;
         EXPECT_EQ(line.substr(kEntrySizeColumn, kEntrySizeWidth), c.text);
         EXPECT_EQ(line.substr(kEntryDateColumn), "03-07-09 14:05") << c.size;
         EXPECT_EQ(EntrySize(line), c.shown) << c.size;
     }
     // A folder shows no size.
-    EXPECT_EQ(EntrySize(MakeEntry(Source(0x10, "DIR", 12345))), 0u);
+    EXPECT_EQ(EntrySize(MakeEntry(EntryRecord(0x10, "DIR", 12345))), 0u);
 }
 
 TEST(FileEntry, ParseEntryTakesEveryKindApart)
@@ -90,11 +77,11 @@ TEST(FileEntry, ParseEntryTakesEveryKindApart)
         const char* name;
         const char* extension;
     } cases[] = {
-        { MakeEntry(Source(0x21, "KORVA.BMP", 10)), EntryKind::File, "___RA", "KORVA", ".BMP" },
-        { MakeEntry(Source(0x20, "README", 10)), EntryKind::File, "____A", "README", "" },
-        { MakeEntry(Source(0x10, "PHOTO.OLD")), EntryKind::Folder, "D____", "PHOTO", ".OLD" },
-        { MakeEntry(Source(0x12, "..")), EntryKind::Parent, "D_H__", "..", "" },
-        { MakeEntry(Source(0x20, "ABCDEFGH.TXT")), EntryKind::File, "____A", "ABCDEFGH", ".TXT" },
+        { MakeEntry(EntryRecord(0x21, "KORVA.BMP", 10)), EntryKind::File, "___RA", "KORVA", ".BMP" },
+        { MakeEntry(EntryRecord(0x20, "README", 10)), EntryKind::File, "____A", "README", "" },
+        { MakeEntry(EntryRecord(0x10, "PHOTO.OLD")), EntryKind::Folder, "D____", "PHOTO", ".OLD" },
+        { MakeEntry(EntryRecord(0x12, "..")), EntryKind::Parent, "D_H__", "..", "" },
+        { MakeEntry(EntryRecord(0x20, "ABCDEFGH.TXT")), EntryKind::File, "____A", "ABCDEFGH", ".TXT" },
         // A name that merely begins with two dots is no parent entry.
         { "D____:..X      .           00-01-01 00:00", EntryKind::Folder, "D____", "..X", "." },
         // Short and damaged lines read as blank-filled.
