@@ -20,6 +20,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -471,6 +472,24 @@ int GetDosDriveType(int drive)
 // ---------------------------------------------------------------------------------------------
 // Paths and names
 
+namespace {
+
+// Adds one component of a path to `parts`, folding "." and ".." as paths do (".." above the
+// root stays at the root).
+template <typename Part> void AddComponent(std::vector<Part>& parts, Part part)
+{
+    if (part.empty() || part == ".")
+        return;
+    if (part == "..") {
+        if (!parts.empty())
+            parts.pop_back();
+        return;
+    }
+    parts.push_back(std::move(part));
+}
+
+} // namespace
+
 std::string FullDosPath(std::string_view dosPath)
 {
     State& state = Loaded();
@@ -507,16 +526,8 @@ std::string FullDosPath(std::string_view dosPath)
     while (start < rest.size()) {
         std::size_t slash = FindChar(rest, '\\', start);
         std::size_t end = slash == std::string_view::npos ? rest.size() : slash;
-        std::string_view part = rest.substr(start, end - start);
+        AddComponent(parts, rest.substr(start, end - start));
         start = end + 1;
-        if (part.empty() || part == ".")
-            continue;
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-            continue;
-        }
-        parts.push_back(part);
     }
     std::string full(1, letter);
     full += ":\\";
@@ -552,16 +563,8 @@ std::optional<std::string> DosFromNative(std::string_view nativePath)
     for (std::size_t start = 1; start <= path.size();) {
         std::size_t slash = path.find('/', start);
         std::size_t end = slash == std::string::npos ? path.size() : slash;
-        std::string part = path.substr(start, end - start);
+        AddComponent(parts, path.substr(start, end - start));
         start = end + 1;
-        if (part.empty() || part == ".")
-            continue;
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-            continue;
-        }
-        parts.push_back(part);
     }
     std::string normal;
     for (const std::string& part : parts)

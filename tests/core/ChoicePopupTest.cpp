@@ -7,13 +7,11 @@
 #include "platform/Dialog.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"
-#include "support/TempKorvaHome.h"
+#include "support/PaneFixture.h"
 
 #include <QImage>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,32 +32,12 @@ class ChoicePopupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char* old = std::getenv("KORVA_PROGRAM_DIR"))
-            savedProgramDir = old;
-        const std::string programFolder = home.AddFolder("C:/KORVA");
-        setenv("KORVA_PROGRAM_DIR", programFolder.c_str(), 1);
-        platform::ForgetProfileCache();
-        app = std::make_unique<CKorvaApp>();
-        app->InitInstance();
-        host.resize(700, 400);
-        pane = std::make_unique<FilePane>(&host);
-        pane->SetPaneNumber(1);
-        pane->setGeometry(0, 0, 700, 400);
-        host.show();
+        pane = &f.MakePane(1, 700, 400);
         for (int kind = 1; kind <= 2; ++kind) {
             popups[kind - 1] = pane->Popup(kind);
             ASSERT_NE(popups[kind - 1], nullptr) << kind;
             ASSERT_EQ(popups[kind - 1]->Kind(), kind);
         }
-    }
-    void TearDown() override
-    {
-        pane.reset();
-        app.reset();
-        if (savedProgramDir)
-            setenv("KORVA_PROGRAM_DIR", savedProgramDir->c_str(), 1);
-        else
-            unsetenv("KORVA_PROGRAM_DIR");
     }
 
     ChoicePopup& Popup(int kind) { return *popups[kind - 1]; }
@@ -86,11 +64,10 @@ protected:
         return app->GetProfileString(section, key, "<missing>");
     }
 
-    TempKorvaHome home;
-    std::optional<std::string> savedProgramDir;
-    std::unique_ptr<CKorvaApp> app;
-    QWidget host;
-    std::unique_ptr<FilePane> pane;
+    PaneFixture f;
+    TempKorvaHome& home = f.home;
+    std::unique_ptr<CKorvaApp>& app = f.app;
+    FilePane* pane = nullptr;
     ChoicePopup* popups[2] = {};
 };
 

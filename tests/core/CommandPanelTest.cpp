@@ -4,13 +4,11 @@
 #include "panes/FilePane.h"
 #include "panes/OwnerDrawList.h"
 #include "platform/Profile.h"
-#include "support/TempKorvaHome.h"
+#include "support/PaneFixture.h"
 
 #include <QImage>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -198,40 +196,13 @@ class PanesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char* old = std::getenv("KORVA_PROGRAM_DIR"))
-            savedProgramDir = old;
-        const std::string programFolder = home.AddFolder("C:/KORVA");
-        setenv("KORVA_PROGRAM_DIR", programFolder.c_str(), 1);
-        platform::ForgetProfileCache();
-        app = std::make_unique<CKorvaApp>();
-        app->InitInstance();
-        app->SetResizeState(2);
-        for (int n = 0; n < 2; ++n) {
-            hosts[n].resize(700, 400);
-            panes[n] = std::make_unique<FilePane>(&hosts[n]);
-            panes[n]->SetPaneNumber(n + 1);
-            panes[n]->setGeometry(0, 0, 700, 400);
-            FillCommands(panes[n]->CommandList(), panes[n]->PageList(), app->MenuDispMode());
-            panes[n]->LayoutPane(PaneLayout::Full);
-            hosts[n].show();
-        }
-    }
-    void TearDown() override
-    {
-        for (auto& pane : panes)
-            pane.reset();
-        app.reset();
-        if (savedProgramDir)
-            setenv("KORVA_PROGRAM_DIR", savedProgramDir->c_str(), 1);
-        else
-            unsetenv("KORVA_PROGRAM_DIR");
+        for (int n = 0; n < 2; ++n)
+            panes[n] = &f.MakePane(n + 1, 700, 400);
     }
 
-    TempKorvaHome home;
-    std::optional<std::string> savedProgramDir;
-    std::unique_ptr<CKorvaApp> app;
-    QWidget hosts[2];
-    std::unique_ptr<FilePane> panes[2];
+    PaneFixture f;
+    std::unique_ptr<CKorvaApp>& app = f.app;
+    FilePane* panes[2] = {};
 };
 
 TEST_F(PanesTest, TogglingTwiceReturnsBothPanelsToTheirFirstFormAndPlace)
