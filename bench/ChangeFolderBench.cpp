@@ -3,10 +3,10 @@
 // run times "ls -l" on the same folder and reports it beside, with the ratio (the target is
 // under 2).
 #include "BenchHome.h"
-#include "core/CKorvaApp.h"
-#include "launcher/InfoLabel.h"
+#include "app/CKorvaApp.h"
 #include "panes/ChangeFolder.h"
 #include "panes/FilePane.h"
+#include "panes/InfoLabel.h"
 #include "platform/DosFs.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/BevelFrame.h"
+#include "images/BevelFrame.h"
 #include "platform/Bitmap.h"
 #include "platform/Dc.h"
 #include "platform/Dib.h"

@@ -1,7 +1,7 @@
 // The owner-drawn list with 100,000 file rows: filling it, repainting a full visible page, and
 // scrolling by a column with the repaint that follows. Painting must cost one page, not one
 // list.
-#include "panes/FileEntry.h"
+#include "model/FileEntry.h"
 #include "panes/OwnerDrawList.h"
 #include "platform/Bitmap.h"
 

@@ -2,9 +2,9 @@
 // read by ReadFolder in each sort order. The same run times "ls -l" on the same folder and
 // reports it beside, with the ratio (the target is at most 2).
 #include "BenchHome.h"
-#include "panes/DirectoryModel.h"
-#include "panes/EntryOrder.h"
-#include "panes/FileEntry.h"
+#include "model/DirectoryModel.h"
+#include "model/EntryOrder.h"
+#include "model/FileEntry.h"
 #include "platform/DosFs.h"
 
 #include <benchmark/benchmark.h>

@@ -3,9 +3,9 @@
 // the items to its list. The same run times "ls -l" on the same folder and reports it beside,
 // with the ratio (the target is under 2).
 #include "BenchHome.h"
-#include "panes/DiskSubfolders.h"
+#include "model/DiskSubfolders.h"
+#include "model/FolderTreeModel.h"
 #include "panes/FolderTree.h"
-#include "panes/FolderTreeModel.h"
 #include "platform/DosFs.h"
 
 #include <benchmark/benchmark.h>

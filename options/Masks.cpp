@@ -1,6 +1,6 @@
 #include "options/Masks.h"
 
-#include "core/CKorvaApp.h"
+#include "app/CKorvaApp.h"
 #include "panes/ChangeFolder.h"
 #include "panes/FilePane.h"
 

@@ -1,9 +1,9 @@
 #include "panes/ChangeFolder.h"
 
-#include "panes/DirectoryModel.h"
-#include "panes/FileEntry.h"
+#include "model/DirectoryModel.h"
+#include "model/FileEntry.h"
+#include "model/FolderText.h"
 #include "panes/FilePane.h"
-#include "panes/FolderText.h"
 
 int ChangeFolder(FilePane& pane, std::string_view t)
 {

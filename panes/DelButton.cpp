@@ -1,7 +1,7 @@
 #include "panes/DelButton.h"
 
-#include "core/BevelFrame.h"
-#include "core/CKorvaApp.h"
+#include "app/CKorvaApp.h"
+#include "images/BevelFrame.h"
 #include "platform/Bitmap.h"
 
 DelButton::DelButton(QWidget* parent)

@@ -1,6 +1,6 @@
 #include "panes/FolderTree.h"
 
-#include "panes/DiskSubfolders.h"
+#include "model/DiskSubfolders.h"
 #include "platform/Bitmap.h"
 #include "platform/DosFs.h"
 #include "platform/Font.h"
@@ -10,7 +10,7 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 
-#include "core/CKorvaApp.h"
+#include "app/CKorvaApp.h"
 
 using platform::Dc;
 using platform::Rect;

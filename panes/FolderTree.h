@@ -10,7 +10,7 @@
 // over another window that accepts dropped files drags the folder (drag-source kind 5); a double
 // click is passed to the TreeFrame, which opens the folder in the pane of its screen row.
 
-#include "panes/FolderTreeModel.h"
+#include "model/FolderTreeModel.h"
 #include "panes/OwnerDrawList.h"
 
 #include <memory>

@@ -3,10 +3,10 @@
 // time of one page.
 #include "panes/OwnerDrawList.h"
 
-#include "core/BevelFrame.h"
-#include "core/CKorvaApp.h"
-#include "fileops/FileKind.h"
-#include "panes/FileEntry.h"
+#include "app/CKorvaApp.h"
+#include "images/BevelFrame.h"
+#include "model/FileEntry.h"
+#include "model/FileKind.h"
 #include "platform/Bitmap.h"
 #include "platform/Font.h"
 #include "platform/Palette.h"

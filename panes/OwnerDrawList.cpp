@@ -1,8 +1,8 @@
 #include "panes/OwnerDrawList.h"
 
-#include "core/CKorvaApp.h"
-#include "panes/AppListEnvironment.h"
-#include "panes/FileEntry.h"
+#include "app/AppListEnvironment.h"
+#include "app/CKorvaApp.h"
+#include "model/FileEntry.h"
 #include "platform/Bitmap.h"
 #include "platform/Dialog.h"
 #include "platform/DosFs.h"

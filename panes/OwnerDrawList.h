@@ -16,7 +16,7 @@
 //   0x0408 after a press and release on one item outside the hot rect (drag kinds 1 and 4);
 //   0x040C on a right press on an item (first: its index; second: 1 for drag kinds 2 and 4).
 
-#include "panes/FileListData.h"
+#include "model/FileListData.h"
 #include "panes/ListEnvironment.h"
 #include "panes/ListGeometry.h"
 #include "platform/Dc.h"

@@ -1,6 +1,6 @@
 #include "panes/TreeFrame.h"
 
-#include "core/CKorvaApp.h"
+#include "app/CKorvaApp.h"
 
 #include <QResizeEvent>
 #include <algorithm>

@@ -46,8 +46,8 @@ Dialog::Dialog(QWidget* owner, std::string_view caption, int widthUnits, int hei
 Dialog::~Dialog()
 {
     // Destroyed while its loop runs (its owner went): the loop must not go on for nothing.
-    if (m_loop)
-        m_loop->exit(kIdCancel);
+    if (loop_)
+        loop_->exit(kIdCancel);
 }
 
 void Dialog::SetTopmost(bool topmost)
@@ -61,50 +61,50 @@ void Dialog::SetTopmost(bool topmost)
 
 int Dialog::DoModal()
 {
-    if (m_running)
+    if (running_)
         return kDialogNotEnded;
-    m_running = true;
-    m_ended = false;
-    m_result = kDialogNotEnded;
+    running_ = true;
+    ended_ = false;
+    result_ = kDialogNotEnded;
     OnInitDialog();
 
     if (ModalAnswerer answerer = Answerer()) {
-        if (!m_ended) {
+        if (!ended_) {
             int id = answerer(*this);
-            if (!m_ended)
+            if (!ended_)
                 Click(id);
         }
-        m_running = false;
-        return m_ended ? m_result : kDialogNotEnded;
+        running_ = false;
+        return ended_ ? result_ : kDialogNotEnded;
     }
 
-    if (!m_ended) {
+    if (!ended_) {
         setWindowModality(Qt::ApplicationModal);
         show();
         raise();
         activateWindow();
-        if (m_defaultButton != 0 && !focusWidget())
-            FocusItem(m_defaultButton);
+        if (defaultButton_ != 0 && !focusWidget())
+            FocusItem(defaultButton_);
         QPointer<Dialog> self(this);
         QEventLoop loop;
-        m_loop = &loop;
+        loop_ = &loop;
         int result = loop.exec(QEventLoop::DialogExec);
         if (!self)
             return result; // destroyed while it ran (its owner went first)
-        m_loop = nullptr;
+        loop_ = nullptr;
         hide();
     }
-    m_running = false;
-    return m_result;
+    running_ = false;
+    return result_;
 }
 
 void Dialog::EndDialog(int result)
 {
-    m_result = result;
-    m_ended = true;
-    if (m_loop)
-        m_loop->exit(result);
-    else if (!m_running)
+    result_ = result;
+    ended_ = true;
+    if (loop_)
+        loop_->exit(result);
+    else if (!running_)
         hide(); // a modeless dialog ends by hiding
 }
 
@@ -112,7 +112,7 @@ void Dialog::Place(QWidget* control, int id, DialogRect units)
 {
     DialogRect pixels = MapDialogRect(units);
     control->setGeometry(pixels.x, pixels.y, pixels.width, pixels.height);
-    m_items.emplace(id, control);
+    items_.emplace(id, control);
 }
 
 void Dialog::AddButton(int id, std::string_view text, DialogRect units, ButtonRole role)
@@ -121,7 +121,7 @@ void Dialog::AddButton(int id, std::string_view text, DialogRect units, ButtonRo
     button->setAutoDefault(false);
     if (role == ButtonRole::Default) {
         button->setDefault(true);
-        m_defaultButton = id;
+        defaultButton_ = id;
     }
     connect(button, &QPushButton::clicked, this, [this, id] { Click(id); });
     Place(button, id, units);
@@ -144,8 +144,8 @@ void Dialog::AddStatic(int id, std::string_view text, DialogRect units)
 
 QWidget* Dialog::Item(int id) const
 {
-    auto it = m_items.find(id);
-    return it == m_items.end() ? nullptr : it->second;
+    auto it = items_.find(id);
+    return it == items_.end() ? nullptr : it->second;
 }
 
 std::string Dialog::ItemText(int id) const
@@ -224,13 +224,13 @@ void Dialog::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Enter presses the button that has the focus, else the default button.
-        for (const auto& [id, item] : m_items) {
+        for (const auto& [id, item] : items_) {
             if (item == focusWidget() && qobject_cast<QPushButton*>(item)) {
                 Click(id);
                 return;
             }
         }
-        Click(m_defaultButton != 0 ? m_defaultButton : kIdOk);
+        Click(defaultButton_ != 0 ? defaultButton_ : kIdOk);
         return;
     default:
         Window::keyPressEvent(event);

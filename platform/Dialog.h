@@ -75,7 +75,7 @@ public:
     void EndDialog(int result);
 
     // True between DoModal and EndDialog.
-    bool IsRunning() const { return m_running && !m_ended; }
+    bool IsRunning() const { return running_ && !ended_; }
 
     // Keeps the dialog above every other window once it opens.
     void SetTopmost(bool topmost);
@@ -114,12 +114,12 @@ protected:
 private:
     void Place(QWidget* control, int id, DialogRect units);
 
-    std::map<int, QWidget*> m_items;
-    int m_defaultButton = 0;
-    bool m_running = false;
-    bool m_ended = false;
-    int m_result = kDialogNotEnded;
-    QEventLoop* m_loop = nullptr;
+    std::map<int, QWidget*> items_;
+    int defaultButton_ = 0;
+    bool running_ = false;
+    bool ended_ = false;
+    int result_ = kDialogNotEnded;
+    QEventLoop* loop_ = nullptr;
 };
 
 // The test hook: while set, every DoModal calls `answerer` with the dialog (initialised, not
@@ -131,15 +131,15 @@ ModalAnswerer SetModalAnswerer(ModalAnswerer answerer);
 class ScopedModalAnswerer {
 public:
     explicit ScopedModalAnswerer(ModalAnswerer answerer)
-        : m_previous(SetModalAnswerer(std::move(answerer)))
+        : previous_(SetModalAnswerer(std::move(answerer)))
     {
     }
-    ~ScopedModalAnswerer() { SetModalAnswerer(std::move(m_previous)); }
+    ~ScopedModalAnswerer() { SetModalAnswerer(std::move(previous_)); }
     ScopedModalAnswerer(const ScopedModalAnswerer&) = delete;
     ScopedModalAnswerer& operator=(const ScopedModalAnswerer&) = delete;
 
 private:
-    ModalAnswerer m_previous;
+    ModalAnswerer previous_;
 };
 
 enum class MessageButtons { Ok, OkCancel };

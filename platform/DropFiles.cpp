@@ -23,21 +23,21 @@ std::uint16_t GetWord(const std::uint8_t* at)
 class DropView {
 public:
     explicit DropView(MemoryHandle drop)
-        : m_handle(drop)
-        , m_bytes(LockBlock(drop))
-        , m_size(m_bytes ? BlockSize(drop) : 0)
+        : handle_(drop)
+        , bytes_(LockBlock(drop))
+        , size_(bytes_ ? BlockSize(drop) : 0)
     {
     }
     ~DropView()
     {
-        if (m_bytes)
-            UnlockBlock(m_handle);
+        if (bytes_)
+            UnlockBlock(handle_);
     }
     DropView(const DropView&) = delete;
     DropView& operator=(const DropView&) = delete;
 
-    bool HasHeader() const { return m_bytes && m_size >= kHeaderSize; }
-    const std::uint8_t* Bytes() const { return m_bytes; }
+    bool HasHeader() const { return bytes_ && size_ >= kHeaderSize; }
+    const std::uint8_t* Bytes() const { return bytes_; }
 
     // Calls `visit(index, path)` for each complete path in order until it returns false. A path
     // counts only when its zero byte lies inside the block; an empty path ends the list.
@@ -45,13 +45,13 @@ public:
     {
         if (!HasHeader())
             return;
-        std::size_t at = GetWord(m_bytes);
+        std::size_t at = GetWord(bytes_);
         if (at < kHeaderSize)
             return;
         unsigned index = 0;
-        while (at < m_size) {
-            const auto* start = m_bytes + at;
-            const void* zero = std::memchr(start, 0, m_size - at);
+        while (at < size_) {
+            const auto* start = bytes_ + at;
+            const void* zero = std::memchr(start, 0, size_ - at);
             if (!zero)
                 return;
             std::size_t length = static_cast<const std::uint8_t*>(zero) - start;
@@ -65,9 +65,9 @@ public:
     }
 
 private:
-    MemoryHandle m_handle;
-    std::uint8_t* m_bytes;
-    std::size_t m_size;
+    MemoryHandle handle_;
+    std::uint8_t* bytes_;
+    std::size_t size_;
 };
 
 } // namespace

@@ -12,7 +12,10 @@ namespace {
 // 0x7E as the tilde; "SHIFT_JIS" would turn them into yen and overline.
 class Converter {
 public:
-    Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
+    Converter(const char* to, const char* from)
+        : handle_(iconv_open(to, from))
+    {
+    }
     ~Converter()
     {
         if (handle_ != reinterpret_cast<iconv_t>(-1))
@@ -25,7 +28,7 @@ public:
     // the character, whose length `skip` tells from its first bytes.
     template <typename Skip>
     std::string Convert(std::string_view input, std::string_view replacement, Skip skip,
-                        std::size_t* replaced = nullptr)
+        std::size_t* replaced = nullptr)
     {
         std::string output;
         if (handle_ == reinterpret_cast<iconv_t>(-1))

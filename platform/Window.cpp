@@ -181,28 +181,28 @@ bool Window::SetTimer(unsigned id, int milliseconds)
     int qtId = startTimer(std::max(milliseconds, 1));
     if (qtId == 0)
         return false;
-    m_timers[id] = qtId;
+    timers_[id] = qtId;
     return true;
 }
 
 bool Window::KillTimer(unsigned id)
 {
-    auto it = m_timers.find(id);
-    if (it == m_timers.end())
+    auto it = timers_.find(id);
+    if (it == timers_.end())
         return false;
     killTimer(it->second);
-    m_timers.erase(it);
+    timers_.erase(it);
     return true;
 }
 
 bool Window::HasTimer(unsigned id) const
 {
-    return m_timers.count(id) != 0;
+    return timers_.count(id) != 0;
 }
 
 void Window::timerEvent(QTimerEvent* event)
 {
-    for (const auto& [id, qtId] : m_timers) {
+    for (const auto& [id, qtId] : timers_) {
         if (qtId == event->timerId()) {
             OnTimer(id);
             return;
@@ -224,13 +224,13 @@ bool Window::event(QEvent* event)
 
 void Window::DragAcceptFiles(bool accept)
 {
-    m_acceptsFiles = accept;
+    acceptsFiles_ = accept;
     setAcceptDrops(accept);
 }
 
 void Window::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (m_acceptsFiles && HasDroppableFiles(event->mimeData())) {
+    if (acceptsFiles_ && HasDroppableFiles(event->mimeData())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
         return;
@@ -240,7 +240,7 @@ void Window::dragEnterEvent(QDragEnterEvent* event)
 
 void Window::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (m_acceptsFiles && HasDroppableFiles(event->mimeData())) {
+    if (acceptsFiles_ && HasDroppableFiles(event->mimeData())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
         return;
@@ -250,7 +250,7 @@ void Window::dragMoveEvent(QDragMoveEvent* event)
 
 void Window::dropEvent(QDropEvent* event)
 {
-    if (!m_acceptsFiles) {
+    if (!acceptsFiles_) {
         event->ignore();
         return;
     }

@@ -71,7 +71,7 @@ public:
     // The flag "accepts dropped files" (the old extended style bit 0x10). While it is set,
     // files dragged here from other programs are accepted and arrive as a drop-files message.
     void DragAcceptFiles(bool accept);
-    bool AcceptsDroppedFiles() const { return m_acceptsFiles; }
+    bool AcceptsDroppedFiles() const { return acceptsFiles_; }
 
     // The client area, (0, 0) to its width and height.
     Rect ClientRect() const;
@@ -129,8 +129,8 @@ protected:
 private:
     MessageResult Dispatch(std::uint32_t message, WParam first, LParam second);
 
-    bool m_acceptsFiles = false;
-    std::map<unsigned, int> m_timers; // our number -> Qt's timer id
+    bool acceptsFiles_ = false;
+    std::map<unsigned, int> timers_; // our number -> Qt's timer id
 };
 
 // Called before a drop from another program is posted, so that the application can record

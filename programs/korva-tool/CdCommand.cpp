@@ -2,7 +2,7 @@
 // DOSFOLDER, and the two texts its label then shows.
 #include "ToolCommand.h"
 
-#include "panes/FolderText.h"
+#include "model/FolderText.h"
 #include "platform/DosFs.h"
 #include "platform/Text.h"
 

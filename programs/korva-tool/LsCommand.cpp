@@ -2,7 +2,7 @@
 // list order, as UTF-8.
 #include "ToolCommand.h"
 
-#include "panes/DirectoryModel.h"
+#include "model/DirectoryModel.h"
 #include "platform/DosFs.h"
 #include "platform/Text.h"
 

@@ -1,7 +1,7 @@
 // korva-tool tree DOSPATH: the folder tree's item strings after showing that path.
 #include "ToolCommand.h"
 
-#include "panes/DiskSubfolders.h"
+#include "model/DiskSubfolders.h"
 #include "platform/DosFs.h"
 #include "platform/Text.h"
 

@@ -25,12 +25,17 @@ int Usage()
 } // namespace
 
 ToolCommand::ToolCommand(const char* name_, const char* usage_, Run run_)
-    : name(name_), usage(usage_), run(run_)
+    : name(name_)
+    , usage(usage_)
+    , run(run_)
 {
     Registry().push_back(this);
 }
 
-const std::vector<const ToolCommand*>& ToolCommands() { return Registry(); }
+const std::vector<const ToolCommand*>& ToolCommands()
+{
+    return Registry();
+}
 
 int main(int argc, char** argv)
 {

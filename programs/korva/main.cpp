@@ -1,6 +1,6 @@
 // KORVA: the image file manager. The application object does all the work of start-up; KORVA
 // reads nothing from its command line.
-#include "core/CKorvaApp.h"
+#include "app/CKorvaApp.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "fileops/NameDialog.h"
 
-#include "core/CKorvaApp.h"
+#include "app/CKorvaApp.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"
 #include "support/TempKorvaHome.h"

@@ -586,7 +586,8 @@ TEST(CDibCorruption, RandomHeaderBytesNeverLeadPastTheFile)
         ++loaded;
         CDib reduced;
         if (CDib::DitherTo8Bit(dib, reduced)) {
-            const std::uint64_t pixels = platform::DibRowSize(reduced.Width(), 8) * reduced.Height();
+            const std::uint64_t pixels
+                = platform::DibRowSize(reduced.Width(), 8) * reduced.Height();
             for (std::uint64_t i = 0; i < pixels; ++i)
                 ASSERT_LE(reduced.Bits()[i], 215);
         }

@@ -1,8 +1,8 @@
 #include "options/Masks.h"
 #include "options/QuickFolders.h"
 
-#include "core/ChoicePopup.h"
 #include "panes/ChangeFolder.h"
+#include "panes/ChoicePopup.h"
 #include "panes/FilePane.h"
 #include "platform/DosFs.h"
 #include "platform/Profile.h"

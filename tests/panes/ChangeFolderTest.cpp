@@ -1,9 +1,9 @@
 #include "panes/ChangeFolder.h"
 
-#include "fileops/FitPath.h"
-#include "launcher/InfoLabel.h"
+#include "model/FitPath.h"
+#include "model/FolderText.h"
 #include "panes/FilePane.h"
-#include "panes/FolderText.h"
+#include "panes/InfoLabel.h"
 #include "platform/DosFs.h"
 #include "support/PaneFixture.h"
 

@@ -1,8 +1,8 @@
 #include "panes/FilePane.h"
 
-#include "launcher/InfoLabel.h"
 #include "panes/ChangeFolder.h"
 #include "panes/DelButton.h"
+#include "panes/InfoLabel.h"
 #include "platform/Text.h"
 #include "support/PaneFixture.h"
 

@@ -3,7 +3,7 @@
 // so a painted pixel tells exactly which strip pixel was copied there.
 #include "panes/OwnerDrawList.h"
 
-#include "panes/FileEntry.h"
+#include "model/FileEntry.h"
 #include "platform/Bitmap.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 // delivered to the real widget as the window system would deliver it.
 #include "panes/OwnerDrawList.h"
 
-#include "core/CKorvaApp.h"
-#include "panes/FileEntry.h"
+#include "app/CKorvaApp.h"
+#include "model/FileEntry.h"
 #include "platform/Bitmap.h"
 #include "platform/Dialog.h"
 #include "platform/DropFiles.h"

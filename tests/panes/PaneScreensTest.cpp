@@ -1,9 +1,9 @@
 // Writes pictures of one pane in text mode and in picture mode to <build>/screens/ for a person
 // to look at, and checks the few things a picture of a laid-out pane must show.
-#include "launcher/InfoLabel.h"
 #include "panes/ChangeFolder.h"
 #include "panes/DelButton.h"
 #include "panes/FilePane.h"
+#include "panes/InfoLabel.h"
 #include "support/PaneFixture.h"
 
 #include <QApplication>

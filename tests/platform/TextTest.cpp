@@ -17,10 +17,10 @@ TEST(Text, RoundTripsJapaneseAndKeepsBackslashAndTilde)
         const char* utf8;
         std::string cp932;
     } cases[] = {
-        {"C:\\WINDOWS~1", "C:\\WINDOWS~1"},
-        {"ＭＳ ゴシック", "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e"},
-        {"ﾚﾃﾞｨ", "\xDA\xC3\xDE\xA8"}, // half-width katakana stay single bytes
-        {"ソ", kSo},
+        { "C:\\WINDOWS~1", "C:\\WINDOWS~1" },
+        { "ＭＳ ゴシック", "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e" },
+        { "ﾚﾃﾞｨ", "\xDA\xC3\xDE\xA8" }, // half-width katakana stay single bytes
+        { "ソ", kSo },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Cp932FromUtf8(c.utf8), c.cp932) << c.utf8;
@@ -32,9 +32,11 @@ TEST(Text, RoundTripsJapaneseAndKeepsBackslashAndTilde)
 
 TEST(Text, UnmappableCharactersAreReplacedOneByOne)
 {
-    EXPECT_EQ(Cp932FromUtf8("a\xF0\x9F\x98\x80" "b"), "a_b"); // an emoji
+    EXPECT_EQ(Cp932FromUtf8("a\xF0\x9F\x98\x80"
+                            "b"),
+        "a_b"); // an emoji
     EXPECT_EQ(Cp932FromUtf8("\xC3\xA9t\xC3\xA9", '?'), "?t?"); // é is not in cp932
-    EXPECT_EQ(Cp932FromUtf8("x\xFFy"), "x_y");                // broken UTF-8
+    EXPECT_EQ(Cp932FromUtf8("x\xFFy"), "x_y"); // broken UTF-8
     EXPECT_FALSE(FitsCp932("caf\xC3\xA9"));
     EXPECT_TRUE(FitsCp932("画像.BMP"));
 }
@@ -55,8 +57,15 @@ TEST(Text, SearchesStepOverDoubleByteCharacters)
     EXPECT_EQ(FindLastChar(kSo + kHyou, '\\'), std::string::npos);
     EXPECT_EQ(FindChar(path, '.'), 8u);
     EXPECT_EQ(FindText(path, "\\.BMP"), std::string::npos);
-    EXPECT_EQ(FindText("ab\x83\x5C" "ab", "\x5C" "ab"), std::string::npos);
-    EXPECT_EQ(FindText("ab\x83\x5C" "ab", "ab", 1), 4u);
+    EXPECT_EQ(FindText("ab\x83\x5C"
+                       "ab",
+                  "\x5C"
+                  "ab"),
+        std::string::npos);
+    EXPECT_EQ(FindText("ab\x83\x5C"
+                       "ab",
+                  "ab", 1),
+        4u);
     EXPECT_EQ(FindText("abc", ""), 0u);
 }
 

@@ -27,7 +27,9 @@ std::vector<std::uint8_t> BmpRecipe::Bytes() const
     }
     std::vector<std::uint8_t> rows = pixels;
     if (rows.empty() && compression == BI_RGB)
-        rows.assign(platform::DibRowSize(width, bitCount) * static_cast<std::uint64_t>(std::abs(height)), 0);
+        rows.assign(
+            platform::DibRowSize(width, bitCount) * static_cast<std::uint64_t>(std::abs(height)),
+            0);
 
     const std::uint32_t headerBytes = kBitmapInfoHeaderSize + extraHeaderBytes;
     const std::uint32_t naturalOffset

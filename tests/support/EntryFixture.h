@@ -3,7 +3,7 @@
 // Directory-search records for FileEntry tests: the fields a search gives, with defaults of a
 // file written on 2003-07-09 at 14:05.
 
-#include "panes/FileEntry.h"
+#include "model/FileEntry.h"
 
 #include <cstdint>
 #include <string>

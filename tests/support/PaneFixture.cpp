@@ -1,6 +1,6 @@
 #include "support/PaneFixture.h"
 
-#include "panes/FileEntry.h"
+#include "model/FileEntry.h"
 #include "platform/Profile.h"
 
 #include <QApplication>

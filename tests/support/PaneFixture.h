@@ -10,7 +10,7 @@
 //     FilePane& pane = f.MakePane(1);
 //     ChangeFolder(pane, "C:\\A");
 
-#include "core/CKorvaApp.h"
+#include "app/CKorvaApp.h"
 #include "panes/FilePane.h"
 #include "support/TempKorvaHome.h"
 

@@ -1,0 +1,207 @@
+#include "app/CKorvaApp.h"
+
+#include "app/CMainFrame.h"
+
+#include "platform/Dib.h"
+#include "platform/DosFs.h"
+#include "platform/ModuleFolders.h"
+#include "platform/Profile.h"
+#include "platform/Text.h"
+#include "resources/Resources.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+CKorvaApp* g_app = nullptr;
+
+// The template's window title; the frame adds " - " and the document title.
+constexpr const char* kWindowTitle = "てっさめあ(Tessmere)Ver2.02";
+
+} // namespace
+
+CKorvaApp* KorvaApp()
+{
+    return g_app;
+}
+
+CKorvaApp::CKorvaApp()
+    : backgroundBrush_(std::make_unique<platform::Brush>(platform::Rgb(0, 0, 0)))
+{
+    g_app = this;
+}
+
+CKorvaApp::~CKorvaApp()
+{
+    // Windows first, as they use everything below; then the bitmap, the brush and the fonts.
+    mainWindow_.reset();
+    platform::SetForeignDropHook(nullptr);
+    pictureStrip_.reset();
+    backgroundBrush_.reset();
+    for (auto& font : fonts_)
+        font.reset();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+bool CKorvaApp::InitInstance()
+{
+    resizeState_ = 0;
+
+    profileDosPath_ = platform::WindowsFolder() + "\\KORVA.INI";
+    profilePath_ = platform::NativeFromDos(profileDosPath_).value_or(std::string());
+
+    // Only a missing file gets the defaults; an existing one is never rewritten here, even when
+    // keys are missing. A file that cannot be written leaves the program running on what it
+    // reads (the defaults of each reader).
+    if (!platform::ProfileExists(profilePath_))
+        WriteFirstRunDefaults(profilePath_);
+
+    ReadSettings();
+
+    // The program folder is the program file's path up to its last backslash.
+    std::string module = platform::ModuleFileName();
+    std::size_t slash = platform::FindLastChar(module, '\\');
+    programFolder_ = slash == std::string::npos ? std::string() : module.substr(0, slash);
+
+    sampleFolder_ = GetProfileString(kFolderSection, kSampleFolderKey, "");
+    if (sampleFolder_.empty())
+        sampleFolder_ = programFolder_ + "\\TAVREN";
+    // It usually exists already; any failure is silent and the folder is used as configured.
+    platform::MakeFolder(sampleFolder_);
+
+    LoadPictureStrip();
+    backgroundBrush_ = std::make_unique<platform::Brush>(Colour(ColourRole::Background));
+
+    dialogBackground_ = platform::Rgb(192, 192, 192);
+    dialogText_ = platform::Rgb(0, 0, 0);
+
+    // A drop from another program has no drag source inside this one.
+    platform::SetForeignDropHook([this] { dragSource_ = kDragNone; });
+
+    document_.OnNewDocument();
+    mainWindow_ = CreateMainFrame();
+    if (mainWindow_) {
+        mainWindow_->setWindowTitle(platform::FromCp932(MainWindowTitle()));
+        mainWindow_->show();
+    }
+    return true;
+}
+
+void CKorvaApp::ReadSettings()
+{
+    for (int n = 0; n < kFontCount; ++n) {
+        auto role = static_cast<FontRole>(n);
+        fontRecords_[n] = ReadFontRecord(profilePath_, role);
+    }
+    for (int n = 0; n < kFontCount; ++n)
+        fonts_[n] = std::make_unique<platform::Font>(fontRecords_[n]);
+    colours_ = ReadColours(profilePath_);
+    menuDispMode_ = GetProfileInt(kModeSection, kMenuDispModeKey, kDefaultMenuDispMode);
+}
+
+void CKorvaApp::LoadPictureStrip()
+{
+    pictureStrip_.reset();
+    // The resource is a complete BMP file: a 14-byte file header whose last field is the offset
+    // of the pixel rows, then the information header with its colour table.
+    std::vector<std::uint8_t> bmp = LoadBitmapResource(kPictureStrip);
+    constexpr std::size_t kFileHeader = 14;
+    constexpr std::size_t kInfoHeader = 40;
+    if (bmp.size() < kFileHeader + kInfoHeader)
+        return;
+    const std::size_t offBits
+        = bmp[10] | (bmp[11] << 8) | (bmp[12] << 16) | (static_cast<std::size_t>(bmp[13]) << 24);
+    if (offBits < kFileHeader + kInfoHeader || offBits > bmp.size())
+        return;
+    // A bitmap in the display's format, as the old resource loader made: the context needs a
+    // true-colour bitmap selected, or it would make a monochrome one.
+    platform::Dc dc;
+    std::unique_ptr<platform::Bitmap> format = platform::Bitmap::Create(1, 1, 1, 32);
+    if (!format)
+        return;
+    platform::Bitmap* first = dc.SelectBitmap(format.get());
+    const std::uint8_t* info = bmp.data() + kFileHeader;
+    pictureStrip_ = platform::CreateDIBitmap(
+        dc, info, true, bmp.data() + offBits, info, platform::DibColors::Rgb, bmp.size() - offBits);
+    dc.SelectBitmap(first);
+}
+
+std::unique_ptr<platform::Window> CKorvaApp::CreateMainFrame()
+{
+    return std::make_unique<CMainFrame>();
+}
+
+std::string CKorvaApp::ApplicationTitle()
+{
+    return platform::Cp932FromUtf8("てっさめあ(Tessmere) Ver 2.02");
+}
+
+std::string CKorvaApp::IdleText()
+{
+    return platform::Cp932FromUtf8("ﾚﾃﾞｨ");
+}
+
+std::string CKorvaApp::MainWindowTitle() const
+{
+    return platform::Cp932FromUtf8(kWindowTitle) + " - " + document_.Title();
+}
+
+std::int16_t CKorvaApp::GetProfileInt(
+    std::string_view section, std::string_view key, int defaultValue) const
+{
+    return platform::ReadProfileNumber(profilePath_, section, key, defaultValue);
+}
+
+std::string CKorvaApp::GetProfileString(
+    std::string_view section, std::string_view key, std::string_view defaultValue) const
+{
+    return platform::ReadProfileString(profilePath_, section, key, defaultValue);
+}
+
+bool CKorvaApp::WriteProfileInt(std::string_view section, std::string_view key, int value) const
+{
+    return platform::WriteProfileNumber(profilePath_, section, key, value);
+}
+
+bool CKorvaApp::WriteProfileString(
+    std::string_view section, std::string_view key, std::string_view value) const
+{
+    return platform::WriteProfileString(profilePath_, section, key, value);
+}
+
+bool CKorvaApp::DeleteProfileKey(std::string_view section, std::string_view key) const
+{
+    return platform::DeleteProfileKey(profilePath_, section, key);
+}
+
+const platform::Font& CKorvaApp::GetFont(FontRole role) const
+{
+    const auto& font = fonts_[static_cast<int>(role)];
+    return font ? *font : platform::Font::Default();
+}
+
+const platform::LogFont& CKorvaApp::FontRecord(FontRole role) const
+{
+    return fontRecords_[static_cast<int>(role)];
+}
+
+void CKorvaApp::SetFont(FontRole role, const platform::LogFont& record)
+{
+    const int n = static_cast<int>(role);
+    fontRecords_[n] = record;
+    fonts_[n] = std::make_unique<platform::Font>(record);
+}
+
+int CKorvaApp::MenuRowHeight() const
+{
+    return std::abs(FontRecord(FontRole::LargeMenu).height) + 10;
+}
+
+void CKorvaApp::SetColour(ColourRole role, platform::ColorRef colour)
+{
+    colours_[static_cast<int>(role)] = colour;
+    if (role == ColourRole::Background)
+        backgroundBrush_ = std::make_unique<platform::Brush>(colour);
+}

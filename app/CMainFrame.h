@@ -1,0 +1,130 @@
+#pragma once
+
+// CMainFrame: the main window of KORVA. A menu bar, a toolbar and a status bar of five panes
+// around a fixed two-by-two splitter: each row is one screen (第１画面, 第２画面) with a tree view
+// (CDirView) on the left and a file-pane view (CKorvaView) on the right. Screen modes show the
+// first row, both rows, or the second row by changing the row heights only; both screens live as
+// long as the frame.
+//
+// The frame numbers the panes and trees of the two rows and connects them: a pane's folder
+// changes make the tree of its row follow, a double click in a tree opens the folder in the pane
+// of its row, the long name of the caret entry of a pane goes to the status bar, and messages
+// meant for the frame's auxiliary windows come to the frame.
+
+#include "app/CDirView.h"
+#include "app/CKorvaView.h"
+#include "platform/Window.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+
+class QAction;
+class QLabel;
+class QMenuBar;
+class QStatusBar;
+class QToolBar;
+
+// ScreenMode: 0 before the first choice, 1 first screen only, 2 both, 3 second screen only.
+inline constexpr int kScreenFirst = 1;
+inline constexpr int kScreenBoth = 2;
+inline constexpr int kScreenSecond = 3;
+
+// Which of the four views is active (has the keyboard), in the order of the splitter's panes.
+enum class FrameView { Tree1 = 0, Tree2 = 1, Pane1 = 2, Pane2 = 3 };
+
+class CMainFrame : public platform::Window {
+    Q_OBJECT
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // The panes and trees of the two screen rows (1 or 2).
+    FilePane& Pane(int row);
+    TreeFrame& Tree(int row);
+    CKorvaView& PaneView(int row);
+    CDirView& TreeView(int row);
+    // The splitter window that holds the four views.
+    platform::Window& Splitter() { return *splitter_; }
+
+    int ScreenMode() const { return screenMode_; }
+    // Screen mode 1, 2 or 3; 0 is "next" (1 -> 2 -> 3 -> 1, and 0 counts as 0, so the first use
+    // gives 1). Sets the ideal row heights from the splitter's height and lays the rows out.
+    void SetScreenMode(int mode);
+    // The current heights of the two splitter rows.
+    int RowHeight(int row) const;
+    int ColumnWidth(int column) const;
+
+    // Carries out a menu, toolbar or accelerator command as the active view would. Unknown ids
+    // do nothing.
+    void OnCommand(int id);
+    FrameView ActiveView() const { return activeView_; }
+    void SetActiveView(FrameView view);
+    // F6 and Shift+F6: the next or previous splitter pane (left to right, then the next row;
+    // rows of height 0 are passed over) becomes active.
+    void ActivateNextPane(bool previous);
+
+    // The texts of the five status-bar panes (cp932); the first shows the long name of the
+    // caret entry of a pane, or the idle text.
+    std::string StatusText(int pane) const;
+
+    // The action of a command, for tests and the toolbar (nullptr for an unknown id).
+    QAction* Action(int id) const;
+    QToolBar* ToolBar() const { return toolBar_; }
+    QMenuBar* MenuBar() const { return menuBar_; }
+
+    // Moves the split between the tree column and the pane column (the bar's drag): the tree
+    // column becomes x wide, within the splitter.
+    void MoveColumnSplit(int x);
+
+    // After a colour or a font of the application changed: lays both panes out again (the row
+    // heights follow the fonts) and repaints every window of the frame.
+    void RedrawAll();
+
+    // Lays out the bars and the splitter for the current client size; the frame's size handler.
+    void RecalcLayout();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void CreateClient();
+    void CreateAuxiliaryWindows();
+    void DestroyAuxiliaryWindows();
+    void CreateCommands();
+    void CreateMenu();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void LayoutSplitter();
+    void ApplyScreenMode();
+    void OnAuxiliaryMessage(std::uint32_t message, platform::WParam first, platform::LParam second);
+    void ShowCaretName(std::string_view longName);
+    void ShowAbout();
+    // The pane a command acts on: the active file-pane view's own pane; file pane 1 for a tree
+    // view.
+    FilePane& CommandPane();
+
+    int screenMode_ = 0;
+    // The splitter's panes, in the order row 0 column 0, row 1 column 0, row 0 column 1, row 1
+    // column 1; child windows of the splitter.
+    std::array<CDirView*, 2> treeViews_ {};
+    std::array<CKorvaView*, 2> paneViews_ {};
+    QStatusBar* statusBar_ = nullptr;
+    std::array<QLabel*, 5> statusPanes_ {};
+    QToolBar* toolBar_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    platform::Window* splitter_ = nullptr;
+
+    // Ideal and current sizes of the splitter's rows and columns.
+    std::array<int, 2> rowIdeal_ { 400, 100 };
+    std::array<int, 2> columnIdeal_ { 200, 440 };
+    std::array<int, 2> rowSize_ {};
+    std::array<int, 2> columnSize_ {};
+
+    std::map<int, QAction*> actions_;
+    FrameView activeView_ = FrameView::Tree1;
+    std::string caretName_;
+    QMetaObject::Connection focusWatch_;
+};

@@ -1,0 +1,237 @@
+#include "panes/ChoicePopup.h"
+
+#include "app/CKorvaApp.h"
+#include "fileops/NameDialog.h"
+#include "options/ColourOptions.h"
+#include "options/Manuals.h"
+#include "options/Masks.h"
+#include "options/QuickFolders.h"
+#include "panes/FilePane.h"
+#include "panes/OwnerDrawList.h"
+#include "platform/Text.h"
+
+namespace {
+
+constexpr int kChoiceColumnWidth = 150;
+constexpr int kChoiceItemHeight = 25;
+
+constexpr const char* kManualItems[]
+    = { "用途別マニュアル", "はじめに", "ツールバー", "上部ウインドウ", "左側ウインドウ",
+          "右側ウインドウ", "下部ウインドウ", "ツリーウインドウ", "任意の画面上" };
+constexpr const char* kColourItems[] = { "画面全体背景", "ボタンテキスト", "ファイル",
+    "リードファイル", "システムファイル", "隠しファイル", "ディレクトリ", "ボーダー" };
+constexpr const char* kFontItems[]
+    = { "ファイルフォント", "メニューフォント大", "メニューフォント小" };
+
+template <std::size_t N> std::vector<std::string> Converted(const char* const (&items)[N])
+{
+    std::vector<std::string> converted;
+    converted.reserve(N);
+    for (const char* item : items)
+        converted.push_back(platform::Cp932FromUtf8(item));
+    return converted;
+}
+
+// Where the popups open, from the main window's top-left corner.
+constexpr int kPopupOffsetX[] = { 150, 300 };
+constexpr int kPopupOffsetY = 100;
+
+} // namespace
+
+std::vector<std::string> ChoiceItems(int set)
+{
+    switch (set) {
+    case kChoiceMasks:
+        return MaskValues();
+    case kChoiceColours: {
+        static const std::vector<std::string> items = Converted(kColourItems);
+        return items;
+    }
+    case kChoiceFonts: {
+        static const std::vector<std::string> items = Converted(kFontItems);
+        return items;
+    }
+    case kChoiceManuals: {
+        static const std::vector<std::string> items = Converted(kManualItems);
+        return items;
+    }
+    case kChoiceQuickFolders:
+        return QuickFolderValues();
+    default:
+        return {};
+    }
+}
+
+ChoicePopup::ChoicePopup(int kind, FilePane& owner)
+    : platform::Window(&owner, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+    , kind_(kind == 2 ? 2 : 1)
+    , owner_(owner)
+    , list_(std::make_unique<OwnerDrawList>(
+          3, 1, 0, 0, kChoiceColumnWidth, kChoiceItemHeight, -3, -3))
+{
+    setWindowTitle(QString());
+    list_->Create(this, kChoiceListId, ListVariant::SingleColumn);
+    list_->SetHotRect(0, 0, 0, 0, 0);
+    list_->DragAcceptFiles(false);
+    list_->show();
+    hide();
+}
+
+ChoicePopup::~ChoicePopup() = default;
+
+void ChoicePopup::Fill(int set)
+{
+    currentSet_ = set;
+    OwnerDrawList& list = *list_;
+    list.Clear();
+    // The rows take the menu row height of the panel lists, and the font is taken anew at every
+    // filling because a font change replaces the application's font object. The geometry call
+    // also makes the list accept dropped files, which only the quick-folder set keeps.
+    if (const CKorvaApp* app = KorvaApp()) {
+        list.SetGeometry(kChoiceColumnWidth, app->MenuRowHeight());
+        list.SetFont(&app->LargeMenuFont());
+    }
+    list.DragAcceptFiles(false);
+
+    for (const std::string& item : ChoiceItems(set))
+        list.Add(item);
+    if (set == kChoiceQuickFolders)
+        list.DragAcceptFiles(true);
+
+    const int width = list.ColumnWidth();
+    const int height = list.GetCount() * list.ItemHeight();
+    list.setGeometry(10, 10, width, height);
+
+    QPoint origin;
+    if (const CKorvaApp* app = KorvaApp(); app && app->MainWindow())
+        origin = app->MainWindow()->frameGeometry().topLeft();
+    else if (QWidget* top = owner_.window(); top && top != this)
+        origin = top->frameGeometry().topLeft();
+    move(origin + QPoint(kPopupOffsetX[kind_ - 1], kPopupOffsetY));
+    resize(width + 20, height + 50);
+}
+
+void ChoicePopup::OpenChoice(int set)
+{
+    const int previous = currentSet_;
+    const bool wasShown = shown_;
+    Fill(set);
+    if (!wasShown) {
+        ShowPopup();
+        return;
+    }
+    if (kind_ == 1) {
+        HideBoth();
+        if (previous == set)
+            owner_.TakeFocus();
+        else
+            ShowPopup();
+        return;
+    }
+    HidePopup();
+    if (previous != set)
+        ShowPopup();
+}
+
+void ChoicePopup::ShowPopup()
+{
+    shown_ = true;
+    show();
+}
+
+void ChoicePopup::HidePopup()
+{
+    shown_ = false;
+    hide();
+}
+
+void ChoicePopup::HideBoth()
+{
+    // The popups of a pane are its only children of this class.
+    for (QObject* child : owner_.children()) {
+        if (auto* popup = dynamic_cast<ChoicePopup*>(child))
+            popup->HidePopup();
+    }
+}
+
+void ChoicePopup::Choose(int index)
+{
+    if (index < 0 || index >= list_->GetCount())
+        return;
+    HideBoth();
+    owner_.TakeFocus();
+    switch (currentSet_) {
+    case kChoiceManuals:
+        OpenManual(index, owner_);
+        break;
+    case kChoiceQuickFolders:
+        UseQuickFolder(owner_, index);
+        break;
+    case kChoiceMasks:
+        UseMask(owner_, index);
+        break;
+    case kChoiceColours:
+        ChooseColour(index, owner_);
+        break;
+    case kChoiceFonts:
+        ChooseFont(index, owner_);
+        break;
+    default:
+        break;
+    }
+}
+
+void ChoicePopup::EditItem(int index)
+{
+    if (currentSet_ != kChoiceMasks && currentSet_ != kChoiceQuickFolders)
+        return;
+    if (index < 0 || index >= list_->GetCount())
+        return;
+
+    CKorvaApp* app = KorvaApp();
+    if (app)
+        app->SetDialogOpen(1);
+    std::string value;
+    if (AskName(this, value) == platform::kIdOk) {
+        if (currentSet_ == kChoiceMasks)
+            WriteMask(index, value);
+        else
+            WriteQuickFolder(index, value);
+        Fill(currentSet_);
+    }
+    if (app)
+        app->SetDialogOpen(0);
+}
+
+platform::MessageResult ChoicePopup::OnMessage(
+    std::uint32_t message, platform::WParam first, platform::LParam second)
+{
+    if (message == kListNotifyMessage && first == kChoiceListId) {
+        const int code = static_cast<int>(static_cast<std::uint32_t>(second) >> 16);
+        if (code == kNotifySelChange)
+            Choose(list_->GetCurSel());
+        return 0;
+    }
+    if (message == kListRightPressMessage) {
+        EditItem(platform::SignedParam(first));
+        return 0;
+    }
+    return platform::Window::OnMessage(message, first, second);
+}
+
+void ChoicePopup::OnPaint(platform::Dc& dc, const platform::Rect&)
+{
+    platform::ColorRef background = platform::Rgb(192, 192, 192);
+    platform::ColorRef border = platform::Rgb(0, 0, 0);
+    if (const CKorvaApp* app = KorvaApp()) {
+        background = app->Colour(ColourRole::Background);
+        border = app->Colour(ColourRole::Border);
+    }
+    platform::Rect client = ClientRect();
+    dc.FillRect(client, platform::Brush(background));
+    const platform::Brush frame(border);
+    for (int ring = 0; ring < 3; ++ring) {
+        dc.FrameRect(client, frame);
+        client.Inflate(-1, -1);
+    }
+}

@@ -1,0 +1,87 @@
+#include "panes/InfoLabel.h"
+
+#include "app/CKorvaApp.h"
+#include "images/BevelFrame.h"
+#include "platform/DropFiles.h"
+
+InfoLabel::InfoLabel(std::int16_t mode)
+    : mode_(mode)
+{
+    hide();
+}
+
+InfoLabel::~InfoLabel() = default;
+
+void InfoLabel::Create(QWidget* parent, int id)
+{
+    id_ = id;
+    setParent(parent);
+    hide();
+}
+
+void InfoLabel::ShowTexts(std::string_view text1, std::string_view text2, std::string_view text3)
+{
+    texts_[0] = text1;
+    texts_[1] = text2;
+    texts_[2] = text3;
+    Invalidate();
+    UpdateWindow();
+}
+
+const std::string& InfoLabel::Text(int n) const
+{
+    static const std::string empty;
+    return n >= 1 && n <= 3 ? texts_[n - 1] : empty;
+}
+
+platform::Rect InfoLabel::Box(int n) const
+{
+    const platform::Rect client = ClientRect();
+    const int l = client.left;
+    const int t = client.top;
+    const int r = client.right;
+    const int b = client.bottom;
+    if (mode_ == kStacked)
+        return n == 1 ? platform::Rect { l, t, r, t + 20 } : platform::Rect { l, t + 22, r, b };
+    return n == 1 ? platform::Rect { l, t, l + 50, b } : platform::Rect { l + 55, t, r, b };
+}
+
+void InfoLabel::Draw(platform::Dc& dc) const
+{
+    const CKorvaApp* app = KorvaApp();
+    const platform::ColorRef background
+        = app ? app->Colour(ColourRole::Background) : platform::Rgb(255, 255, 255);
+    const platform::ColorRef text = app ? app->Colour(ColourRole::Text) : platform::Rgb(0, 0, 0);
+
+    dc.SetBkMode(platform::BackgroundMode::Opaque);
+    const platform::Font* oldFont
+        = dc.SelectFont(app ? &app->LargeMenuFont() : &platform::Font::Default());
+    const platform::ColorRef oldText = dc.SetTextColor(text);
+    const platform::ColorRef oldBackground = dc.SetBkColor(background);
+    const platform::Brush fill(background);
+
+    for (int n = 1; n <= 2; ++n) {
+        const platform::Rect box = Box(n);
+        dc.FillRect(box, fill);
+        dc.ExtTextOut(box.left + 3, box.top + 3, platform::TextClipped, &box, texts_[n - 1]);
+        BevelFrame(dc, 0, 2, box, "High", "Nothing", "Down", "In");
+    }
+
+    dc.SetBkColor(oldBackground);
+    dc.SetTextColor(oldText);
+    dc.SelectFont(oldFont);
+}
+
+void InfoLabel::OnPaint(platform::Dc& dc, const platform::Rect&)
+{
+    Draw(dc);
+}
+
+void InfoLabel::OnDropFiles(platform::MemoryHandle drop)
+{
+    // FIXME: copying or moving the dropped files into the owning pane's folder (mode 0) is not
+    // there yet; until then a drop is released unread in both modes, as mode 1 always does.
+    platform::ReleaseDrop(drop);
+    if (CKorvaApp* app = KorvaApp())
+        app->SetDragSource(kDragNone);
+}

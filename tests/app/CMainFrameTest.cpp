@@ -1,0 +1,504 @@
+// The whole program headless: the application object starts on a temporary KORVA home with a
+// drive table of fixture folders and builds the real main frame; the tests then browse as a user
+// would, with mouse events on the real lists, and check the panes' lists, the label texts and
+// the trees.
+#include "app/CMainFrame.h"
+
+#include "app/CAboutDlg.h"
+#include "app/CKorvaApp.h"
+#include "app/MainMenu.h"
+#include "model/FileEntry.h"
+#include "panes/ChangeFolder.h"
+#include "panes/ChoicePopup.h"
+#include "platform/Dialog.h"
+#include "platform/DosFs.h"
+#include "platform/Profile.h"
+#include "platform/Text.h"
+#include "support/TempKorvaHome.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint local)
+{
+    const Qt::MouseButtons held
+        = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent event(type, QPointF(local), QPointF(widget->mapToGlobal(local)), Qt::LeftButton,
+        held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// A point inside item `index` of a list, `dx` pixels from the left of its cell (in a file list
+// the first 20 pixels are the selection square).
+QPoint ItemPoint(OwnerDrawList& list, int index, int dx = -1)
+{
+    const platform::Rect cell = list.Geometry().ItemRect(index, list.GetTopIndex());
+    const int x = dx < 0 ? (cell.left + cell.right) / 2 : cell.left + dx;
+    return { x, (cell.top + cell.bottom) / 2 };
+}
+
+void ClickItem(OwnerDrawList& list, int index, int dx = -1)
+{
+    const QPoint at = ItemPoint(list, index, dx);
+    SendMouse(&list, QEvent::MouseButtonPress, at);
+    SendMouse(&list, QEvent::MouseButtonRelease, at);
+    QCoreApplication::processEvents();
+}
+
+void DoubleClickItem(OwnerDrawList& list, int index)
+{
+    const QPoint at = ItemPoint(list, index);
+    SendMouse(&list, QEvent::MouseButtonPress, at);
+    SendMouse(&list, QEvent::MouseButtonRelease, at);
+    SendMouse(&list, QEvent::MouseButtonDblClick, at);
+    SendMouse(&list, QEvent::MouseButtonRelease, at);
+    QCoreApplication::processEvents();
+}
+
+// The folder as the label shows it: shortened or padded to 28 columns.
+std::string Shown(std::string folder)
+{
+    folder.resize(28, ' ');
+    return folder;
+}
+
+int IndexOfText(OwnerDrawList& list, std::string_view text)
+{
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetText(i) == text)
+            return i;
+    return -1;
+}
+
+int IndexOfName(OwnerDrawList& list, std::string_view name)
+{
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (ParseEntry(list.GetText(i)).FileName() == name)
+            return i;
+    return -1;
+}
+
+Names FileNames(OwnerDrawList& list)
+{
+    Names names;
+    for (int i = 0; i < list.GetCount(); ++i)
+        names.push_back(ParseEntry(list.GetText(i)).FileName());
+    return names;
+}
+
+// A started program: drive C: (with the program folder C:\KORVA) and drive D: with a small
+// tree; the current folder is D:\WORK when the program starts.
+class MainFrameTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string program = home.AddFolder("C:/KORVA");
+        setenv("KORVA_PROGRAM_DIR", program.c_str(), 1);
+        home.AddFolder("C:/PHOTOS");
+        home.AddDrive('D');
+        home.AddFolder("D:/OTHER");
+        home.AddFolder("D:/WORK/ALPHA");
+        home.AddFolder("D:/WORK/BETA/INNER");
+        home.AddFile("D:/WORK/BETA/IN.TXT");
+        home.AddFile("D:/WORK/NOTES.TXT", FixtureFile().Size(100));
+        home.AddFile("D:/WORK/A long picture name.bmp", FixtureFile().Size(2000));
+        ASSERT_EQ(platform::SetCurrentFolder("D:\\WORK"), 0);
+        ASSERT_EQ(platform::SetCurrentDrive(4), 0);
+        platform::ForgetProfileCache();
+        app = std::make_unique<CKorvaApp>();
+        app->InitInstance();
+        frame = dynamic_cast<CMainFrame*>(app->MainWindow());
+        ASSERT_NE(frame, nullptr);
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        platform::ForgetProfileCache();
+    }
+
+    FilePane& Pane(int n) { return frame->Pane(n); }
+    FolderTree& Tree(int n) { return frame->Tree(n).Tree(); }
+
+    // The paths of a tree's entries, the current one marked with "*".
+    Names TreePaths(int n)
+    {
+        Names paths;
+        FolderTree& tree = Tree(n);
+        for (int i = 0; i < tree.GetCount(); ++i) {
+            const std::string item = tree.GetText(i);
+            paths.push_back(std::string(FolderTreeModel::PathOf(item))
+                + (FolderTreeModel::IsCurrent(item) ? "*" : ""));
+        }
+        return paths;
+    }
+
+    TempKorvaHome home;
+    std::unique_ptr<CKorvaApp> app;
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(MainFrameTest, StartsWithPaneOneOnTheCurrentFolderAndPaneTwoEmpty)
+{
+    EXPECT_EQ(app->ResizeState(), 2);
+    EXPECT_EQ(frame->windowTitle(), platform::FromCp932(app->MainWindowTitle()));
+    EXPECT_EQ(Pane(1).PaneNumber(), 1);
+    EXPECT_EQ(Pane(2).PaneNumber(), 2);
+    EXPECT_EQ(frame->Tree(1).Number(), 1);
+    EXPECT_EQ(frame->Tree(2).Number(), 2);
+
+    EXPECT_EQ(Pane(1).Folder(), "D:\\WORK");
+    EXPECT_EQ(FileNames(Pane(1).FileList()),
+        (Names { "..", "ALPHA", "BETA", "ALONGP~1.BMP", "NOTES.TXT" }));
+    EXPECT_EQ(Pane(1).LabelText(2), Shown("D:\\WORK"));
+    EXPECT_EQ(Pane(1).LabelText(1).size(), 5u) << Pane(1).LabelText(1);
+    EXPECT_EQ(TreePaths(1),
+        (Names { "D:", "D:\\OTHER", "D:\\WORK*", "D:\\WORK\\ALPHA", "D:\\WORK\\BETA" }));
+    EXPECT_TRUE(Pane(1).FileList().isVisible());
+
+    EXPECT_EQ(Pane(2).FileList().GetCount(), 0);
+    EXPECT_EQ(Tree(2).GetCount(), 0);
+    EXPECT_EQ(Pane(2).LabelText(2), "");
+}
+
+TEST_F(MainFrameTest, BrowsingByFolderParentDriveAndNavigationButtons)
+{
+    OwnerDrawList& list = Pane(1).FileList();
+    ClickItem(list, IndexOfName(list, "BETA"), 60);
+    EXPECT_EQ(Pane(1).Folder(), "D:\\WORK\\BETA");
+    EXPECT_EQ(FileNames(list), (Names { "..", "INNER", "IN.TXT" }));
+    EXPECT_EQ(Pane(1).LabelText(2), Shown("D:\\WORK\\BETA"));
+    EXPECT_EQ(TreePaths(1),
+        (Names { "D:", "D:\\OTHER", "D:\\WORK", "D:\\WORK\\ALPHA", "D:\\WORK\\BETA*",
+            "D:\\WORK\\BETA\\INNER" }));
+
+    ClickItem(list, IndexOfName(list, ".."), 60);
+    EXPECT_EQ(Pane(1).Folder(), "D:\\WORK");
+    EXPECT_EQ(ParseEntry(list.GetText(list.GetCaretIndex())).FileName(), "BETA")
+        << "the caret is back on the folder just left";
+
+    // The drive list: C: opens its current folder (its root).
+    OwnerDrawList& drives = Pane(1).DriveList();
+    ClickItem(drives, IndexOfText(drives, "3/C:"));
+    EXPECT_EQ(Pane(1).Folder(), "C:");
+    EXPECT_EQ(TreePaths(1).front(), "C:*");
+    EXPECT_NE(IndexOfName(list, "PHOTOS"), -1);
+
+    // Navigation buttons: 1 the root of the drive, 2 the parent.
+    ChangeFolder(Pane(1), "D:\\WORK\\BETA\\INNER");
+    OwnerDrawList& navigation = Pane(1).NavigationList();
+    ClickItem(navigation, 2);
+    EXPECT_EQ(Pane(1).Folder(), "D:\\WORK\\BETA");
+    ClickItem(navigation, 1);
+    EXPECT_EQ(Pane(1).Folder(), "D:");
+    EXPECT_EQ(TreePaths(1), (Names { "D:*", "D:\\OTHER", "D:\\WORK" }));
+    EXPECT_EQ(Pane(1).LabelText(2), Shown("D:"));
+
+    EXPECT_EQ(Tree(2).GetCount(), 0) << "the other screen's tree did not follow";
+}
+
+TEST_F(MainFrameTest, TreeClickAndDoubleClickWorkOnTheirOwnScreenRow)
+{
+    FolderTree& tree = Tree(1);
+    // A click on BETA opens it in the tree only; the pane stays.
+    ASSERT_EQ(TreePaths(1)[4], "D:\\WORK\\BETA");
+    ClickItem(tree, 4);
+    EXPECT_EQ(Pane(1).Folder(), "D:\\WORK");
+    EXPECT_NE(std::find(TreePaths(1).begin(), TreePaths(1).end(), "D:\\WORK\\BETA\\INNER"),
+        TreePaths(1).end());
+
+    // A double click opens the folder in pane 1.
+    DoubleClickItem(tree, 3); // D:\WORK\ALPHA
+    EXPECT_EQ(Pane(1).Folder(), "D:\\WORK\\ALPHA");
+    EXPECT_EQ(FileNames(Pane(1).FileList()), (Names { ".." }));
+    EXPECT_EQ(TreePaths(1),
+        (Names { "D:", "D:\\OTHER", "D:\\WORK", "D:\\WORK\\ALPHA*", "D:\\WORK\\BETA" }));
+
+    // A double click on the drive opens its root.
+    DoubleClickItem(tree, 0);
+    EXPECT_EQ(Pane(1).Folder(), "D:");
+
+    // Screen 2: a folder opened in pane 2 shows in tree 2, and tree 2 opens in pane 2.
+    ChangeFolder(Pane(2), "D:\\OTHER");
+    EXPECT_EQ(TreePaths(2), (Names { "D:", "D:\\OTHER*", "D:\\WORK" }));
+    DoubleClickItem(Tree(2), 2);
+    EXPECT_EQ(Pane(2).Folder(), "D:\\WORK");
+    EXPECT_EQ(Pane(1).Folder(), "D:") << "pane 1 stays";
+}
+
+TEST_F(MainFrameTest, NextScreenButtonCyclesFromTheStartState)
+{
+    const int h = frame->Splitter().height();
+    EXPECT_EQ(frame->ScreenMode(), 0);
+    EXPECT_EQ(frame->RowHeight(0), std::min(400, h)) << "the ideal heights at the start";
+    EXPECT_EQ(frame->RowHeight(0) + frame->RowHeight(1), h);
+    EXPECT_EQ(frame->ColumnWidth(0), 200);
+    EXPECT_EQ(frame->ColumnWidth(1), frame->Splitter().width() - 200 - 4) << "beside a 4-pixel bar";
+
+    struct Step {
+        int mode, row0, row1;
+    };
+    const Step steps[] = { { 1, h, 0 }, { 2, h / 2, h / 2 }, { 3, 0, h }, { 1, h, 0 } };
+    QAction* next = frame->Action(kCmdNextScreenMode);
+    ASSERT_NE(next, nullptr);
+    for (const Step& s : steps) {
+        next->trigger();
+        EXPECT_EQ(frame->ScreenMode(), s.mode);
+        EXPECT_EQ(frame->RowHeight(0), s.row0) << "mode " << s.mode;
+        EXPECT_EQ(frame->RowHeight(1), s.row1) << "mode " << s.mode;
+        EXPECT_EQ(frame->PaneView(1).height(), s.row0);
+        EXPECT_EQ(frame->TreeView(2).height(), s.row1);
+    }
+    // The menu's screen commands set their modes directly.
+    frame->Action(kCmdScreen2)->trigger();
+    EXPECT_EQ(frame->ScreenMode(), 3);
+    frame->Action(kCmdBothScreens)->trigger();
+    EXPECT_EQ(frame->ScreenMode(), 2);
+    frame->Action(kCmdScreen1)->trigger();
+    EXPECT_EQ(frame->ScreenMode(), 1);
+}
+
+TEST_F(MainFrameTest, BothScreensOnAnOddSplitterHeightGiveEqualRows)
+{
+    frame->SetScreenMode(kScreenBoth);
+    for (int extra = 0; extra < 2; ++extra) {
+        frame->resize(frame->width(), 601 + extra);
+        QCoreApplication::processEvents();
+        const int h = frame->Splitter().height();
+        EXPECT_EQ(frame->RowHeight(0), h / 2);
+        EXPECT_EQ(frame->RowHeight(1), h / 2) << "splitter height " << h;
+        EXPECT_EQ(frame->PaneView(2).geometry().bottom() + 1, h / 2 * 2)
+            << "an odd pixel stays the splitter's";
+    }
+    // A resized window keeps showing the screen the user chose.
+    frame->SetScreenMode(kScreenSecond);
+    frame->resize(frame->width(), 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->RowHeight(0), 0);
+    EXPECT_EQ(frame->RowHeight(1), frame->Splitter().height());
+}
+
+TEST_F(MainFrameTest, DraggingTheBarMovesTheSplitOfBothRows)
+{
+    frame->SetScreenMode(kScreenBoth);
+    QWidget* splitter = &frame->Splitter();
+    SendMouse(splitter, QEvent::MouseButtonPress, { 201, 50 });
+    SendMouse(splitter, QEvent::MouseMove, { 261, 80 });
+    SendMouse(splitter, QEvent::MouseButtonRelease, { 261, 80 });
+    EXPECT_EQ(frame->ColumnWidth(0), 260);
+    for (int row : { 1, 2 }) {
+        EXPECT_EQ(frame->TreeView(row).width(), 260);
+        EXPECT_EQ(frame->PaneView(row).x(), 264);
+        EXPECT_EQ(frame->PaneView(row).width(), splitter->width() - 264);
+    }
+    // The split stays within the splitter however far the bar is dragged.
+    SendMouse(splitter, QEvent::MouseButtonPress, { 261, 50 });
+    SendMouse(splitter, QEvent::MouseMove, { 5000, 80 });
+    SendMouse(splitter, QEvent::MouseButtonRelease, { 5000, 80 });
+    EXPECT_EQ(frame->ColumnWidth(0), splitter->width() - 4);
+    EXPECT_EQ(frame->ColumnWidth(1), 0);
+    frame->MoveColumnSplit(-30);
+    EXPECT_EQ(frame->ColumnWidth(0), 0);
+}
+
+TEST_F(MainFrameTest, ChangedColoursShowInTheTreeAtOnce)
+{
+    // A pixel of the name of the tree's current folder ("WORK" at depth 1: x 45 on).
+    FolderTree& tree = Tree(1);
+    const int row = 2;
+    auto folderPixels = [&](QRgb colour) {
+        const QImage image = tree.grab().toImage();
+        int count = 0;
+        for (int y = row * 18; y < row * 18 + 18; ++y)
+            for (int x = 45; x < 90; ++x)
+                count += image.pixel(x, y) == colour ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(TreePaths(1)[row], "D:\\WORK*");
+    EXPECT_GT(folderPixels(qRgb(0, 0, 128)), 0) << "the folder colour of the first start";
+    app->SetColour(ColourRole::Folder, platform::Rgb(200, 0, 0));
+    app->SetColour(ColourRole::Background, platform::Rgb(255, 255, 224));
+    frame->RedrawAll();
+    EXPECT_EQ(folderPixels(qRgb(0, 0, 128)), 0);
+    EXPECT_GT(folderPixels(qRgb(200, 0, 0)), 0);
+    EXPECT_GT(folderPixels(qRgb(255, 255, 224)), 0);
+}
+
+TEST_F(MainFrameTest, RedisplayReadsBothPanesAgain)
+{
+    ChangeFolder(Pane(2), "D:\\OTHER");
+    home.AddFile("D:/WORK/NEW.TXT");
+    home.AddFile("D:/OTHER/NEW2.TXT");
+    frame->Action(kCmdRedisplay)->trigger();
+    EXPECT_NE(IndexOfName(Pane(1).FileList(), "NEW.TXT"), -1);
+    EXPECT_NE(IndexOfName(Pane(2).FileList(), "NEW2.TXT"), -1);
+}
+
+TEST_F(MainFrameTest, FunctionKeySixMovesThroughTheShownPanes)
+{
+    frame->SetScreenMode(kScreenBoth);
+    frame->SetActiveView(FrameView::Tree1);
+    const FrameView forward[]
+        = { FrameView::Pane1, FrameView::Tree2, FrameView::Pane2, FrameView::Tree1 };
+    for (FrameView expected : forward) {
+        frame->Action(kCmdNextPane)->trigger();
+        EXPECT_EQ(frame->ActiveView(), expected);
+    }
+    frame->Action(kCmdPreviousPane)->trigger();
+    EXPECT_EQ(frame->ActiveView(), FrameView::Pane2);
+
+    // With only the first screen shown, the second row is passed over.
+    frame->SetScreenMode(kScreenFirst);
+    frame->SetActiveView(FrameView::Pane1);
+    frame->Action(kCmdNextPane)->trigger();
+    EXPECT_EQ(frame->ActiveView(), FrameView::Tree1);
+    EXPECT_EQ(frame->Action(kCmdNextPane)->shortcut(), QKeySequence(Qt::Key_F6));
+    EXPECT_EQ(frame->Action(kCmdPreviousPane)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F6));
+}
+
+TEST_F(MainFrameTest, MenuShowsTheTextsWithTheirMnemonics)
+{
+    Names titles;
+    for (QAction* action : frame->MenuBar()->actions())
+        titles.push_back(action->text().toStdString());
+    EXPECT_EQ(titles,
+        (Names { "表示(&V)", "ＯＳ(&S)", "オプション(&O)", "ヘルプ(&H)", "登録アプリ(&A)" }));
+
+    Names view;
+    for (QAction* action : frame->MenuBar()->actions()[0]->menu()->actions())
+        view.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+    EXPECT_EQ(view,
+        (Names { "ツールバー(&T)", "ステータス バー(&S)", "メニュー変更(&M)", "再表示(&R)",
+            "第１画面", "第２画面", "両画面", "-" }));
+    EXPECT_EQ(frame->Action(kCmdAbout)->text().toStdString(), "バージョン情報(&A)...");
+    // The resource form: "(", 0x1E, the letter, 0x1F, the kana, ")".
+    EXPECT_EQ(MenuText(kCmdToolbar), platform::Cp932FromUtf8("ツールバー(\x1ET\x1Fﾊ)"));
+}
+
+TEST_F(MainFrameTest, ToolbarHasTenButtonsInFiveGroups)
+{
+    QToolBar* bar = frame->ToolBar();
+    Names layout;
+    for (QAction* action : bar->actions()) {
+        if (action->isSeparator()) {
+            layout.push_back("|");
+            continue;
+        }
+        QWidget* button = bar->widgetForAction(action);
+        EXPECT_EQ(button->size(), QSize(50, 20));
+        EXPECT_FALSE(action->icon().isNull());
+        layout.push_back("b");
+    }
+    EXPECT_EQ(layout,
+        (Names { "b", "b", "b", "|", "|", "b", "b", "|", "|", "b", "b", "b", "|", "|", "b", "|",
+            "|", "b" }));
+    EXPECT_EQ(bar->actions()[2], frame->Action(kCmdNextScreenMode));
+    EXPECT_EQ(bar->actions().back(), frame->Action(kCmdProgramGroups));
+
+    // Hiding the toolbar and the status bar gives their room to the splitter.
+    const int before = frame->Splitter().height();
+    frame->Action(kCmdToolbar)->trigger();
+    frame->Action(kCmdStatusBar)->trigger();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_GT(frame->Splitter().height(), before);
+    frame->Action(kCmdToolbar)->trigger();
+    EXPECT_TRUE(bar->isVisible());
+}
+
+TEST_F(MainFrameTest, StatusBarShowsTheLongNameOfTheCaretEntry)
+{
+    EXPECT_EQ(frame->StatusText(0), CKorvaApp::IdleText()) << "the caret is on \"..\"";
+    OwnerDrawList& list = Pane(1).FileList();
+    // A press on the selection square moves the caret with a selection change.
+    ClickItem(list, IndexOfName(list, "ALONGP~1.BMP"), 5);
+    EXPECT_EQ(frame->StatusText(0), "A long picture name.bmp");
+    for (int n = 1; n < 5; ++n)
+        EXPECT_EQ(frame->StatusText(n), "");
+}
+
+TEST_F(MainFrameTest, AboutBoxShowsTheProgramTitle)
+{
+    std::string title;
+    std::string caption;
+    platform::ScopedModalAnswerer answer([&](platform::Dialog& dialog) {
+        title = dialog.ItemText(CAboutDlg::kTitleId);
+        caption = platform::Cp932FromUtf8(dialog.windowTitle().toStdString());
+        return platform::kIdOk;
+    });
+    frame->Action(kCmdAbout)->trigger();
+    EXPECT_EQ(title, CKorvaApp::ApplicationTitle());
+    EXPECT_EQ(caption, platform::Cp932FromUtf8("バージョン情報"));
+}
+
+TEST_F(MainFrameTest, CloseRequestFromAPaneClosesTheMainWindow)
+{
+    ASSERT_TRUE(frame->isVisible());
+    Pane(2).SendMessage(kPaneCloseMainMessage, 0, 0);
+    EXPECT_FALSE(frame->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, PopupCommandsReachThePaneOfTheActiveView)
+{
+    frame->SetScreenMode(kScreenBoth);
+    // From a tree view, even the second row's: file pane 1.
+    frame->SetActiveView(FrameView::Tree2);
+    ASSERT_NE(Pane(1).Popup(2), nullptr);
+    ASSERT_NE(Pane(2).Popup(2), nullptr);
+    frame->Action(kCmdColours)->trigger();
+    EXPECT_TRUE(Pane(1).Popup(2)->IsShown());
+    EXPECT_EQ(Pane(1).Popup(2)->CurrentSet(), kChoiceColours);
+    EXPECT_FALSE(Pane(2).Popup(2)->IsShown());
+
+    // From the second pane view: its own pane.
+    frame->SetActiveView(FrameView::Pane2);
+    frame->Action(kCmdFonts)->trigger();
+    EXPECT_TRUE(Pane(2).Popup(2)->IsShown());
+    EXPECT_EQ(Pane(2).Popup(2)->CurrentSet(), kChoiceFonts);
+
+    // The manuals open popup 1; a second choice of the command hides it again.
+    frame->SetActiveView(FrameView::Pane1);
+    frame->Action(kCmdManuals)->trigger();
+    EXPECT_TRUE(Pane(1).Popup(1)->IsShown());
+    EXPECT_EQ(Pane(1).Popup(1)->CurrentSet(), kChoiceManuals);
+    frame->Action(kCmdManuals)->trigger();
+    EXPECT_FALSE(Pane(1).Popup(1)->IsShown());
+}
+
+TEST_F(MainFrameTest, MenuFormToggleRebuildsBothCommandLists)
+{
+    const int full = Pane(1).CommandList().GetCount();
+    frame->Action(kCmdToggleMenuForm)->trigger();
+    EXPECT_EQ(app->MenuDispMode(), 2);
+    EXPECT_EQ(Pane(1).CommandList().GetCount(), 22);
+    EXPECT_EQ(Pane(2).CommandList().GetCount(), 22);
+    frame->Action(kCmdToggleMenuForm)->trigger();
+    EXPECT_EQ(app->MenuDispMode(), 3);
+    EXPECT_EQ(Pane(1).CommandList().GetCount(), full);
+}
+
+TEST_F(MainFrameTest, CommandsOfLaterPartsDoNothingYet)
+{
+    const std::string folder = Pane(1).Folder();
+    for (int id : { kCmdDosPrompt, kCmdRestartSystem, kCmdSampleFolder, kCmdProgramGroups })
+        frame->Action(id)->trigger();
+    EXPECT_EQ(Pane(1).Folder(), folder);
+    EXPECT_TRUE(frame->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,340 @@
+#include "panes/ChoicePopup.h"
+
+#include "app/CKorvaApp.h"
+#include "fileops/NameDialog.h"
+#include "panes/FilePane.h"
+#include "panes/OwnerDrawList.h"
+#include "platform/Dialog.h"
+#include "platform/Profile.h"
+#include "platform/Text.h"
+#include "support/PaneFixture.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::Cp932FromUtf8;
+
+std::vector<std::string> Items(const OwnerDrawList& list)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < list.GetCount(); ++i)
+        items.push_back(list.GetText(i));
+    return items;
+}
+
+// A started application with a pane and its two popups.
+class ChoicePopupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pane = &f.MakePane(1, 700, 400);
+        for (int kind = 1; kind <= 2; ++kind) {
+            popups[kind - 1] = pane->Popup(kind);
+            ASSERT_NE(popups[kind - 1], nullptr) << kind;
+            ASSERT_EQ(popups[kind - 1]->Kind(), kind);
+        }
+    }
+
+    ChoicePopup& Popup(int kind) { return *popups[kind - 1]; }
+
+    // Both shown states, as "12", "1-", "-2" or "--".
+    std::string Shown()
+    {
+        std::string shown;
+        shown += Popup(1).IsShown() ? '1' : '-';
+        shown += Popup(2).IsShown() ? '2' : '-';
+        EXPECT_EQ(Popup(1).IsShown(), Popup(1).isVisible());
+        EXPECT_EQ(Popup(2).IsShown(), Popup(2).isVisible());
+        return shown;
+    }
+
+    void Choose(ChoicePopup& popup, int index)
+    {
+        popup.ChoiceList().SetCurSel(index);
+        popup.SendMessage(kListNotifyMessage, kChoiceListId, kNotifySelChange << 16);
+    }
+
+    std::string Setting(const char* section, const std::string& key)
+    {
+        return app->GetProfileString(section, key, "<missing>");
+    }
+
+    PaneFixture f;
+    TempKorvaHome& home = f.home;
+    std::unique_ptr<CKorvaApp>& app = f.app;
+    FilePane* pane = nullptr;
+    ChoicePopup* popups[2] = {};
+};
+
+TEST_F(ChoicePopupTest, ManualsTwiceOpensThenHidesPopupOne)
+{
+    EXPECT_EQ(Shown(), "--");
+    Popup(1).OpenChoice(kChoiceManuals);
+    EXPECT_EQ(Shown(), "1-");
+    EXPECT_EQ(Popup(1).CurrentSet(), kChoiceManuals);
+    Popup(1).OpenChoice(kChoiceManuals);
+    EXPECT_EQ(Shown(), "--");
+    Popup(1).OpenChoice(kChoiceManuals);
+    EXPECT_EQ(Shown(), "1-");
+}
+
+TEST_F(ChoicePopupTest, PopupOneWithAnotherSetHidesBothAndShowsItself)
+{
+    Popup(1).OpenChoice(kChoiceManuals);
+    Popup(2).OpenChoice(kChoiceMasks); // a hidden popup is shown, the other stays
+    EXPECT_EQ(Shown(), "12");
+
+    Popup(1).OpenChoice(kChoiceQuickFolders);
+    EXPECT_EQ(Shown(), "1-");
+    EXPECT_EQ(Popup(1).CurrentSet(), kChoiceQuickFolders);
+    EXPECT_EQ(Popup(1).ChoiceList().GetCount(), 10);
+
+    // The same set again now hides popup 1, and popup 2 stays hidden.
+    Popup(1).OpenChoice(kChoiceQuickFolders);
+    EXPECT_EQ(Shown(), "--");
+}
+
+TEST_F(ChoicePopupTest, PopupTwoSameSetHidesOtherSetShowsAgain)
+{
+    Popup(2).OpenChoice(kChoiceColours);
+    EXPECT_EQ(Shown(), "-2");
+    EXPECT_EQ(Popup(2).ChoiceList().GetCount(), 8);
+
+    Popup(2).OpenChoice(kChoiceFonts);
+    EXPECT_EQ(Shown(), "-2");
+    EXPECT_EQ(Popup(2).CurrentSet(), kChoiceFonts);
+    EXPECT_EQ(Items(Popup(2).ChoiceList()),
+        (std::vector<std::string> { Cp932FromUtf8("ファイルフォント"),
+            Cp932FromUtf8("メニューフォント大"), Cp932FromUtf8("メニューフォント小") }));
+
+    Popup(1).OpenChoice(kChoiceManuals);
+    Popup(2).OpenChoice(kChoiceFonts); // popup 2 alone goes; popup 1 stays
+    EXPECT_EQ(Shown(), "1-");
+}
+
+TEST_F(ChoicePopupTest, FixedSetsListTheirItems)
+{
+    const struct {
+        int set;
+        int count;
+        int index;
+        const char* item;
+    } cases[] = {
+        { kChoiceManuals, 9, 0, "用途別マニュアル" },
+        { kChoiceManuals, 9, 8, "任意の画面上" },
+        { kChoiceColours, 8, 5, "隠しファイル" },
+        { kChoiceColours, 8, 7, "ボーダー" },
+        { kChoiceFonts, 3, 1, "メニューフォント大" },
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> items = ChoiceItems(c.set);
+        ASSERT_EQ(static_cast<int>(items.size()), c.count) << c.set;
+        EXPECT_EQ(items[c.index], Cp932FromUtf8(c.item)) << c.set << " " << c.index;
+    }
+    EXPECT_TRUE(ChoiceItems(4).empty());
+}
+
+TEST_F(ChoicePopupTest, QuickFolderSetListsAllTenAndAloneAcceptsDrops)
+{
+    app->WriteProfileString("QuickDir", "DIR02", "C:\\WINDOWS");
+    app->WriteProfileString("QuickDir", "DIR10", "D:");
+    OwnerDrawList& list = Popup(1).ChoiceList();
+
+    Popup(1).Fill(kChoiceQuickFolders);
+    std::vector<std::string> expected(10);
+    expected[1] = "C:\\WINDOWS";
+    expected[9] = "D:";
+    EXPECT_EQ(Items(list), expected);
+    EXPECT_TRUE(list.AcceptsDroppedFiles());
+
+    Popup(1).Fill(kChoiceManuals);
+    EXPECT_FALSE(list.AcceptsDroppedFiles());
+    Popup(2).Fill(kChoiceMasks);
+    EXPECT_FALSE(Popup(2).ChoiceList().AcceptsDroppedFiles());
+}
+
+TEST_F(ChoicePopupTest, MaskSetDefaultsToAllFiles)
+{
+    Popup(2).Fill(kChoiceMasks);
+    EXPECT_EQ(Items(Popup(2).ChoiceList()), std::vector<std::string>(15, "*.*"));
+
+    app->WriteProfileString("Mask", "MASK03", "*.TXT");
+    app->WriteProfileString("Mask", "MASK15", "");
+    Popup(2).Fill(kChoiceMasks);
+    const std::vector<std::string> items = Items(Popup(2).ChoiceList());
+    ASSERT_EQ(items.size(), 15u);
+    EXPECT_EQ(items[2], "*.TXT");
+    EXPECT_EQ(items[14], ""); // an empty stored value is listed empty, not as the default
+    EXPECT_EQ(items[3], "*.*");
+}
+
+TEST_F(ChoicePopupTest, PopupIsSizedToItsItemsAndPlacedFromTheMainWindow)
+{
+    platform::Window* main = app->MainWindow();
+    ASSERT_NE(main, nullptr);
+    main->move(40, 30);
+    const QPoint corner = main->frameGeometry().topLeft();
+    const int h = app->MenuRowHeight();
+
+    const struct {
+        int kind;
+        int set;
+        int count;
+        int dx;
+    } cases[] = {
+        { 1, kChoiceManuals, 9, 150 },
+        { 1, kChoiceQuickFolders, 10, 150 },
+        { 2, kChoiceMasks, 15, 300 },
+        { 2, kChoiceFonts, 3, 300 },
+    };
+    for (const auto& c : cases) {
+        ChoicePopup& popup = Popup(c.kind);
+        popup.Fill(c.set);
+        const QRect list = popup.ChoiceList().geometry();
+        EXPECT_EQ(list, QRect(10, 10, 150, c.count * h)) << c.set;
+        EXPECT_EQ(popup.size(), QSize(170, c.count * h + 50)) << c.set;
+        EXPECT_EQ(popup.pos(), corner + QPoint(c.dx, 100)) << c.set;
+    }
+}
+
+// The edit request of the two stored sets, answered in the NameDialog.
+TEST_F(ChoicePopupTest, EditRequestWritesTheSettingAndRefills)
+{
+    const struct {
+        int kind;
+        int set;
+        int index;
+        const char* section;
+        const char* key;
+        const char* typed;
+    } cases[] = {
+        { 2, kChoiceMasks, 3, "Mask", "MASK04", "*.BMP" },
+        { 2, kChoiceMasks, 14, "Mask", "MASK15", "" },
+        { 1, kChoiceQuickFolders, 0, "QuickDir", "DIR01", "C:\\KORVA" },
+        { 1, kChoiceQuickFolders, 9, "QuickDir", "DIR10", "D:\\\x95\x5C" },
+    };
+    for (const auto& c : cases) {
+        ChoicePopup& popup = Popup(c.kind);
+        popup.Fill(c.set);
+        popup.ShowPopup();
+        int asked = 0;
+        {
+            platform::ScopedModalAnswerer answer([&](platform::Dialog& dialog) {
+                ++asked;
+                EXPECT_NE(dynamic_cast<NameDialog*>(&dialog), nullptr);
+                EXPECT_EQ(app->DialogOpen(), 1);
+                EXPECT_EQ(dialog.ItemText(kNameEditId), ""); // always opened empty
+                dialog.SetItemText(kNameEditId, c.typed);
+                return platform::kIdOk;
+            });
+            popup.SendMessage(kListRightPressMessage, static_cast<platform::WParam>(c.index), 0);
+        }
+        EXPECT_EQ(asked, 1) << c.key;
+        EXPECT_EQ(app->DialogOpen(), 0) << c.key;
+        platform::ForgetProfileCache();
+        EXPECT_EQ(Setting(c.section, c.key), c.typed) << c.key;
+        EXPECT_EQ(popup.CurrentSet(), c.set);
+        EXPECT_EQ(popup.ChoiceList().GetText(c.index), c.typed) << c.key;
+        EXPECT_TRUE(popup.IsShown()) << c.key;
+    }
+}
+
+TEST_F(ChoicePopupTest, EditRequestCancelledOrOutOfPlaceWritesNothing)
+{
+    int asked = 0;
+    platform::ScopedModalAnswerer answer([&](platform::Dialog& dialog) {
+        ++asked;
+        dialog.SetItemText(kNameEditId, "*.XXX");
+        return platform::kIdCancel;
+    });
+
+    Popup(2).OpenChoice(kChoiceMasks);
+    Popup(2).SendMessage(kListRightPressMessage, 0, 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(app->DialogOpen(), 0);
+    EXPECT_EQ(Setting("Mask", "MASK01"), "<missing>");
+    EXPECT_EQ(Popup(2).ChoiceList().GetText(0), "*.*");
+
+    // An index at or beyond the item count, a negative one, and the sets that are not stored
+    // open no dialog.
+    Popup(2).SendMessage(kListRightPressMessage, 15, 0);
+    Popup(2).SendMessage(kListRightPressMessage, 0xFFFF, 0);
+    Popup(2).OpenChoice(kChoiceColours);
+    Popup(2).SendMessage(kListRightPressMessage, 2, 0);
+    Popup(1).OpenChoice(kChoiceManuals);
+    Popup(1).SendMessage(kListRightPressMessage, 2, 0);
+    Popup(1).OpenChoice(kChoiceQuickFolders);
+    Popup(1).SendMessage(kListRightPressMessage, 10, 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Setting("Mask", "MASK03"), "<missing>");
+    EXPECT_EQ(Setting("QuickDir", "DIR01"), "<missing>");
+}
+
+TEST_F(ChoicePopupTest, ChoosingAMaskMakesItThePanesMaskAndHidesBoth)
+{
+    app->WriteProfileString("Mask", "MASK03", "*.TXT");
+    Popup(1).OpenChoice(kChoiceManuals);
+    Popup(2).OpenChoice(kChoiceMasks);
+    ASSERT_EQ(Shown(), "12");
+
+    Choose(Popup(2), 2);
+    EXPECT_EQ(pane->Mask(), "*.TXT");
+    EXPECT_EQ(Shown(), "--");
+}
+
+TEST_F(ChoicePopupTest, ChoosingAQuickFolderOpensIt)
+{
+    home.AddFolder("C:/WORK");
+    app->WriteProfileString("QuickDir", "DIR04", "C:\\WORK");
+    Popup(1).OpenChoice(kChoiceQuickFolders);
+    Choose(Popup(1), 3);
+    EXPECT_EQ(pane->Folder(), "C:\\WORK");
+    EXPECT_EQ(Shown(), "--");
+}
+
+TEST_F(ChoicePopupTest, ChoicesOfTheLaterSetsHideBothPopups)
+{
+    for (int set : { kChoiceColours, kChoiceFonts }) {
+        Popup(1).OpenChoice(kChoiceManuals);
+        Popup(2).OpenChoice(set);
+        ASSERT_EQ(Shown(), "12");
+        Choose(Popup(2), 1);
+        EXPECT_EQ(Shown(), "--") << set;
+    }
+    Popup(1).OpenChoice(kChoiceManuals);
+    Choose(Popup(1), 1);
+    EXPECT_EQ(Shown(), "--");
+
+    // No item chosen (the selection cleared) changes nothing.
+    Popup(2).OpenChoice(kChoiceColours);
+    Choose(Popup(2), -1);
+    EXPECT_EQ(Shown(), "-2");
+}
+
+TEST_F(ChoicePopupTest, PopupPaintsBackgroundAndThreeBorderRings)
+{
+    app->SetColour(ColourRole::Border, platform::Rgb(255, 0, 0));
+    app->SetColour(ColourRole::Background, platform::Rgb(0, 0, 255));
+    Popup(2).OpenChoice(kChoiceFonts);
+    const QImage image = Popup(2).grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb blue = qRgb(0, 0, 255);
+    const int w = image.width();
+    const int hgt = image.height();
+    for (int ring = 0; ring < 3; ++ring) {
+        EXPECT_EQ(image.pixel(ring, hgt / 2), red) << ring;
+        EXPECT_EQ(image.pixel(w - 1 - ring, hgt / 2), red) << ring;
+        EXPECT_EQ(image.pixel(w / 2, ring), red) << ring;
+        EXPECT_EQ(image.pixel(w / 2, hgt - 1 - ring), red) << ring;
+    }
+    EXPECT_EQ(image.pixel(3, hgt / 2), blue);
+    EXPECT_EQ(image.pixel(w / 2, hgt - 4), blue); // below the list
+    EXPECT_EQ(image.pixel(5, 5), blue); // left of and above the list
+}
+
+} // namespace

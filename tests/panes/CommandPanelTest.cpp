@@ -1,0 +1,275 @@
+#include "panes/CommandPanel.h"
+
+#include "app/CKorvaApp.h"
+#include "panes/FilePane.h"
+#include "panes/OwnerDrawList.h"
+#include "platform/Profile.h"
+#include "support/PaneFixture.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Items(const OwnerDrawList& list)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < list.GetCount(); ++i)
+        items.push_back(list.GetText(i));
+    return items;
+}
+
+struct Placement {
+    int x, y, width, height;
+    friend bool operator==(const Placement&, const Placement&) = default;
+};
+
+Placement PlaceOf(const QWidget& widget)
+{
+    const QRect r = widget.geometry();
+    return { r.x(), r.y(), r.width(), r.height() };
+}
+
+void PrintTo(const Placement& p, std::ostream* out)
+{
+    *out << "(" << p.x << ", " << p.y << ", " << p.width << " x " << p.height << ")";
+}
+
+// The command list and the page list as a pane creates them, without an application object.
+struct PanelLists {
+    PanelLists()
+    {
+        commands.Create(&host, kCommandListId, ListVariant::SingleSelection);
+        pages.Create(&host, kPageListId, ListVariant::SingleSelection);
+        host.resize(700, 200);
+    }
+    QWidget host;
+    OwnerDrawList commands { 7, 1, 0, 0, 110, 20, -1, -2 };
+    OwnerDrawList pages { 3, 1, 0, 0, 60, 20, -1, -2 };
+};
+
+TEST(CommandTableTest, CaptionsAreTheExactCp932Bytes)
+{
+    const auto& table = CommandTable();
+    ASSERT_EQ(table.size(), 22u);
+    // "表" ends in 0x5C and "ソ" too: a converter that took them for backslashes would show.
+    EXPECT_EQ(table[0].fullItem, "00/\x89\xE6 \x91\x9C \x95\x5C \x8E\xA6 \x82\x50");
+    EXPECT_EQ(table[9].fullItem, "21/  \x83\x54\x83\x93\x83\x76\x83\x8B\x8D\xEC\x90\xAC  ");
+    // "名　前": a full-width blank between the two characters.
+    EXPECT_EQ(table[18].fullItem, "17/\x83\x5C\x81\x5B\x83\x67\x81\x45\x96\xBC\x81\x40\x91\x4F");
+    EXPECT_EQ(table[9].numberItem, "21/");
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(table[i].fullItem.compare(0, 3, table[i].numberItem), 0) << i;
+        EXPECT_EQ(CommandOfItem(table[i].fullItem), table[i].number) << i;
+    }
+    EXPECT_EQ(CommandPages()[3], "\x83\x5C \x81\x5B \x83\x67");
+}
+
+TEST(CommandTableTest, CommandOfAnItem)
+{
+    const struct {
+        const char* item;
+        int command;
+    } cases[] = {
+        { "00/", 0 },
+        { "21/  x", 21 },
+        { "20", 20 },
+        { "-", -1 },
+        { "", -1 },
+        { "2", -1 },
+        { "22/", -1 }, // beyond the table
+        { "25/", -1 },
+        { "a1/", -1 },
+        { "1a/", -1 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CommandOfItem(c.item), c.command) << '"' << c.item << '"';
+}
+
+TEST(CommandPanelTest, FullFormHasTheCommandsAndFiveBlanks)
+{
+    PanelLists lists;
+    FillCommands(lists.commands, lists.pages, kMenuFormFull);
+    const std::vector<std::string> items = Items(lists.commands);
+    ASSERT_EQ(items.size(), 27u);
+    for (int i = 0; i < 22; ++i)
+        EXPECT_EQ(items[i], CommandTable()[i].fullItem) << i;
+    for (int i = 22; i < 27; ++i)
+        EXPECT_EQ(items[i], "-") << i;
+    EXPECT_EQ(items[9].substr(0, 3), "21/");
+    EXPECT_EQ(items[10].substr(0, 3), "09/");
+    EXPECT_EQ(lists.commands.ColumnWidth(), 110);
+    // Without an application object the row height is the list's item height.
+    EXPECT_EQ(PlaceOf(lists.commands), (Placement { 130, 5, 440, 40 }));
+    EXPECT_EQ(PlaceOf(lists.pages), (Placement { 5, 5, 120, 40 }));
+}
+
+TEST(CommandPanelTest, NumberFormHasTheNumbersAloneAndNoPageList)
+{
+    PanelLists lists;
+    FillCommands(lists.commands, lists.pages, kMenuFormFull);
+    FillCommands(lists.commands, lists.pages, kMenuFormNumbers);
+    const std::vector<std::string> items = Items(lists.commands);
+    ASSERT_EQ(items.size(), 22u);
+    EXPECT_EQ(items[0], "00/");
+    EXPECT_EQ(items[8], "08/");
+    EXPECT_EQ(items[9], "21/");
+    EXPECT_EQ(items[10], "09/");
+    EXPECT_EQ(items[21], "20/");
+    for (const std::string& item : items)
+        EXPECT_EQ(item.size(), 3u) << item;
+    EXPECT_EQ(lists.commands.ColumnWidth(), 25);
+    EXPECT_EQ(PlaceOf(lists.commands), (Placement { 5, 5, 600, 20 }));
+    EXPECT_EQ(lists.pages.width(), 0);
+    EXPECT_EQ(lists.pages.height(), 0);
+}
+
+TEST(CommandPanelTest, AnotherModeLeavesTheListEmptyAndInPlace)
+{
+    PanelLists lists;
+    FillCommands(lists.commands, lists.pages, kMenuFormFull);
+    const Placement before = PlaceOf(lists.commands);
+    for (int mode : { 0, 1, 4, -1 }) {
+        FillCommands(lists.commands, lists.pages, mode);
+        EXPECT_EQ(lists.commands.GetCount(), 0) << mode;
+        EXPECT_EQ(PlaceOf(lists.commands), before) << mode;
+    }
+}
+
+TEST(CommandPanelTest, ToggledFormSwapsTwoAndThreeOnly)
+{
+    EXPECT_EQ(ToggledMenuForm(2), 3);
+    EXPECT_EQ(ToggledMenuForm(3), 2);
+    EXPECT_EQ(ToggledMenuForm(0), 0);
+    EXPECT_EQ(ToggledMenuForm(5), 5);
+}
+
+TEST(CommandPanelTest, PageButtonsBringTheirFirstCommandToTheTop)
+{
+    PanelLists lists;
+    FillCommandPages(lists.pages);
+    EXPECT_EQ(Items(lists.pages),
+        (std::vector<std::string>(CommandPages().begin(), CommandPages().end())));
+    FillCommands(lists.commands, lists.pages, kMenuFormFull);
+    lists.host.show();
+
+    for (int page : { 0, 1, 2, 3 }) {
+        ShowCommandPage(lists.commands, page);
+        EXPECT_EQ(lists.commands.GetTopIndex(), page * 8) << page;
+    }
+    ShowCommandPage(lists.commands, 7); // no such page
+    EXPECT_EQ(lists.commands.GetTopIndex(), 24);
+}
+
+// The last page button shows the blank items at the end of the list: each is painted with its
+// raised frame only, no picture and no text.
+TEST(CommandPanelTest, SortPageShowsTheBlankItems)
+{
+    PanelLists lists;
+    FillCommands(lists.commands, lists.pages, kMenuFormFull);
+    lists.host.show();
+    ShowCommandPage(lists.commands, 3);
+
+    const int top = lists.commands.GetTopIndex();
+    const ListGeometry geometry = lists.commands.Geometry();
+    const int shown = geometry.VisibleRows() * geometry.VisibleColumns();
+    EXPECT_EQ(top, 24) << "the blank items come first";
+    for (int item = 24; item <= 26; ++item) {
+        EXPECT_GE(item, top);
+        EXPECT_LT(item, top + shown) << "item " << item << " top " << top;
+    }
+    const QImage image = lists.commands.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const platform::Rect cell = geometry.ItemRect(24, top);
+    ASSERT_FALSE(cell.IsEmpty());
+    // Inside the frame of a blank item there is only the list's background.
+    const QRgb inside = image.pixel(cell.left + 6, cell.top + 6);
+    for (int y = cell.top + 4; y < cell.bottom - 4; ++y)
+        for (int x = cell.left + 4; x < cell.right - 4; ++x)
+            ASSERT_EQ(image.pixel(x, y), inside) << x << "," << y;
+}
+
+// Two panes of a started application, as the frame holds them.
+class PanesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int n = 0; n < 2; ++n)
+            panes[n] = &f.MakePane(n + 1, 700, 400);
+    }
+
+    PaneFixture f;
+    std::unique_ptr<CKorvaApp>& app = f.app;
+    FilePane* panes[2] = {};
+};
+
+TEST_F(PanesTest, TogglingTwiceReturnsBothPanelsToTheirFirstFormAndPlace)
+{
+    ASSERT_EQ(app->MenuDispMode(), kMenuFormFull);
+    std::vector<std::string> firstItems[2];
+    Placement firstPlace[2];
+    Placement firstFileList[2];
+    for (int n = 0; n < 2; ++n) {
+        firstItems[n] = Items(panes[n]->CommandList());
+        firstPlace[n] = PlaceOf(panes[n]->CommandList());
+        firstFileList[n] = PlaceOf(panes[n]->FileList());
+    }
+    ASSERT_EQ(firstItems[0].size(), 27u);
+
+    ToggleMenuForm(*panes[0], *panes[1]);
+    EXPECT_EQ(app->MenuDispMode(), kMenuFormNumbers);
+    const int h = app->MenuRowHeight();
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_EQ(panes[n]->CommandList().GetCount(), 22) << n;
+        EXPECT_EQ(panes[n]->CommandList().GetText(9), "21/") << n;
+        EXPECT_EQ(panes[n]->CommandList().ColumnWidth(), 25) << n;
+        EXPECT_EQ(panes[n]->PageList().width(), 0) << n;
+        // The pane's layout moves the file list up by one row and makes it taller by one.
+        EXPECT_EQ(panes[n]->FileList().y(), firstFileList[n].y - h) << n;
+        EXPECT_EQ(panes[n]->FileList().height(), firstFileList[n].height + h) << n;
+    }
+
+    ToggleMenuForm(*panes[0], *panes[1]);
+    EXPECT_EQ(app->MenuDispMode(), kMenuFormFull);
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_EQ(Items(panes[n]->CommandList()), firstItems[n]) << n;
+        EXPECT_EQ(PlaceOf(panes[n]->CommandList()), firstPlace[n]) << n;
+        EXPECT_EQ(PlaceOf(panes[n]->FileList()), firstFileList[n]) << n;
+        EXPECT_EQ(panes[n]->CommandList().ColumnWidth(), 110) << n;
+        EXPECT_GT(panes[n]->PageList().width(), 0) << n;
+    }
+}
+
+TEST_F(PanesTest, ToggleLeavesAnEditedModeAlone)
+{
+    app->SetMenuDispMode(1);
+    ToggleMenuForm(*panes[0], *panes[1]);
+    EXPECT_EQ(app->MenuDispMode(), 1);
+    EXPECT_EQ(panes[0]->CommandList().GetCount(), 0);
+    EXPECT_EQ(panes[1]->CommandList().GetCount(), 0);
+}
+
+TEST_F(PanesTest, PanelsStartedInTheNumberFormShowTheirPageListsAfterAToggle)
+{
+    app->SetMenuDispMode(kMenuFormNumbers);
+    QWidget host;
+    host.resize(700, 400);
+    FilePane pane(&host);
+    pane.SetPaneNumber(1);
+    pane.setGeometry(0, 0, 700, 400);
+    FillCommands(pane.CommandList(), pane.PageList(), app->MenuDispMode());
+    pane.LayoutPane(PaneLayout::Full);
+    host.show();
+    ASSERT_FALSE(pane.CommandList().isHidden());
+    EXPECT_EQ(pane.PageList().width(), 0);
+
+    ToggleMenuForm(pane, *panes[1]);
+    EXPECT_EQ(app->MenuDispMode(), kMenuFormFull);
+    EXPECT_FALSE(pane.PageList().isHidden());
+    EXPECT_GT(pane.PageList().width(), 0);
+    EXPECT_EQ(pane.CommandList().GetCount(), 27);
+}
+
+} // namespace
