@@ -10,6 +10,7 @@
 // temporary KORVA home and call InitInstance without starting an event loop.
 
 #include "app/CKorvaDoc.h"
+#include "model/DragSourceKind.h"
 #include "model/KorvaSettings.h"
 #include "platform/Bitmap.h"
 #include "platform/Dc.h"
@@ -21,16 +22,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-
-// Where the current drag started (set by the drag source, reset to 0 by the drop target).
-enum DragSourceKind : std::int16_t {
-    kDragNone = 0, // none, or another program
-    kDragFileList = 1,
-    kDragGroupEntry = 2, // an entry of the program-group window
-    kDragLauncherPage = 3, // a page (group) of the program-group window
-    kDragMenuEntry = 4, // an entry of the extension menu
-    kDragFolderTree = 5,
-};
 
 class CKorvaApp {
 public:
