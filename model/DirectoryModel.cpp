@@ -3,6 +3,7 @@
 #include "model/EntryOrder.h"
 #include "model/FileEntry.h"
 #include "platform/DosFs.h"
+#include "platform/Text.h"
 
 #include <cctype>
 #include <string>
@@ -20,10 +21,17 @@ bool HasDrive(std::string_view folder)
         && folder[1] == ':';
 }
 
-// A mask may only pick names inside the folder.
+// A mask may only pick names inside the folder. The second byte of a double-byte character
+// ("ソ" is 83 5C) is never taken for "\".
 bool IsNameMask(std::string_view mask)
 {
-    return !mask.empty() && mask.find_first_of("\\/:") == std::string_view::npos;
+    if (mask.empty())
+        return false;
+    for (char separator : { '\\', '/', ':' }) {
+        if (FindChar(mask, separator) != std::string_view::npos)
+            return false;
+    }
+    return true;
 }
 
 EntrySource SourceOf(const DosDirEntry& entry)

@@ -1,6 +1,7 @@
 #include "model/EntryOrder.h"
 
 #include "model/FileEntry.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 
@@ -11,15 +12,37 @@ constexpr std::size_t kExtensionLetterWidth = 3;
 constexpr std::size_t kNameAndExtensionWidth = kEntryNameWidth + kEntryExtensionWidth;
 constexpr std::size_t kDateWidth = 8;
 
-unsigned char Fold(unsigned char c)
-{
-    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
-}
-
 unsigned char ByteAt(std::string_view line, std::size_t column)
 {
     return column < line.size() ? static_cast<unsigned char>(line[column]) : 0;
 }
+
+// The bytes of a line as the orders compare them, column by column from `from` on: ASCII A-Z as
+// a-z, every other byte as it is. Whether a byte is the second byte of a double-byte character
+// (which may lie in 0x41-0x5A and is never folded) depends on everything before it, so the walk
+// starts at the beginning of the line.
+class ComparedBytes {
+public:
+    ComparedBytes(std::string_view line, std::size_t from)
+        : line_(line)
+    {
+        while (column_ < from)
+            Next();
+    }
+
+    unsigned char Next()
+    {
+        unsigned char byte = ByteAt(line_, column_++);
+        bool trail = trail_;
+        trail_ = !trail && platform::IsLeadByte(byte);
+        return !trail && byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
+    }
+
+private:
+    std::string_view line_;
+    std::size_t column_ = 0;
+    bool trail_ = false; // the next byte is the second one of a double-byte character
+};
 
 // The column ranges an order compares, in turn.
 struct Range {
@@ -79,8 +102,9 @@ Key MakeKey(std::string_view line, const Ranges& ranges)
     int count = 0;
     for (const Range& range : { ranges.first, ranges.second }) {
         bool ended = false;
+        ComparedBytes bytes(line, range.from);
         for (std::size_t i = 0; i < range.width; ++i) {
-            unsigned char byte = ended ? 0 : Fold(ByteAt(line, range.from + i));
+            unsigned char byte = ended ? 0 : bytes.Next();
             ended = ended || byte == 0;
             Push(key, byte, count);
         }
@@ -92,9 +116,11 @@ Key MakeKey(std::string_view line, const Ranges& ranges)
 
 int CompareColumns(std::string_view a, std::string_view b, std::size_t from, std::size_t width)
 {
-    for (std::size_t column = from; column < from + width; ++column) {
-        unsigned char x = Fold(ByteAt(a, column));
-        unsigned char y = Fold(ByteAt(b, column));
+    ComparedBytes left(a, from);
+    ComparedBytes right(b, from);
+    for (std::size_t i = 0; i < width; ++i) {
+        unsigned char x = left.Next();
+        unsigned char y = right.Next();
         if (x != y)
             return x < y ? -1 : 1;
         if (x == 0)

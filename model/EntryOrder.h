@@ -24,7 +24,8 @@
 enum class EntryPass { Folders, Files };
 
 // Compares columns [from, from + width) of two lines: <0, 0 or >0. Columns past the end of a line
-// read as zero bytes.
+// read as zero bytes. Which bytes are the second bytes of double-byte characters is read from the
+// start of each line, so a range may begin anywhere.
 int CompareColumns(std::string_view a, std::string_view b, std::size_t from, std::size_t width);
 
 // Compares two lines in `sortMode` (values outside 0-3 order as 0): <0, 0 or >0.

@@ -1,23 +1,17 @@
 #include "model/FolderTreeModel.h"
 
+#include "model/EntryOrder.h"
 #include "platform/Text.h"
 
 #include <algorithm>
 
 namespace {
 
-// Case-insensitive (ASCII) order of at most the first nine bytes, as the tree has always sorted.
+// The order of the file lists' name columns over at most the first nine bytes, as the tree has
+// always sorted: ASCII letters folded, a shorter name before its longer continuations.
 bool NameBefore(const std::string& a, const std::string& b)
 {
-    auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    std::size_t n = std::min<std::size_t>(9, std::max(a.size(), b.size()));
-    for (std::size_t i = 0; i < n; ++i) {
-        int ca = i < a.size() ? fold(static_cast<unsigned char>(a[i])) : -1;
-        int cb = i < b.size() ? fold(static_cast<unsigned char>(b[i])) : -1;
-        if (ca != cb)
-            return ca < cb;
-    }
-    return false;
+    return CompareColumns(a, b, 0, 9) < 0;
 }
 
 bool LiesInside(std::string_view path, std::string_view folder)

@@ -3,6 +3,7 @@
 #include "model/EntryOrder.h"
 #include "model/FileEntry.h"
 #include "platform/DosFs.h"
+#include "platform/Text.h"
 #include "support/TempKorvaHome.h"
 
 #include <algorithm>
@@ -175,13 +176,20 @@ TEST_F(DirectoryModel, MasksSelectFilesButNeverFolders)
     home.AddFile("D:/WORK/AB.JPG");
     home.AddFile("D:/WORK/ABC");
     home.AddFile("D:/WORK/SUB/INNER.BMP");
+    // "ソ" and "表" end in the byte 5C, which is "\" on its own.
+    home.AddFile("D:/WORK/ソ1.TXT");
+    home.AddFile("D:/WORK/表.BMP");
+    const std::string so = platform::Cp932FromUtf8("ソ");
+    const std::string hyo = platform::Cp932FromUtf8("表");
     struct Case {
-        const char* mask;
+        std::string mask;
         std::vector<std::string> files;
     } cases[] = {
-        { "*.*", { "ABC", "A.BMP", "AB.JPG" } },
-        { "*.BMP", { "A.BMP" } },
-        { "*.bmp", { "A.BMP" } },
+        { "*.*", { "ABC", "A.BMP", hyo + ".BMP", "AB.JPG", so + "1.TXT" } },
+        { "*.BMP", { "A.BMP", hyo + ".BMP" } },
+        { "*.bmp", { "A.BMP", hyo + ".BMP" } },
+        { so + "*.*", { so + "1.TXT" } },
+        { hyo + ".BMP", { hyo + ".BMP" } },
         { "A?.*", { "A.BMP", "AB.JPG" } },
         { "*", { "ABC" } },
         { "NONE.*", {} },

@@ -80,6 +80,54 @@ TEST(EntryOrder, PairsCompareAsTheirColumnsSay)
     }
 }
 
+// Katakana whose second byte lies in 0x41-0x5A: "サ" 83 54, "シ" 83 56, "セ" 83 5A; "タ" 83 5E
+// and "ソ" 83 5C have second bytes outside the letters. Folding those second bytes as letters
+// would put サ, シ and セ after タ.
+const std::string kSa = "\x83\x54";
+const std::string kShi = "\x83\x56";
+const std::string kSe = "\x83\x5A";
+const std::string kSo = "\x83\x5C";
+const std::string kTa = "\x83\x5E";
+
+TEST(EntryOrder, SecondBytesOfDoubleByteCharactersCompareByValue)
+{
+    struct Case {
+        const char* what;
+        std::string a;
+        std::string b;
+        int mode;
+        EntryPass pass;
+        int expected;
+    } cases[] = {
+        { "サ before タ by name", File(kSa + ".TXT"), File(kTa + ".TXT"), 1, EntryPass::Files, -1 },
+        { "セ before ソ by name", File(kSe + ".TXT"), File(kSo + ".TXT"), 1, EntryPass::Files, -1 },
+        { "サ before タ by extension then name", File(kSa + ".TXT"), File(kTa + ".TXT"), 0,
+            EntryPass::Files, -1 },
+        { "サ before タ as folders", Folder(kSa), Folder(kTa), 0, EntryPass::Folders, -1 },
+        { "サ before タ as folders by size order", Folder(kSa), Folder(kTa), 2, EntryPass::Folders,
+            -1 },
+        { "in the extension", File("A." + kSa), File("A." + kTa), 0, EntryPass::Files, -1 },
+        { "after an ASCII letter", File("X" + kShi), File("x" + kTa), 1, EntryPass::Files, -1 },
+        { "a letter after a double-byte character still folds", File(kSa + "A"), File(kSa + "a"), 1,
+            EntryPass::Files, 0 },
+        { "half-width katakana are single bytes", File("\xBB\x41"), File("\xBB\x61"), 1,
+            EntryPass::Files, 0 },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Sign(CompareEntries(c.a, c.b, c.mode, c.pass)), c.expected) << c.what;
+        EXPECT_EQ(Sign(CompareEntries(c.b, c.a, c.mode, c.pass)), -c.expected) << c.what;
+        // The packed sort keys must say the same.
+        std::vector<std::uint32_t> order = SortedOrder({ c.b, c.a }, c.mode, c.pass);
+        if (c.expected < 0) {
+            EXPECT_EQ(order, (std::vector<std::uint32_t> { 1, 0 })) << c.what;
+        }
+    }
+    // A range that starts in the middle of a line knows which of its bytes are second bytes.
+    EXPECT_LT(CompareColumns("A" + kSa, "A" + kTa, 2, 1), 0);
+    EXPECT_EQ(CompareColumns("\x83\x83\x41", "\x83\x83\x61", 2, 1), 0)
+        << "after the whole character 83 83, A is a letter again";
+}
+
 TEST(EntryOrder, ColumnsStopAtAZeroByte)
 {
     using namespace std::string_literals;
@@ -94,8 +142,9 @@ TEST(EntryOrder, ColumnsStopAtAZeroByte)
 TEST(EntryOrder, SortedOrderAgreesWithCompareEntries)
 {
     std::mt19937 random(20260);
-    const char* names[] = { "A", "B.BMP", "..", "README", "_X", "ab.bmp", "AB.BMP", "ZZZ", "Z.Z",
-        "-X", "\x83\x5C", "PHOTO", "A.B", "ABCDEFGH.TXT" };
+    const char* names[]
+        = { "A", "B.BMP", "..", "README", "_X", "ab.bmp", "AB.BMP", "ZZZ", "Z.Z", "-X", "\x83\x5C",
+              "\x83\x54", "\x83\x5E\x41", "\x83\x5E\x61", "PHOTO", "A.B", "ABCDEFGH.TXT" };
     std::vector<std::string> lines;
     std::vector<std::uint64_t> sizes;
     for (int i = 0; i < 400; ++i) {

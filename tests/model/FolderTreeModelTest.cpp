@@ -1,5 +1,7 @@
 #include "model/FolderTreeModel.h"
 
+#include "platform/Text.h"
+
 #include <gtest/gtest.h>
 #include <map>
 
@@ -55,6 +57,20 @@ TEST(FolderTreeModel, DeepPathOpensOnlyItsBranchWithConnectorDigits)
     EXPECT_EQ(FolderTreeModel::NameOf(tree.Items()[6]), "SYSTEM");
     EXPECT_EQ(FolderTreeModel::ConnectorsOf(tree.Items()[7]), "110");
     EXPECT_EQ(FolderTreeModel::PathOf(tree.Items()[0]), "C:");
+}
+
+TEST(FolderTreeModel, SubfoldersSortAsTheFileListsDo)
+{
+    // "サ" is 83 54 and "タ" 83 5E: the second bytes compare by value, never as letters; the
+    // ASCII letters after them fold.
+    const std::string sa = platform::Cp932FromUtf8("サ");
+    const std::string ta = platform::Cp932FromUtf8("タ");
+    FakeFolders folders;
+    folders.folders["C:"] = { ta, sa + "B", sa + "a" };
+    FolderTreeModel tree(folders);
+    tree.ShowPath("C:");
+    EXPECT_EQ(tree.Items(),
+        (Items { "111|C:", "0000|C:\\" + sa + "a", "0000|C:\\" + sa + "B", "0001|C:\\" + ta }));
 }
 
 TEST(FolderTreeModel, CollapsingAKeepsItsSiblingThatSharesThePrefix)
