@@ -6,8 +6,10 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <sstream>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +49,33 @@ void MakeFolders(const std::string& path)
         if (slash == std::string::npos)
             break;
     }
+}
+
+// True when `folder` holds an entry whose name is `name` but for the case of ASCII letters.
+bool HoldsNameIgnoringCase(const std::string& folder, std::string_view name)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return false;
+    bool found = false;
+    while (dirent* entry = ::readdir(dir)) {
+        if (::strcasecmp(entry->d_name, std::string(name).c_str()) == 0) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// Makes the native folder of C: and its Windows folder. A Windows folder the user made in
+// another letter case ("windows") is the Windows folder, as DOS paths match it; a second one
+// beside it would split the settings in two.
+void MakeWindowsFolder(const std::string& driveC)
+{
+    MakeFolders(driveC);
+    if (!HoldsNameIgnoringCase(driveC, "WINDOWS"))
+        ::mkdir((driveC + "/WINDOWS").c_str(), 0777);
 }
 
 const char* Environment(const char* name)
@@ -221,7 +250,7 @@ std::vector<DriveMapping> LoadDriveTable()
         AddMediaDrives(table, ParseMounts(ReadWholeFile("/proc/self/mounts")), IsRemovableDevice);
     for (const DriveMapping& drive : table) {
         if (drive.letter == 'C' && drive.nativeRoot == driveC)
-            MakeFolders(driveC + "/WINDOWS");
+            MakeWindowsFolder(driveC);
     }
     return table;
 }

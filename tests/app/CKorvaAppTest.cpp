@@ -294,4 +294,24 @@ TEST_F(KorvaStart, TheApplicationObjectIsFoundWhileItLives)
     EXPECT_EQ(KorvaApp(), nullptr);
 }
 
+TEST_F(KorvaStart, ASettingsFileInALowerCaseWindowsFolderIsUsed)
+{
+    // A user made drive_c/windows/korva.ini by hand; start-up reads it and makes nothing beside.
+    const std::string driveC = home.Root() + "/drive_c";
+    ASSERT_EQ(::rmdir((driveC + "/WINDOWS").c_str()), 0);
+    ASSERT_EQ(::mkdir((driveC + "/windows").c_str(), 0777), 0);
+    std::string file = kFirstRunFile;
+    file.replace(file.find("MenuDispMode=3"), 14, "MenuDispMode=2");
+    std::ofstream(driveC + "/windows/korva.ini", std::ios::binary) << file;
+    platform::ReloadDriveTable();
+
+    CKorvaApp app;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.ProfilePath(), driveC + "/windows/korva.ini");
+    EXPECT_EQ(app.MenuDispMode(), 2);
+    struct stat st;
+    EXPECT_NE(::stat((driveC + "/WINDOWS").c_str(), &st), 0) << "no second Windows folder";
+    EXPECT_EQ(ReadBytes(driveC + "/windows/korva.ini"), file);
+}
+
 } // namespace

@@ -703,4 +703,23 @@ TEST_F(DosFs, WindowsFolderIsMadeWhenMissing)
     EXPECT_EQ(platform::GetFileAttributes("C:\\WINDOWS"), 0x10);
 }
 
+TEST_F(DosFs, AWindowsFolderInAnotherCaseIsTheWindowsFolder)
+{
+    // A user who made drive_c/windows and its korva.ini by hand.
+    for (const char* name : { "windows", "Windows" }) {
+        const std::string driveC = home_.Root() + "/drive_c";
+        ::rmdir((driveC + "/WINDOWS").c_str());
+        ASSERT_EQ(::mkdir((driveC + "/" + name).c_str(), 0777), 0);
+        std::ofstream(driveC + "/" + name + "/korva.ini") << "[TessmereMode]\r\n";
+        platform::ReloadDriveTable();
+        EXPECT_EQ(platform::WindowsFolder(), "C:\\WINDOWS") << name;
+        EXPECT_EQ(Names(FindFiles("C:\\*.*", 0x10)), std::vector<std::string> { "WINDOWS" })
+            << name << ": no second Windows folder";
+        EXPECT_EQ(
+            platform::NativeFromDos("C:\\WINDOWS\\KORVA.INI"), driveC + "/" + name + "/korva.ini");
+        ASSERT_EQ(::unlink((driveC + "/" + name + "/korva.ini").c_str()), 0);
+        ASSERT_EQ(::rmdir((driveC + "/" + name).c_str()), 0);
+    }
+}
+
 } // namespace
