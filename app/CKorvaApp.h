@@ -103,7 +103,7 @@ public:
     void SetResizeState(std::int16_t state) { resizeState_ = state; }
 
 protected:
-    // Step 14: makes the main frame with its panes (CMainFrame).
+    // Makes the main frame with its panes (CMainFrame).
     virtual std::unique_ptr<platform::Window> CreateMainFrame();
 
 private:

@@ -2,9 +2,9 @@
 
 #include "app/CKorvaApp.h"
 
-CKorvaView::CKorvaView(QWidget* parent)
+CKorvaView::CKorvaView(PaneHost& host, QWidget* parent)
     : platform::Window(parent)
-    , pane_(new FilePane(this))
+    , pane_(new FilePane(host, this))
 {
     setFocusPolicy(Qt::StrongFocus);
     pane_->setGeometry(0, 0, 0, 0);

@@ -11,8 +11,8 @@
 class CKorvaView : public platform::Window {
     Q_OBJECT
 public:
-    // Creates the FilePane as a visible child with an empty rectangle.
-    explicit CKorvaView(QWidget* parent = nullptr);
+    // Creates the FilePane, with `host` as its host, as a visible child with an empty rectangle.
+    explicit CKorvaView(PaneHost& host, QWidget* parent = nullptr);
     ~CKorvaView() override;
 
     FilePane& Pane() { return *pane_; }

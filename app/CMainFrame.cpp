@@ -129,19 +129,19 @@ CMainFrame::CMainFrame()
     });
 }
 
-// The auxiliary windows go first, while the panes they serve still exist; then the panes lose
-// their connections to the frame and the trees, and the views go with the splitter.
+// The auxiliary windows go first, while the panes they serve still exist; then the trees lose
+// their connections to the panes, the pane views go while the trees and the frame they report to
+// still exist, and the tree views go with the splitter.
 CMainFrame::~CMainFrame()
 {
     disconnect(focusWatch_);
     DestroyAuxiliaryWindows();
-    for (CKorvaView* view : paneViews_) {
-        view->Pane().SetFolderFollower(nullptr);
-        view->Pane().SetAuxiliaryForwarder(nullptr);
-        view->Pane().SetCaretNameReporter(nullptr);
-    }
     for (CDirView* view : treeViews_)
         view->Frame().SetFolderOpener(nullptr);
+    for (CKorvaView*& view : paneViews_) {
+        delete view;
+        view = nullptr;
+    }
     delete splitter_;
     splitter_ = nullptr;
 }
@@ -249,7 +249,7 @@ void CMainFrame::CreateClient()
 
     for (int row = 0; row < 2; ++row) {
         treeViews_[row] = new CDirView(splitter_);
-        paneViews_[row] = new CKorvaView(splitter_);
+        paneViews_[row] = new CKorvaView(wiring_, splitter_);
     }
     rowIdeal_ = { 400, 100 };
     columnIdeal_ = { 200, 440 };
@@ -259,25 +259,21 @@ void CMainFrame::CreateClient()
         TreeFrame& tree = treeViews_[row]->Frame();
         pane.SetPaneNumber(row + 1);
         tree.SetNumber(row + 1);
-        pane.SetFolderFollower([&tree](std::string_view folder) { tree.Tree().ShowPath(folder); });
         tree.SetFolderOpener([&pane](std::string_view folder) { ChangeFolder(pane, folder); });
-        pane.SetAuxiliaryForwarder(
-            [this](std::uint32_t message, platform::WParam first, platform::LParam second) {
-                OnAuxiliaryMessage(message, first, second);
-            });
-        pane.SetCaretNameReporter([this](std::string_view name) { ShowCaretName(name); });
     }
 }
 
 // The frame's auxiliary windows: the program-group window (given the program folder and the
 // item heights of its three lists), the extension-menu window, the copy window and the plug-in
 // host. They are made here, live as long as the frame and go before it.
+// FIXME: none of the four windows is there yet.
 void CMainFrame::CreateAuxiliaryWindows() { }
 
 void CMainFrame::DestroyAuxiliaryWindows() { }
 
-// Messages a pane passes on to the auxiliary windows. Only closing the main window has a
-// receiver so far; the others reach windows that are not built yet.
+// Messages a pane passes on to the auxiliary windows.
+// FIXME: only closing the main window has a receiver; the program groups, the extension menu and
+// the copy window that the others are for are not there yet.
 void CMainFrame::OnAuxiliaryMessage(std::uint32_t message, platform::WParam, platform::LParam)
 {
     if (message == kPaneCloseMainMessage)
@@ -397,10 +393,18 @@ void CMainFrame::OnCommand(int id)
     case kCmdPreviousPane:
         ActivateNextPane(true);
         break;
-    case kCmdDosPrompt: // the system commands and the program-group window come later
+    case kCmdDosPrompt:
+        // FIXME: starting the user's terminal in the current folder is not there yet.
+        break;
     case kCmdRestartSystem:
+        // FIXME: the restart question and the restart are not there yet.
+        break;
     case kCmdSampleFolder:
+        // FIXME: choosing the sample folder is not there yet.
+        break;
     case kCmdProgramGroups:
+        // FIXME: the program-group window is not there yet.
+        break;
     default:
         break;
     }

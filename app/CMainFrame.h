@@ -13,6 +13,7 @@
 
 #include "app/CDirView.h"
 #include "app/CKorvaView.h"
+#include "app/PaneWiring.h"
 #include "platform/Window.h"
 
 #include <array>
@@ -85,6 +86,11 @@ public:
     // Lays out the bars and the splitter for the current client size; the frame's size handler.
     void RecalcLayout();
 
+    // What the panes hand to the frame through their host: a message for the auxiliary windows,
+    // and the long name of a pane's caret entry for the status bar.
+    void OnAuxiliaryMessage(std::uint32_t message, platform::WParam first, platform::LParam second);
+    void ShowCaretName(std::string_view longName);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -99,13 +105,12 @@ private:
     void CreateStatusBar();
     void LayoutSplitter();
     void ApplyScreenMode();
-    void OnAuxiliaryMessage(std::uint32_t message, platform::WParam first, platform::LParam second);
-    void ShowCaretName(std::string_view longName);
     void ShowAbout();
     // The pane a command acts on: the active file-pane view's own pane; file pane 1 for a tree
     // view.
     FilePane& CommandPane();
 
+    PaneWiring wiring_ { *this };
     int screenMode_ = 0;
     // The splitter's panes, in the order row 0 column 0, row 1 column 0, row 0 column 1, row 1
     // column 1; child windows of the splitter.

@@ -8,6 +8,7 @@
 #include "panes/FilePane.h"
 #include "panes/InfoLabel.h"
 #include "platform/DosFs.h"
+#include "platform/DropFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +42,28 @@ BigFolder& Folder()
     return folder;
 }
 
+// The pane stands alone: what it hands up goes nowhere, so that only the pane itself is timed.
+class QuietPaneHost : public PaneHost {
+public:
+    void RunCommand(FilePane&, Command) override { }
+    void RenameItem(FilePane&, int) override { }
+    std::vector<std::string> StoredChoices(ChoiceSet) override { return {}; }
+    void Choose(FilePane&, ChoiceSet, int) override { }
+    bool EditChoice(ChoiceSet, int, QWidget*) override { return false; }
+    void DropOnDelete(FilePane&, platform::MemoryHandle drop) override
+    {
+        platform::ReleaseDrop(drop);
+    }
+    void DropOnFileList(FilePane&, platform::MemoryHandle drop) override
+    {
+        platform::ReleaseDrop(drop);
+    }
+    void FileDoubleClicked(FilePane&) override { }
+    void FolderChanged(FilePane&, std::string_view) override { }
+    void CaretNameChanged(FilePane&, std::string_view) override { }
+    void ToFrame(FilePane&, std::uint32_t, platform::WParam, platform::LParam) override { }
+};
+
 double LsSeconds()
 {
     static const double seconds = LsLongSeconds(Folder().home.DriveD() + "/BIG");
@@ -55,9 +78,10 @@ void BM_ChangeFolder(benchmark::State& state)
     CKorvaApp app;
     app.InitInstance();
     app.SetResizeState(2);
+    QuietPaneHost paneHost;
     QWidget host;
     host.resize(700, 500);
-    auto* pane = new FilePane(&host);
+    auto* pane = new FilePane(paneHost, &host);
     pane->SetPaneNumber(1);
     pane->setGeometry(0, 0, 700, 500);
     host.show();

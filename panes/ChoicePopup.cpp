@@ -1,11 +1,6 @@
 #include "panes/ChoicePopup.h"
 
 #include "app/CKorvaApp.h"
-#include "fileops/NameDialog.h"
-#include "options/ColourOptions.h"
-#include "options/Manuals.h"
-#include "options/Masks.h"
-#include "options/QuickFolders.h"
 #include "panes/FilePane.h"
 #include "panes/OwnerDrawList.h"
 #include "platform/Text.h"
@@ -38,11 +33,14 @@ constexpr int kPopupOffsetY = 100;
 
 } // namespace
 
+bool IsStoredChoiceSet(int set)
+{
+    return set == kChoiceMasks || set == kChoiceQuickFolders;
+}
+
 std::vector<std::string> ChoiceItems(int set)
 {
     switch (set) {
-    case kChoiceMasks:
-        return MaskValues();
     case kChoiceColours: {
         static const std::vector<std::string> items = Converted(kColourItems);
         return items;
@@ -55,8 +53,6 @@ std::vector<std::string> ChoiceItems(int set)
         static const std::vector<std::string> items = Converted(kManualItems);
         return items;
     }
-    case kChoiceQuickFolders:
-        return QuickFolderValues();
     default:
         return {};
     }
@@ -93,7 +89,10 @@ void ChoicePopup::Fill(int set)
     }
     list.DragAcceptFiles(false);
 
-    for (const std::string& item : ChoiceItems(set))
+    const std::vector<std::string> items = IsStoredChoiceSet(set)
+        ? owner_.Host().StoredChoices(static_cast<ChoiceSet>(set))
+        : ChoiceItems(set);
+    for (const std::string& item : items)
         list.Add(item);
     if (set == kChoiceQuickFolders)
         list.DragAcceptFiles(true);
@@ -160,47 +159,17 @@ void ChoicePopup::Choose(int index)
         return;
     HideBoth();
     owner_.TakeFocus();
-    switch (currentSet_) {
-    case kChoiceManuals:
-        OpenManual(index, owner_);
-        break;
-    case kChoiceQuickFolders:
-        UseQuickFolder(owner_, index);
-        break;
-    case kChoiceMasks:
-        UseMask(owner_, index);
-        break;
-    case kChoiceColours:
-        ChooseColour(index, owner_);
-        break;
-    case kChoiceFonts:
-        ChooseFont(index, owner_);
-        break;
-    default:
-        break;
-    }
+    owner_.Host().Choose(owner_, static_cast<ChoiceSet>(currentSet_), index);
 }
 
 void ChoicePopup::EditItem(int index)
 {
-    if (currentSet_ != kChoiceMasks && currentSet_ != kChoiceQuickFolders)
+    if (!IsStoredChoiceSet(currentSet_))
         return;
     if (index < 0 || index >= list_->GetCount())
         return;
-
-    CKorvaApp* app = KorvaApp();
-    if (app)
-        app->SetDialogOpen(1);
-    std::string value;
-    if (AskName(this, value) == platform::kIdOk) {
-        if (currentSet_ == kChoiceMasks)
-            WriteMask(index, value);
-        else
-            WriteQuickFolder(index, value);
+    if (owner_.Host().EditChoice(static_cast<ChoiceSet>(currentSet_), index, this))
         Fill(currentSet_);
-    }
-    if (app)
-        app->SetDialogOpen(0);
 }
 
 platform::MessageResult ChoicePopup::OnMessage(

@@ -3,8 +3,9 @@
 // ChoicePopup: one of the two small popup windows of a pane that offer a list of choices
 // (manuals, quick folders, masks, colours, fonts). Each pane has popup 1 and popup 2; they are
 // created hidden with the pane and live as long as it. OpenChoice fills a popup with a choice
-// set and shows or hides it; a choice hides both popups and carries out what the set does with
-// it. A right press on an item of the mask set or the quick-folder set edits its stored value.
+// set and shows or hides it; a choice hides both popups and hands the choice to the pane's host,
+// which carries out what the set does with it. A right press on an item of the mask set or the
+// quick-folder set asks the host to edit its stored value.
 
 #include "platform/Window.h"
 
@@ -28,8 +29,11 @@ enum ChoiceSet : int {
     kChoiceQuickFolders = 20, // popup 1: "DIR01" .. "DIR10" of section "QuickDir"
 };
 
-// The items of a choice set (cp932), as the popup lists them; the mask and quick-folder sets
-// are read from the settings file. Empty for an unknown set.
+// The stored sets, whose items the host reads from the settings file: masks and quick folders.
+bool IsStoredChoiceSet(int set);
+
+// The items of a fixed choice set (cp932), as the popup lists them. Empty for the stored sets and
+// for an unknown set.
 std::vector<std::string> ChoiceItems(int set);
 
 class ChoicePopup : public platform::Window {
@@ -50,7 +54,8 @@ public:
     // set is hidden and shown again; a hidden popup is shown.
     void OpenChoice(int set);
 
-    // Sets the current set, fills the list with its items (the quick-folder set alone accepts
+    // Sets the current set, fills the list with its items, those of a stored set as the host
+    // lists them (the quick-folder set alone accepts
     // dropped files), sizes the list to all its items and places the popup relative to the main
     // window: popup 1 at (+150, +100), popup 2 at (+300, +100).
     void Fill(int set);
@@ -60,14 +65,13 @@ public:
     void ShowPopup();
     void HidePopup();
 
-    // Item `index` chosen: hides both popups, gives the focus to the pane and carries out the
-    // set's effect. An index outside the list does nothing.
+    // Item `index` chosen: hides both popups, gives the focus to the pane and hands the choice to
+    // the host. An index outside the list does nothing.
     void Choose(int index);
 
     // The edit request of item `index` (a right press): for the mask set and the quick-folder
-    // set only, asks for a new value with NameDialog (the dialog-open flag set meanwhile) and on
-    // OK stores it and fills the popup again. Other sets and indexes outside the list do
-    // nothing.
+    // set only, hands it to the host and fills the popup again when the host changed the stored
+    // value. Other sets and indexes outside the list do nothing.
     void EditItem(int index);
 
 protected:

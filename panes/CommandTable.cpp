@@ -5,42 +5,43 @@
 namespace {
 
 struct Source {
-    int number;
+    Command command;
     const char* caption; // UTF-8, blanks as the list shows them
 };
 
 // The captions keep their blanks exactly: they centre the texts in the buttons. "名　前" and
 // "日　付" hold a full-width blank.
 constexpr Source kCommands[kCommandCount] = {
-    { 0, "画 像 表 示 １" },
-    { 1, "画 像 表 示 ２" },
-    { 2, "画 像 表 示 ３" },
-    { 3, "画 像 表 示 ４" },
-    { 4, "テキスト表示１" },
-    { 5, "テキスト表示２" },
-    { 6, "テキスト表示３" },
-    { 7, "テキスト表示４" },
-    { 8, " 全サンプル作成 " },
-    { 21, "  サンプル作成  " },
-    { 9, " 全サンプル廃棄 " },
-    { 10, "  全  選  択  " },
-    { 11, "全ファイル選択" },
-    { 12, " フォルダ作成 " },
-    { 13, " 名 前 変 更 " },
-    { 14, " 属 性 変 更 " },
-    { 15, "  再  表  示  " },
-    { 16, "ソート・拡張子" },
-    { 17, "ソート・名　前" },
-    { 18, "ソート・サイズ" },
-    { 19, "ソート・日　付" },
-    { 20, "マ ス ク 指 定" },
+    { Command::PictureView1, "画 像 表 示 １" },
+    { Command::PictureView2, "画 像 表 示 ２" },
+    { Command::PictureView3, "画 像 表 示 ３" },
+    { Command::PictureView4, "画 像 表 示 ４" },
+    { Command::TextView1, "テキスト表示１" },
+    { Command::TextView2, "テキスト表示２" },
+    { Command::TextView3, "テキスト表示３" },
+    { Command::TextView4, "テキスト表示４" },
+    { Command::MakeAllSamples, " 全サンプル作成 " },
+    { Command::MakeSelectedSamples, "  サンプル作成  " },
+    { Command::DiscardAllSamples, " 全サンプル廃棄 " },
+    { Command::SelectAll, "  全  選  択  " },
+    { Command::SelectAllFiles, "全ファイル選択" },
+    { Command::NewFolder, " フォルダ作成 " },
+    { Command::Rename, " 名 前 変 更 " },
+    { Command::ChangeAttributes, " 属 性 変 更 " },
+    { Command::Redisplay, "  再  表  示  " },
+    { Command::SortByExtension, "ソート・拡張子" },
+    { Command::SortByName, "ソート・名　前" },
+    { Command::SortBySize, "ソート・サイズ" },
+    { Command::SortByDate, "ソート・日　付" },
+    { Command::ChooseMask, "マ ス ク 指 定" },
 };
 
 constexpr const char* kPages[kCommandPageCount]
     = { "表示方式", "画像作成", "ファイル", "ソ ー ト" };
 
-std::string NumberItem(int number)
+std::string NumberItem(Command command)
 {
+    const int number = static_cast<int>(command);
     return std::string { static_cast<char>('0' + number / 10), static_cast<char>('0' + number % 10),
         '/' };
 }
@@ -53,21 +54,41 @@ const std::vector<CommandEntry>& CommandTable()
         std::vector<CommandEntry> entries;
         entries.reserve(kCommandCount);
         for (const Source& source : kCommands) {
-            std::string number = NumberItem(source.number);
+            std::string number = NumberItem(source.command);
             entries.push_back(
-                { source.number, number + platform::Cp932FromUtf8(source.caption), number });
+                { source.command, number + platform::Cp932FromUtf8(source.caption), number });
         }
         return entries;
     }();
     return table;
 }
 
-int CommandOfItem(std::string_view item)
+std::optional<Command> CommandOfItem(std::string_view item)
 {
     if (item.size() < 2 || item[0] < '0' || item[0] > '9' || item[1] < '0' || item[1] > '9')
-        return -1;
+        return std::nullopt;
     const int number = (item[0] - '0') * 10 + (item[1] - '0');
-    return number < kCommandCount ? number : -1;
+    if (number >= kCommandCount)
+        return std::nullopt;
+    return static_cast<Command>(number);
+}
+
+std::optional<int> DisplayModeOfCommand(Command command)
+{
+    const int number = static_cast<int>(command);
+    if (number < static_cast<int>(Command::PictureView1)
+        || number > static_cast<int>(Command::TextView4))
+        return std::nullopt;
+    return number - static_cast<int>(Command::PictureView1);
+}
+
+std::optional<int> SortModeOfCommand(Command command)
+{
+    const int number = static_cast<int>(command);
+    if (number < static_cast<int>(Command::SortByExtension)
+        || number > static_cast<int>(Command::SortByDate))
+        return std::nullopt;
+    return number - static_cast<int>(Command::SortByExtension);
 }
 
 const std::array<std::string, kCommandPageCount>& CommandPages()

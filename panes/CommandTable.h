@@ -6,34 +6,35 @@
 // a chosen item is recognised by its first two characters.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Command numbers, as the first two characters of an item give them.
-enum CommandNumber : int {
-    kCommandPicture1 = 0, // SetDisplayMode 0 .. 7 for the commands 00 .. 07
-    kCommandPicture2 = 1,
-    kCommandPicture3 = 2,
-    kCommandPicture4 = 3,
-    kCommandText1 = 4,
-    kCommandText2 = 5,
-    kCommandText3 = 6,
-    kCommandText4 = 7,
-    kCommandMakeAll = 8, // samples of every listed file
-    kCommandDiscardAll = 9, // discard the folder's samples
-    kCommandSelectAll = 10,
-    kCommandSelectAllFiles = 11,
-    kCommandNewFolder = 12,
-    kCommandRename = 13,
-    kCommandAttributes = 14,
-    kCommandRedisplay = 15,
-    kCommandSortExtension = 16, // SortMode 0 .. 3 for the commands 16 .. 19, then redisplay
-    kCommandSortName = 17,
-    kCommandSortSize = 18,
-    kCommandSortDate = 19,
-    kCommandMask = 20, // choice popup 2 with the mask set
-    kCommandMakeSelected = 21, // samples of the selected files
+// The commands of the panel by number, as the first two characters of an item give them.
+enum class Command : int {
+    PictureView1 = 0, // display modes 0 .. 7 for the commands 00 .. 07
+    PictureView2 = 1,
+    PictureView3 = 2,
+    PictureView4 = 3,
+    TextView1 = 4,
+    TextView2 = 5,
+    TextView3 = 6,
+    TextView4 = 7,
+    MakeAllSamples = 8, // samples of every listed file
+    DiscardAllSamples = 9, // discard the folder's samples
+    SelectAll = 10,
+    SelectAllFiles = 11,
+    NewFolder = 12,
+    Rename = 13,
+    ChangeAttributes = 14,
+    Redisplay = 15,
+    SortByExtension = 16, // sort modes 0 .. 3 for the commands 16 .. 19, then redisplay
+    SortByName = 17,
+    SortBySize = 18,
+    SortByDate = 19,
+    ChooseMask = 20, // choice popup 2 with the mask set
+    MakeSelectedSamples = 21, // samples of the selected files
 };
 
 inline constexpr int kCommandCount = 22;
@@ -43,7 +44,7 @@ inline constexpr int kFullFormItemCount = kCommandCount + kBlankCommandItems;
 inline constexpr const char* kBlankCommandItem = "-";
 
 struct CommandEntry {
-    int number = 0; // 0..21
+    Command command = Command::PictureView1;
     std::string fullItem; // cp932: number, "/" and the caption
     std::string numberItem; // number and "/" alone
 };
@@ -51,10 +52,15 @@ struct CommandEntry {
 // The 22 commands in list order (command 21 sits at position 9).
 const std::vector<CommandEntry>& CommandTable();
 
-// The command of an item: its first two characters as a number 00..21, or -1 for a blank
-// item, an item shorter than two characters or one that does not start with two digits, and
-// for numbers beyond the table.
-int CommandOfItem(std::string_view item);
+// The command of an item: its first two characters as a number 00..21; none for a blank item,
+// an item shorter than two characters or one that does not start with two digits, and for
+// numbers beyond the table.
+std::optional<Command> CommandOfItem(std::string_view item);
+
+// The display mode 0..7 that commands 00..07 choose; none for the other commands.
+std::optional<int> DisplayModeOfCommand(Command command);
+// The sort mode 0..3 that commands 16..19 choose; none for the other commands.
+std::optional<int> SortModeOfCommand(Command command);
 
 // The page buttons of list 307 in order, cp932: "表示方式", "画像作成", "ファイル", "ソ ー ト".
 inline constexpr int kCommandPageCount = 4;

@@ -54,8 +54,9 @@ int MenuRowHeightOf(const CKorvaApp* app)
 
 } // namespace
 
-FilePane::FilePane(QWidget* parent)
+FilePane::FilePane(PaneHost& host, QWidget* parent)
     : platform::Window(parent)
+    , host_(host)
 {
     Create();
 }
@@ -87,6 +88,8 @@ void FilePane::Create()
     fileList_->Data().sortMode = 0;
     fileList_->SetDisplayModeValue(5);
     fileList_->SetSampleSize(150, 90);
+    fileList_->SetDropHandler(
+        [this](OwnerDrawList&, platform::MemoryHandle drop) { host_.DropOnFileList(*this, drop); });
 
     std::string current;
     if (platform::GetCurrentFolder(0, current) == 0) {
@@ -117,6 +120,8 @@ void FilePane::Create()
     popup2_ = new ChoicePopup(2, *this);
 
     delButton_ = new DelButton(this);
+    delButton_->SetDropHandler(
+        [this](DelButton&, platform::MemoryHandle drop) { host_.DropOnDelete(*this, drop); });
     delButton_->hide();
 
     creating_ = false;
@@ -340,8 +345,7 @@ platform::MessageResult FilePane::OnMessage(
     case kPaneProgramGroups2Message:
     case kPaneCopyWindowMessage:
     case kPaneCloseMainMessage:
-        if (forwarder_)
-            forwarder_(message, first, second);
+        host_.ToFrame(*this, message, first, second);
         return 0;
     case kPaneNothingMessage:
         return 0;
@@ -359,7 +363,7 @@ platform::MessageResult FilePane::OnMessage(
         }
         return 0;
     case kPaneRenameMessage:
-        RenameItem(platform::SignedParam(first));
+        host_.RenameItem(*this, platform::SignedParam(first));
         return 0;
     default:
         return platform::Window::OnMessage(message, first, second);
@@ -369,8 +373,8 @@ platform::MessageResult FilePane::OnMessage(
 void FilePane::OnListNotify(int id, int code)
 {
     if (code == kNotifyDoubleClick) {
-        if (id == kFileListId && fileDoubleClickHandler_)
-            fileDoubleClickHandler_(*this);
+        if (id == kFileListId)
+            host_.FileDoubleClicked(*this);
         return;
     }
     if (code != kNotifySelChange)
@@ -386,9 +390,8 @@ void FilePane::OnListNotify(int id, int code)
         ChooseDrive();
         break;
     case kCommandListId: {
-        const int command = CommandOfItem(commandList_->GetText(commandList_->GetCurSel()));
-        if (command >= 0)
-            RunCommand(command);
+        if (const auto command = CommandOfItem(commandList_->GetText(commandList_->GetCurSel())))
+            RunCommand(*command);
         break;
     }
     case kPageListId:
@@ -466,63 +469,38 @@ void FilePane::Refresh()
     ChangeFolder(*this, folder_);
 }
 
-void FilePane::RunCommand(int number)
+void FilePane::RunCommand(Command command)
 {
-    if (number >= 0 && number < kDisplayModeCount) {
-        SetDisplayMode(number);
+    if (const auto mode = DisplayModeOfCommand(command)) {
+        SetDisplayMode(*mode);
         HidePopups();
         return;
     }
-    switch (number) {
-    case 8:
-        MakeAllSamples();
-        break;
-    case 21:
-        MakeSelectedSamples();
-        break;
-    case 9:
-        DiscardAllSamples();
-        break;
-    case 10:
-        SelectAll();
-        break;
-    case 11:
-        SelectAllFiles();
-        break;
-    case 12:
-        NewFolder();
-        break;
-    case 13:
-        RenameEntry();
-        break;
-    case 14:
-        ChangeAttributes();
-        break;
-    case 15:
+    if (const auto sortMode = SortModeOfCommand(command)) {
+        fileList_->Data().sortMode = *sortMode;
+        ChangeFolder(*this, "");
+        HidePopups();
+        return;
+    }
+    switch (command) {
+    case Command::Redisplay:
         ChangeFolder(*this, "");
         break;
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-        fileList_->Data().sortMode = number - 16;
-        ChangeFolder(*this, "");
-        break;
-    case 20:
+    case Command::ChooseMask:
         OpenMaskChoices();
         return;
     default:
-        return;
+        host_.RunCommand(*this, command);
+        break;
     }
     HidePopups();
 }
 
-// --- hooks -----------------------------------------------------------------------------------
+// --- the host --------------------------------------------------------------------------------
 
-void FilePane::FollowFolder(std::string_view folder) const
+void FilePane::FollowFolder(std::string_view folder)
 {
-    if (folderFollower_)
-        folderFollower_(folder);
+    host_.FolderChanged(*this, folder);
 }
 
 std::string FilePane::CaretLongName() const
@@ -537,23 +515,13 @@ std::string FilePane::CaretLongName() const
     return platform::LongNameOf(folder_ + "\\" + entry.FileName());
 }
 
-void FilePane::ReportCaretName() const
+void FilePane::ReportCaretName()
 {
-    if (caretNameReporter_)
-        caretNameReporter_(CaretLongName());
+    host_.CaretNameChanged(*this, CaretLongName());
 }
 
-// --- commands carried out by later parts -----------------------------------------------------
+// --- the popups of a command and a navigation button ----------------------------------------
 
-void FilePane::MakeAllSamples() { }
-void FilePane::MakeSelectedSamples() { }
-void FilePane::DiscardAllSamples() { }
-void FilePane::SelectAll() { }
-void FilePane::SelectAllFiles() { }
-void FilePane::NewFolder() { }
-void FilePane::RenameEntry() { }
-void FilePane::ChangeAttributes() { }
-void FilePane::RenameItem(int) { }
 void FilePane::OpenMaskChoices()
 {
     popup2_->OpenChoice(kChoiceMasks);

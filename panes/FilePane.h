@@ -5,15 +5,16 @@
 // page buttons), the information bar with the drive usage and the folder, the drive list, the
 // navigation buttons, the delete button and two choice popups. The frame creates two panes,
 // numbers them 1 and 2 and connects each to the folder tree of its screen row through the
-// folder follower.
+// folder follower. What the pane does not carry out itself it hands to its host (PaneHost).
 //
 // Every change of the folder goes through ChangeFolder (panes/ChangeFolder.h).
 
+#include "panes/CommandTable.h"
 #include "panes/OwnerDrawList.h"
+#include "panes/PaneHost.h"
 #include "platform/Window.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,9 +57,11 @@ public:
     // Builds every member as a hidden child: the five lists, the information bar, the two
     // choice popups and the delete button. The folder is the current folder of the current
     // drive, the mask "*.*". The pane lays itself out on size changes once the application's
-    // resize state is above 0.
-    explicit FilePane(QWidget* parent = nullptr);
+    // resize state is above 0. `host` receives what the pane hands up and outlives the pane.
+    explicit FilePane(PaneHost& host, QWidget* parent = nullptr);
     ~FilePane() override;
+
+    PaneHost& Host() const { return host_; }
 
     // 1 or 2, set by the frame after creation (0 until then).
     int PaneNumber() const { return paneNumber_; }
@@ -108,8 +111,9 @@ public:
     // Hides the popups and gives the keyboard focus to the file list: how navigation ends.
     void EndNavigation();
 
-    // Carries out command `number` (00..21) of the command panel, as a choice in list 306 does.
-    void RunCommand(int number);
+    // Carries out a command of the command panel, as a choice in list 306 does: the display
+    // modes, the sort orders, redisplay and the mask popup here, the others through the host.
+    void RunCommand(Command command);
     // Re-reads the pane's folder (0x0407, command 15, the frame's redisplay).
     void Refresh();
     // Navigation button `index` 0..8.
@@ -117,34 +121,12 @@ public:
     // Opens the caret entry of the file list when it is a folder or the parent entry.
     void OpenCaretEntry();
 
-    // The frame's connections. Each is optional; without one the pane does nothing there.
-    // Called by ChangeFolder with the new folder: the tree of the pane's screen row follows.
-    void SetFolderFollower(std::function<void(std::string_view folder)> follower)
-    {
-        folderFollower_ = std::move(follower);
-    }
-    void FollowFolder(std::string_view folder) const;
-    // Receives the messages whose receivers are the frame's auxiliary windows: 0x0403, 0x0404,
-    // 0x0405 (program groups, extension menu), 0x0409 (the copy window) and 0x040D (close the
-    // main window), with their parameters.
-    using MessageForwarder = std::function<void(
-        std::uint32_t message, platform::WParam first, platform::LParam second)>;
-    void SetAuxiliaryForwarder(MessageForwarder forwarder) { forwarder_ = std::move(forwarder); }
-    // Told the long name of the caret entry (the native name behind its 8.3 alias) whenever the
-    // folder has been read or the caret moved; empty when the list is empty.
-    void SetCaretNameReporter(std::function<void(std::string_view longName)> reporter)
-    {
-        caretNameReporter_ = std::move(reporter);
-    }
-    // Called when the file list reports a double click on an item: the extension menu of the
-    // caret file opens (the launcher installs it).
-    void SetFileDoubleClickHandler(std::function<void(FilePane& pane)> handler)
-    {
-        fileDoubleClickHandler_ = std::move(handler);
-    }
+    // Tells the host the new folder; ChangeFolder calls it.
+    void FollowFolder(std::string_view folder);
     // The long name of the caret entry, empty for an empty list or the parent entry.
     std::string CaretLongName() const;
-    void ReportCaretName() const;
+    // Tells the host the long name of the caret entry.
+    void ReportCaretName();
 
     // Creation and show state.
     bool Creating() const { return creating_; }
@@ -173,19 +155,10 @@ private:
     void ShowLabel();
     void HidePopup(int kind);
 
-    // Commands whose actions belong to the sample, selection and file-command parts.
-    void MakeAllSamples();
-    void MakeSelectedSamples();
-    void DiscardAllSamples();
-    void SelectAll();
-    void SelectAllFiles();
-    void NewFolder();
-    void RenameEntry();
-    void ChangeAttributes();
-    void RenameItem(int item);
     void OpenMaskChoices();
     void OpenQuickFolderChoices();
 
+    PaneHost& host_;
     CKorvaApp* application_ = nullptr;
     int paneNumber_ = 0;
     std::string folder_;
@@ -202,9 +175,4 @@ private:
     ChoicePopup* popup1_ = nullptr;
     ChoicePopup* popup2_ = nullptr;
     bool shown_ = false;
-
-    std::function<void(std::string_view)> folderFollower_;
-    MessageForwarder forwarder_;
-    std::function<void(std::string_view)> caretNameReporter_;
-    std::function<void(FilePane&)> fileDoubleClickHandler_;
 };

@@ -492,13 +492,4 @@ TEST_F(MainFrameTest, MenuFormToggleRebuildsBothCommandLists)
     EXPECT_EQ(Pane(1).CommandList().GetCount(), full);
 }
 
-TEST_F(MainFrameTest, CommandsOfLaterPartsDoNothingYet)
-{
-    const std::string folder = Pane(1).Folder();
-    for (int id : { kCmdDosPrompt, kCmdRestartSystem, kCmdSampleFolder, kCmdProgramGroups })
-        frame->Action(id)->trigger();
-    EXPECT_EQ(Pane(1).Folder(), folder);
-    EXPECT_TRUE(frame->isVisible());
-}
-
 } // namespace

@@ -16,7 +16,7 @@ TEST(Views, PaneFollowsItsViewOnlyAfterTheFrameBeganSizing)
     f.app->SetResizeState(0);
     QWidget host;
     host.resize(900, 700);
-    auto* paneView = new CKorvaView(&host);
+    auto* paneView = new CKorvaView(f.recorder, &host);
     auto* treeView = new CDirView(&host);
     host.show();
     QApplication::processEvents();

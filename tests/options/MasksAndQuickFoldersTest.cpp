@@ -2,7 +2,6 @@
 #include "options/QuickFolders.h"
 
 #include "panes/ChangeFolder.h"
-#include "panes/ChoicePopup.h"
 #include "panes/FilePane.h"
 #include "platform/DosFs.h"
 #include "platform/Profile.h"
@@ -120,67 +119,6 @@ TEST_F(MasksAndQuickFoldersTest, QuickFoldersOpenWhatChangeFolderAccepts)
     EXPECT_EQ(pane.FileList().GetCount(), 6);
     UseQuickFolder(pane, 10);
     EXPECT_EQ(pane.Folder(), "C:\\PICS");
-}
-
-} // namespace
-
-namespace {
-
-// The popups as the pane opens them: navigation button 0 and command 20.
-TEST_F(MasksAndQuickFoldersTest, ThePanesPopupsOfferAndUseTheStoredValues)
-{
-    AddSettings("[Mask]\r\nMASK02=*.BMP\r\n[QuickDir]\r\nDIR03=C:\\PICS\\SUB\r\n");
-    FilePane& pane = f.MakePane(1);
-    ChangeFolder(pane, "C:\\PICS");
-    ChoicePopup& quick = *pane.Popup(1);
-    ChoicePopup& masks = *pane.Popup(2);
-    EXPECT_EQ(pane.Popup(3), nullptr);
-    EXPECT_FALSE(quick.IsShown());
-    EXPECT_FALSE(masks.IsShown());
-
-    auto press = [&](int button) {
-        pane.NavigationList().SetCurSel(button);
-        pane.SendMessage(kListNotifyMessage, kNavigationListId, kNotifySelChange << 16);
-    };
-    press(0);
-    EXPECT_TRUE(quick.IsShown());
-    EXPECT_EQ(quick.CurrentSet(), kChoiceQuickFolders);
-    ASSERT_EQ(quick.ChoiceList().GetCount(), 10);
-    EXPECT_EQ(quick.ChoiceList().GetText(2), "C:\\PICS\\SUB");
-    quick.Choose(2);
-    EXPECT_FALSE(quick.IsShown());
-    EXPECT_EQ(pane.Folder(), "C:\\PICS\\SUB");
-
-    pane.RunCommand(20);
-    EXPECT_TRUE(masks.IsShown());
-    EXPECT_EQ(masks.CurrentSet(), kChoiceMasks);
-    ASSERT_EQ(masks.ChoiceList().GetCount(), 15);
-    EXPECT_EQ(masks.ChoiceList().GetText(1), "*.BMP");
-    // Navigation hides the popup again.
-    press(2);
-    EXPECT_FALSE(masks.IsShown());
-    EXPECT_EQ(pane.Folder(), "C:\\PICS");
-
-    pane.RunCommand(20);
-    masks.Choose(1);
-    EXPECT_FALSE(masks.IsShown());
-    EXPECT_EQ(pane.Mask(), "*.BMP");
-    EXPECT_EQ(PaneFixture::Names(pane.FileList()), (Names { "..", "SUB", "A.BMP" }));
-
-    // A press and release that the lists report with -1 hides both popups; so do the other
-    // commands and a drive choice.
-    press(0);
-    pane.SendMessage(kPaneOpenCaretMessage, 0xFFFF, 0);
-    EXPECT_FALSE(quick.IsShown());
-    EXPECT_EQ(pane.Folder(), "C:\\PICS");
-    pane.RunCommand(20);
-    pane.RunCommand(5);
-    EXPECT_FALSE(masks.IsShown());
-    press(0);
-    pane.DriveList().SetCurSel(0);
-    pane.SendMessage(kListNotifyMessage, kDriveListId, kNotifySelChange << 16);
-    EXPECT_FALSE(quick.IsShown());
-    EXPECT_TRUE(pane.FileList().HasFocus());
 }
 
 } // namespace

@@ -49,8 +49,8 @@ protected:
 TEST_F(ChangeFolderTest, UpTheTreeTheCaretLandsOnTheFolderJustLeft)
 {
     FilePane& pane = f.MakePane(1);
-    std::vector<std::string> followed;
-    pane.SetFolderFollower([&](std::string_view folder) { followed.emplace_back(folder); });
+    std::vector<std::string>& followed = f.recorder.folders;
+    followed.clear();
 
     EXPECT_EQ(ChangeFolder(pane, "C:\\A\\B"), 0);
     EXPECT_EQ(pane.Folder(), "C:\\A\\B");
@@ -180,7 +180,7 @@ TEST_F(ChangeFolderTest, RefreshShowsANewlyMadeFile)
 
     // Command 15 too.
     f.home.AddFile("C:/A/B/NEWEST.TXT");
-    pane.RunCommand(15);
+    pane.RunCommand(Command::Redisplay);
     EXPECT_EQ(pane.FileList().GetCount(), 5);
 }
 

@@ -1,11 +1,8 @@
 #include "panes/ChoicePopup.h"
 
 #include "app/CKorvaApp.h"
-#include "fileops/NameDialog.h"
 #include "panes/FilePane.h"
 #include "panes/OwnerDrawList.h"
-#include "platform/Dialog.h"
-#include "platform/Profile.h"
 #include "platform/Text.h"
 #include "support/PaneFixture.h"
 
@@ -19,19 +16,14 @@ namespace {
 
 using platform::Cp932FromUtf8;
 
-std::vector<std::string> Items(const OwnerDrawList& list)
-{
-    std::vector<std::string> items;
-    for (int i = 0; i < list.GetCount(); ++i)
-        items.push_back(list.GetText(i));
-    return items;
-}
-
-// A started application with a pane and its two popups.
+// A started application with a pane and its two popups; the host lists the stored sets as a
+// fresh settings file holds them.
 class ChoicePopupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        host.stored[kChoiceMasks] = std::vector<std::string>(15, "*.*");
+        host.stored[kChoiceQuickFolders] = std::vector<std::string>(10);
         pane = &f.MakePane(1, 700, 400);
         for (int kind = 1; kind <= 2; ++kind) {
             popups[kind - 1] = pane->Popup(kind);
@@ -59,13 +51,8 @@ protected:
         popup.SendMessage(kListNotifyMessage, kChoiceListId, kNotifySelChange << 16);
     }
 
-    std::string Setting(const char* section, const std::string& key)
-    {
-        return app->GetProfileString(section, key, "<missing>");
-    }
-
     PaneFixture f;
-    TempKorvaHome& home = f.home;
+    RecordingPaneHost& host = f.recorder;
     std::unique_ptr<CKorvaApp>& app = f.app;
     FilePane* pane = nullptr;
     ChoicePopup* popups[2] = {};
@@ -108,7 +95,7 @@ TEST_F(ChoicePopupTest, PopupTwoSameSetHidesOtherSetShowsAgain)
     Popup(2).OpenChoice(kChoiceFonts);
     EXPECT_EQ(Shown(), "-2");
     EXPECT_EQ(Popup(2).CurrentSet(), kChoiceFonts);
-    EXPECT_EQ(Items(Popup(2).ChoiceList()),
+    EXPECT_EQ(PaneFixture::Items(Popup(2).ChoiceList()),
         (std::vector<std::string> { Cp932FromUtf8("ファイルフォント"),
             Cp932FromUtf8("メニューフォント大"), Cp932FromUtf8("メニューフォント小") }));
 
@@ -137,40 +124,31 @@ TEST_F(ChoicePopupTest, FixedSetsListTheirItems)
         EXPECT_EQ(items[c.index], Cp932FromUtf8(c.item)) << c.set << " " << c.index;
     }
     EXPECT_TRUE(ChoiceItems(4).empty());
+    // The stored sets are the host's to list.
+    EXPECT_TRUE(ChoiceItems(kChoiceMasks).empty());
+    EXPECT_TRUE(ChoiceItems(kChoiceQuickFolders).empty());
 }
 
-TEST_F(ChoicePopupTest, QuickFolderSetListsAllTenAndAloneAcceptsDrops)
+TEST_F(ChoicePopupTest, StoredSetsListTheHostsItemsAndQuickFoldersAloneAcceptDrops)
 {
-    app->WriteProfileString("QuickDir", "DIR02", "C:\\WINDOWS");
-    app->WriteProfileString("QuickDir", "DIR10", "D:");
-    OwnerDrawList& list = Popup(1).ChoiceList();
-
-    Popup(1).Fill(kChoiceQuickFolders);
     std::vector<std::string> expected(10);
     expected[1] = "C:\\WINDOWS";
     expected[9] = "D:";
-    EXPECT_EQ(Items(list), expected);
+    host.stored[kChoiceQuickFolders] = expected;
+    host.stored[kChoiceMasks] = { "*.TXT", "" };
+    OwnerDrawList& list = Popup(1).ChoiceList();
+
+    Popup(1).Fill(kChoiceQuickFolders);
+    EXPECT_EQ(PaneFixture::Items(list), expected);
     EXPECT_TRUE(list.AcceptsDroppedFiles());
+    Popup(2).Fill(kChoiceMasks);
+    EXPECT_EQ(
+        PaneFixture::Items(Popup(2).ChoiceList()), (std::vector<std::string> { "*.TXT", "" }));
 
     Popup(1).Fill(kChoiceManuals);
     EXPECT_FALSE(list.AcceptsDroppedFiles());
     Popup(2).Fill(kChoiceMasks);
     EXPECT_FALSE(Popup(2).ChoiceList().AcceptsDroppedFiles());
-}
-
-TEST_F(ChoicePopupTest, MaskSetDefaultsToAllFiles)
-{
-    Popup(2).Fill(kChoiceMasks);
-    EXPECT_EQ(Items(Popup(2).ChoiceList()), std::vector<std::string>(15, "*.*"));
-
-    app->WriteProfileString("Mask", "MASK03", "*.TXT");
-    app->WriteProfileString("Mask", "MASK15", "");
-    Popup(2).Fill(kChoiceMasks);
-    const std::vector<std::string> items = Items(Popup(2).ChoiceList());
-    ASSERT_EQ(items.size(), 15u);
-    EXPECT_EQ(items[2], "*.TXT");
-    EXPECT_EQ(items[14], ""); // an empty stored value is listed empty, not as the default
-    EXPECT_EQ(items[3], "*.*");
 }
 
 TEST_F(ChoicePopupTest, PopupIsSizedToItsItemsAndPlacedFromTheMainWindow)
@@ -202,66 +180,43 @@ TEST_F(ChoicePopupTest, PopupIsSizedToItsItemsAndPlacedFromTheMainWindow)
     }
 }
 
-// The edit request of the two stored sets, answered in the NameDialog.
-TEST_F(ChoicePopupTest, EditRequestWritesTheSettingAndRefills)
+// The edit request (a right press) of the two stored sets goes to the host; the popup lists the
+// set anew when the host changed it, and stays shown.
+TEST_F(ChoicePopupTest, EditRequestsOfTheStoredSetsReachTheHost)
 {
     const struct {
         int kind;
-        int set;
+        ChoiceSet set;
         int index;
-        const char* section;
-        const char* key;
-        const char* typed;
+        bool changed;
     } cases[] = {
-        { 2, kChoiceMasks, 3, "Mask", "MASK04", "*.BMP" },
-        { 2, kChoiceMasks, 14, "Mask", "MASK15", "" },
-        { 1, kChoiceQuickFolders, 0, "QuickDir", "DIR01", "C:\\KORVA" },
-        { 1, kChoiceQuickFolders, 9, "QuickDir", "DIR10", "D:\\\x95\x5C" },
+        { 2, kChoiceMasks, 3, true },
+        { 2, kChoiceMasks, 14, false },
+        { 1, kChoiceQuickFolders, 0, true },
+        { 1, kChoiceQuickFolders, 9, false },
     };
     for (const auto& c : cases) {
         ChoicePopup& popup = Popup(c.kind);
         popup.Fill(c.set);
         popup.ShowPopup();
-        int asked = 0;
-        {
-            platform::ScopedModalAnswerer answer([&](platform::Dialog& dialog) {
-                ++asked;
-                EXPECT_NE(dynamic_cast<NameDialog*>(&dialog), nullptr);
-                EXPECT_EQ(app->DialogOpen(), 1);
-                EXPECT_EQ(dialog.ItemText(kNameEditId), ""); // always opened empty
-                dialog.SetItemText(kNameEditId, c.typed);
-                return platform::kIdOk;
-            });
-            popup.SendMessage(kListRightPressMessage, static_cast<platform::WParam>(c.index), 0);
-        }
-        EXPECT_EQ(asked, 1) << c.key;
-        EXPECT_EQ(app->DialogOpen(), 0) << c.key;
-        platform::ForgetProfileCache();
-        EXPECT_EQ(Setting(c.section, c.key), c.typed) << c.key;
+        host.edits.clear();
+        host.editsChange = c.changed;
+        host.editedText = "*.NEW";
+        const std::string before = popup.ChoiceList().GetText(c.index);
+        popup.SendMessage(kListRightPressMessage, static_cast<platform::WParam>(c.index), 0);
+        using Choice = RecordingPaneHost::Choice;
+        EXPECT_EQ(host.edits, (std::vector<Choice> { { c.set, c.index } })) << c.index;
         EXPECT_EQ(popup.CurrentSet(), c.set);
-        EXPECT_EQ(popup.ChoiceList().GetText(c.index), c.typed) << c.key;
-        EXPECT_TRUE(popup.IsShown()) << c.key;
+        EXPECT_EQ(popup.ChoiceList().GetText(c.index), c.changed ? "*.NEW" : before) << c.index;
+        EXPECT_TRUE(popup.IsShown()) << c.index;
     }
 }
 
-TEST_F(ChoicePopupTest, EditRequestCancelledOrOutOfPlaceWritesNothing)
+TEST_F(ChoicePopupTest, EditRequestsOutOfPlaceReachNoHost)
 {
-    int asked = 0;
-    platform::ScopedModalAnswerer answer([&](platform::Dialog& dialog) {
-        ++asked;
-        dialog.SetItemText(kNameEditId, "*.XXX");
-        return platform::kIdCancel;
-    });
-
-    Popup(2).OpenChoice(kChoiceMasks);
-    Popup(2).SendMessage(kListRightPressMessage, 0, 0);
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(app->DialogOpen(), 0);
-    EXPECT_EQ(Setting("Mask", "MASK01"), "<missing>");
-    EXPECT_EQ(Popup(2).ChoiceList().GetText(0), "*.*");
-
     // An index at or beyond the item count, a negative one, and the sets that are not stored
-    // open no dialog.
+    // open no dialog: the host is not asked.
+    Popup(2).OpenChoice(kChoiceMasks);
     Popup(2).SendMessage(kListRightPressMessage, 15, 0);
     Popup(2).SendMessage(kListRightPressMessage, 0xFFFF, 0);
     Popup(2).OpenChoice(kChoiceColours);
@@ -270,31 +225,33 @@ TEST_F(ChoicePopupTest, EditRequestCancelledOrOutOfPlaceWritesNothing)
     Popup(1).SendMessage(kListRightPressMessage, 2, 0);
     Popup(1).OpenChoice(kChoiceQuickFolders);
     Popup(1).SendMessage(kListRightPressMessage, 10, 0);
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(Setting("Mask", "MASK03"), "<missing>");
-    EXPECT_EQ(Setting("QuickDir", "DIR01"), "<missing>");
+    EXPECT_TRUE(host.edits.empty());
 }
 
-TEST_F(ChoicePopupTest, ChoosingAMaskMakesItThePanesMaskAndHidesBoth)
+TEST_F(ChoicePopupTest, AChoiceHidesBothPopupsAndReachesTheHost)
 {
-    app->WriteProfileString("Mask", "MASK03", "*.TXT");
-    Popup(1).OpenChoice(kChoiceManuals);
-    Popup(2).OpenChoice(kChoiceMasks);
-    ASSERT_EQ(Shown(), "12");
-
-    Choose(Popup(2), 2);
-    EXPECT_EQ(pane->Mask(), "*.TXT");
-    EXPECT_EQ(Shown(), "--");
-}
-
-TEST_F(ChoicePopupTest, ChoosingAQuickFolderOpensIt)
-{
-    home.AddFolder("C:/WORK");
-    app->WriteProfileString("QuickDir", "DIR04", "C:\\WORK");
-    Popup(1).OpenChoice(kChoiceQuickFolders);
-    Choose(Popup(1), 3);
-    EXPECT_EQ(pane->Folder(), "C:\\WORK");
-    EXPECT_EQ(Shown(), "--");
+    const struct {
+        ChoiceSet set;
+        int kind;
+        int index;
+    } cases[] = {
+        { kChoiceMasks, 2, 2 },
+        { kChoiceColours, 2, 7 },
+        { kChoiceFonts, 2, 0 },
+        { kChoiceManuals, 1, 8 },
+        { kChoiceQuickFolders, 1, 3 },
+    };
+    using Choice = RecordingPaneHost::Choice;
+    std::vector<Choice> expected;
+    for (const auto& c : cases) {
+        Popup(1).OpenChoice(c.kind == 1 ? c.set : kChoiceManuals);
+        Popup(2).OpenChoice(c.kind == 2 ? c.set : kChoiceMasks);
+        ASSERT_EQ(Shown(), "12") << c.set;
+        Choose(Popup(c.kind), c.index);
+        EXPECT_EQ(Shown(), "--") << c.set;
+        expected.push_back({ c.set, c.index });
+    }
+    EXPECT_EQ(host.choices, expected);
 }
 
 TEST_F(ChoicePopupTest, ChoicesOfTheLaterSetsHideBothPopups)

@@ -14,14 +14,6 @@
 
 namespace {
 
-std::vector<std::string> Items(const OwnerDrawList& list)
-{
-    std::vector<std::string> items;
-    for (int i = 0; i < list.GetCount(); ++i)
-        items.push_back(list.GetText(i));
-    return items;
-}
-
 struct Placement {
     int x, y, width, height;
     friend bool operator==(const Placement&, const Placement&) = default;
@@ -63,7 +55,7 @@ TEST(CommandTableTest, CaptionsAreTheExactCp932Bytes)
     EXPECT_EQ(table[9].numberItem, "21/");
     for (std::size_t i = 0; i < table.size(); ++i) {
         EXPECT_EQ(table[i].fullItem.compare(0, 3, table[i].numberItem), 0) << i;
-        EXPECT_EQ(CommandOfItem(table[i].fullItem), table[i].number) << i;
+        EXPECT_EQ(CommandOfItem(table[i].fullItem), table[i].command) << i;
     }
     EXPECT_EQ(CommandPages()[3], "\x83\x5C \x81\x5B \x83\x67");
 }
@@ -72,18 +64,18 @@ TEST(CommandTableTest, CommandOfAnItem)
 {
     const struct {
         const char* item;
-        int command;
+        std::optional<Command> command;
     } cases[] = {
-        { "00/", 0 },
-        { "21/  x", 21 },
-        { "20", 20 },
-        { "-", -1 },
-        { "", -1 },
-        { "2", -1 },
-        { "22/", -1 }, // beyond the table
-        { "25/", -1 },
-        { "a1/", -1 },
-        { "1a/", -1 },
+        { "00/", Command::PictureView1 },
+        { "21/  x", Command::MakeSelectedSamples },
+        { "20", Command::ChooseMask },
+        { "-", std::nullopt },
+        { "", std::nullopt },
+        { "2", std::nullopt },
+        { "22/", std::nullopt }, // beyond the table
+        { "25/", std::nullopt },
+        { "a1/", std::nullopt },
+        { "1a/", std::nullopt },
     };
     for (const auto& c : cases)
         EXPECT_EQ(CommandOfItem(c.item), c.command) << '"' << c.item << '"';
@@ -93,7 +85,7 @@ TEST(CommandPanelTest, FullFormHasTheCommandsAndFiveBlanks)
 {
     PanelLists lists;
     FillCommands(lists.commands, lists.pages, kMenuFormFull);
-    const std::vector<std::string> items = Items(lists.commands);
+    const std::vector<std::string> items = PaneFixture::Items(lists.commands);
     ASSERT_EQ(items.size(), 27u);
     for (int i = 0; i < 22; ++i)
         EXPECT_EQ(items[i], CommandTable()[i].fullItem) << i;
@@ -112,7 +104,7 @@ TEST(CommandPanelTest, NumberFormHasTheNumbersAloneAndNoPageList)
     PanelLists lists;
     FillCommands(lists.commands, lists.pages, kMenuFormFull);
     FillCommands(lists.commands, lists.pages, kMenuFormNumbers);
-    const std::vector<std::string> items = Items(lists.commands);
+    const std::vector<std::string> items = PaneFixture::Items(lists.commands);
     ASSERT_EQ(items.size(), 22u);
     EXPECT_EQ(items[0], "00/");
     EXPECT_EQ(items[8], "08/");
@@ -151,7 +143,7 @@ TEST(CommandPanelTest, PageButtonsBringTheirFirstCommandToTheTop)
 {
     PanelLists lists;
     FillCommandPages(lists.pages);
-    EXPECT_EQ(Items(lists.pages),
+    EXPECT_EQ(PaneFixture::Items(lists.pages),
         (std::vector<std::string>(CommandPages().begin(), CommandPages().end())));
     FillCommands(lists.commands, lists.pages, kMenuFormFull);
     lists.host.show();
@@ -212,7 +204,7 @@ TEST_F(PanesTest, TogglingTwiceReturnsBothPanelsToTheirFirstFormAndPlace)
     Placement firstPlace[2];
     Placement firstFileList[2];
     for (int n = 0; n < 2; ++n) {
-        firstItems[n] = Items(panes[n]->CommandList());
+        firstItems[n] = PaneFixture::Items(panes[n]->CommandList());
         firstPlace[n] = PlaceOf(panes[n]->CommandList());
         firstFileList[n] = PlaceOf(panes[n]->FileList());
     }
@@ -234,7 +226,7 @@ TEST_F(PanesTest, TogglingTwiceReturnsBothPanelsToTheirFirstFormAndPlace)
     ToggleMenuForm(*panes[0], *panes[1]);
     EXPECT_EQ(app->MenuDispMode(), kMenuFormFull);
     for (int n = 0; n < 2; ++n) {
-        EXPECT_EQ(Items(panes[n]->CommandList()), firstItems[n]) << n;
+        EXPECT_EQ(PaneFixture::Items(panes[n]->CommandList()), firstItems[n]) << n;
         EXPECT_EQ(PlaceOf(panes[n]->CommandList()), firstPlace[n]) << n;
         EXPECT_EQ(PlaceOf(panes[n]->FileList()), firstFileList[n]) << n;
         EXPECT_EQ(panes[n]->CommandList().ColumnWidth(), 110) << n;
@@ -256,7 +248,7 @@ TEST_F(PanesTest, PanelsStartedInTheNumberFormShowTheirPageListsAfterAToggle)
     app->SetMenuDispMode(kMenuFormNumbers);
     QWidget host;
     host.resize(700, 400);
-    FilePane pane(&host);
+    FilePane pane(f.recorder, &host);
     pane.SetPaneNumber(1);
     pane.setGeometry(0, 0, 700, 400);
     FillCommands(pane.CommandList(), pane.PageList(), app->MenuDispMode());

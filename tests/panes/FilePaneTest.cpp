@@ -296,9 +296,15 @@ TEST_F(FilePaneTest, CommandListDispatchesByTheItemNumber)
     choose("16"); // by extension
     EXPECT_EQ(PaneFixture::Names(pane.FileList()), (Names { "..", "B.AAA", "A.ZZZ" }));
 
-    // Blank items and the commands of later parts change nothing here.
+    // Blank items change nothing; the sample, selection and file commands go to the host and
+    // change nothing in the pane.
+    EXPECT_TRUE(f.recorder.commands.empty());
     for (const char* number : { "-", "08", "21", "09", "10", "11", "12", "13", "14" })
         choose(number);
+    EXPECT_EQ(f.recorder.commands,
+        (std::vector<Command> { Command::MakeAllSamples, Command::MakeSelectedSamples,
+            Command::DiscardAllSamples, Command::SelectAll, Command::SelectAllFiles,
+            Command::NewFolder, Command::Rename, Command::ChangeAttributes }));
     EXPECT_EQ(pane.Folder(), "C:\\CMD");
     EXPECT_EQ(pane.FileList().Data().sortMode, 0);
     EXPECT_EQ(pane.FileList().DisplayMode(), 6);
@@ -318,40 +324,36 @@ TEST_F(FilePaneTest, PageButtonsBringTheirFirstCommandToTheTop)
     }
 }
 
-TEST_F(FilePaneTest, MessagesForTheFramesWindowsReachTheForwarder)
+TEST_F(FilePaneTest, MessagesForTheFramesWindowsReachTheHost)
 {
     FilePane& pane = f.MakePane(1);
-    // Without a forwarder nothing happens.
     for (std::uint32_t message : { 0x0403u, 0x0404u, 0x0405u, 0x0406u, 0x0409u, 0x040Du })
         EXPECT_EQ(pane.SendMessage(message, 0, 0), 0);
+    f.recorder.frameMessages.clear();
 
-    using Seen = std::pair<std::uint32_t, int>;
-    std::vector<Seen> seen;
-    pane.SetAuxiliaryForwarder(
-        [&](std::uint32_t message, platform::WParam first, platform::LParam) {
-            seen.push_back({ message, platform::SignedParam(first) });
-        });
     pane.SendMessage(0x0403);
     pane.SendMessage(0x0404);
     pane.SendMessage(0x0405);
-    pane.SendMessage(0x0406); // no action, not forwarded
+    pane.SendMessage(0x0406); // no action, not handed up
     pane.SendMessage(0x0409, 0);
     pane.SendMessage(0x0409, 0xFFFF);
     pane.SendMessage(0x040D);
-    EXPECT_EQ(seen,
+    using Seen = RecordingPaneHost::FrameMessage;
+    EXPECT_EQ(f.recorder.frameMessages,
         (std::vector<Seen> { { 0x0403, 0 }, { 0x0404, 0 }, { 0x0405, 0 }, { 0x0409, 0 },
             { 0x0409, -1 }, { 0x040D, 0 } }));
 }
 
-TEST_F(FilePaneTest, ADoubleClickOnTheFileListReachesItsHandler)
+TEST_F(FilePaneTest, ADoubleClickOnTheFileListAndARenameRequestReachTheHost)
 {
     FilePane& pane = f.MakePane(1);
-    std::vector<FilePane*> clicked;
-    pane.SendMessage(kListNotifyMessage, kFileListId, kNotifyDoubleClick << 16); // no handler
-    pane.SetFileDoubleClickHandler([&](FilePane& p) { clicked.push_back(&p); });
     pane.SendMessage(kListNotifyMessage, kFileListId, kNotifyDoubleClick << 16);
     pane.SendMessage(kListNotifyMessage, kDriveListId, kNotifyDoubleClick << 16);
-    EXPECT_EQ(clicked, (std::vector<FilePane*> { &pane }));
+    EXPECT_EQ(f.recorder.doubleClicked, (std::vector<FilePane*> { &pane }));
+
+    pane.SendMessage(kPaneRenameMessage, 3);
+    pane.SendMessage(kPaneRenameMessage, 0xFFFF);
+    EXPECT_EQ(f.recorder.renamedItems, (std::vector<int> { 3, -1 }));
 }
 
 TEST_F(FilePaneTest, TheCaretEntrysLongNameIsReported)
@@ -359,8 +361,8 @@ TEST_F(FilePaneTest, TheCaretEntrysLongNameIsReported)
     f.home.AddFile("C:/LONG/Holiday Picture.bmp");
     f.home.AddFile("C:/LONG/ZZ.TXT");
     FilePane& pane = f.MakePane(1);
-    std::vector<std::string> reported;
-    pane.SetCaretNameReporter([&](std::string_view name) { reported.emplace_back(name); });
+    std::vector<std::string>& reported = f.recorder.caretNames;
+    reported.clear();
     ChangeFolder(pane, "C:\\LONG");
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported.back(), ""); // the caret is on ".."
@@ -410,18 +412,19 @@ TEST_F(FilePaneTest, DeleteButtonShowsTheBinInASunkenBevel)
     EXPECT_EQ(grab.pixel(37, 5) & 0xFFFFFF, 0xFFFFFFu);
 }
 
-TEST_F(FilePaneTest, DropsOnTheDeleteButtonGoToItsHandler)
+TEST_F(FilePaneTest, DropsOnTheDeleteButtonAndTheFileListReachTheHost)
 {
-    FilePane& pane = f.MakePane(1);
-    int drops = 0;
-    pane.DeleteButton().SetDropHandler([&](DelButton&, platform::MemoryHandle drop) {
-        ++drops;
-        platform::ReleaseDrop(drop);
-    });
-    ASSERT_TRUE(pane.DeleteButton().PostDropFiles(
-        pane.DeleteButton().ClientToScreen(QPoint(5, 5)), "C:", { "A.TXT" }));
+    FilePane& one = f.MakePane(1);
+    FilePane& two = f.MakePane(2);
+    ASSERT_TRUE(one.DeleteButton().PostDropFiles(
+        one.DeleteButton().ClientToScreen(QPoint(5, 5)), "C:", { "A.TXT" }));
+    ASSERT_TRUE(two.FileList().PostDropFiles(
+        two.FileList().ClientToScreen(QPoint(5, 5)), "C:\\PICS", { "B.BMP", "C.BMP" }));
     QApplication::processEvents();
-    EXPECT_EQ(drops, 1);
+    using Drop = RecordingPaneHost::Drop;
+    EXPECT_EQ(f.recorder.deleteDrops, (std::vector<Drop> { { &one, { "C:\\A.TXT" } } }));
+    EXPECT_EQ(f.recorder.fileListDrops,
+        (std::vector<Drop> { { &two, { "C:\\PICS\\B.BMP", "C:\\PICS\\C.BMP" } } }));
 }
 
 } // namespace

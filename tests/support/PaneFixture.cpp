@@ -26,9 +26,14 @@ PaneFixture::~PaneFixture()
 
 FilePane& PaneFixture::MakePane(int number, int width, int height)
 {
+    return MakePane(number, recorder, width, height);
+}
+
+FilePane& PaneFixture::MakePane(int number, PaneHost& paneHost, int width, int height)
+{
     auto host = std::make_unique<QWidget>();
     host->resize(width, height);
-    auto* pane = new FilePane(host.get());
+    auto* pane = new FilePane(paneHost, host.get());
     pane->SetPaneNumber(number);
     pane->setGeometry(0, 0, width, height);
     host->show();
@@ -44,4 +49,12 @@ std::vector<std::string> PaneFixture::Names(OwnerDrawList& list)
     for (int i = 0; i < list.GetCount(); ++i)
         names.push_back(ParseEntry(list.GetText(i)).FileName());
     return names;
+}
+
+std::vector<std::string> PaneFixture::Items(const OwnerDrawList& list)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < list.GetCount(); ++i)
+        items.push_back(list.GetText(i));
+    return items;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 // PaneFixture: a started application object on a temporary KORVA home and one or two file panes
-// in a host window, laid out as the frame would lay them out after its first sizing (resize
-// state 2). The panes are made after the fixture's drives and files so that their drive lists
-// hold those drives:
+// in a host window, handing up to a recording pane host, laid out as the frame would lay them out
+// after its first sizing (resize state 2). The panes are made after the fixture's drives and files
+// so that their drive lists hold those drives:
 //
 //     PaneFixture f;
 //     f.home.AddFile("C:/A/X.TXT");
@@ -12,6 +12,7 @@
 
 #include "app/CKorvaApp.h"
 #include "panes/FilePane.h"
+#include "support/RecordingPaneHost.h"
 #include "support/TempKorvaHome.h"
 
 #include <QWidget>
@@ -23,14 +24,20 @@ struct PaneFixture {
     PaneFixture();
     ~PaneFixture();
 
-    // A pane numbered `number` in its own shown host window of the given client size.
+    // A pane numbered `number` in its own shown host window of the given client size, handing up
+    // to `recorder`.
     FilePane& MakePane(int number, int width = 700, int height = 500);
+    // The same, handing up to `paneHost`.
+    FilePane& MakePane(int number, PaneHost& paneHost, int width = 700, int height = 500);
 
     // The names (name and extension, "." and ".." included) of the entries a list shows, in
     // order.
     static std::vector<std::string> Names(OwnerDrawList& list);
+    // The texts of a list's items, in order.
+    static std::vector<std::string> Items(const OwnerDrawList& list);
 
     TempKorvaHome home;
+    RecordingPaneHost recorder;
     std::unique_ptr<CKorvaApp> app;
     std::vector<std::unique_ptr<QWidget>> hosts;
 };

@@ -1,0 +1,137 @@
+#include "app/PaneWiring.h"
+
+#include "app/CKorvaApp.h"
+#include "app/CMainFrame.h"
+#include "fileops/NameDialog.h"
+#include "options/ColourOptions.h"
+#include "options/Manuals.h"
+#include "options/Masks.h"
+#include "options/QuickFolders.h"
+#include "panes/ChoicePopup.h"
+#include "panes/FilePane.h"
+#include "panes/FolderTree.h"
+#include "panes/TreeFrame.h"
+#include "platform/DropFiles.h"
+
+PaneWiring::PaneWiring(CMainFrame& frame)
+    : frame_(frame)
+{
+}
+
+void PaneWiring::RunCommand(FilePane&, Command command)
+{
+    switch (command) {
+    case Command::MakeAllSamples:
+        // FIXME: making the samples of every listed picture and video is not there yet.
+        break;
+    case Command::MakeSelectedSamples:
+        // FIXME: making the samples of the selected files is not there yet.
+        break;
+    case Command::DiscardAllSamples:
+        // FIXME: discarding the samples of the pane's folder is not there yet.
+        break;
+    case Command::SelectAll:
+        // FIXME: selecting every entry of the file list is not there yet.
+        break;
+    case Command::SelectAllFiles:
+        // FIXME: selecting every file (no folder) of the file list is not there yet.
+        break;
+    case Command::NewFolder:
+        // FIXME: making a folder in the pane's folder is not there yet.
+        break;
+    case Command::Rename:
+        // FIXME: renaming the selected entries is not there yet.
+        break;
+    case Command::ChangeAttributes:
+        // FIXME: changing the attributes of the selected entries is not there yet.
+        break;
+    default:
+        // The pane carries out the display modes, sorting, redisplay and the mask popup itself.
+        break;
+    }
+}
+
+void PaneWiring::RenameItem(FilePane&, int)
+{
+    // FIXME: renaming a file-list item in place is not there yet.
+}
+
+std::vector<std::string> PaneWiring::StoredChoices(ChoiceSet set)
+{
+    if (set == kChoiceMasks)
+        return MaskValues();
+    if (set == kChoiceQuickFolders)
+        return QuickFolderValues();
+    return {};
+}
+
+void PaneWiring::Choose(FilePane& pane, ChoiceSet set, int index)
+{
+    switch (set) {
+    case kChoiceManuals:
+        OpenManual(index, pane);
+        break;
+    case kChoiceQuickFolders:
+        UseQuickFolder(pane, index);
+        break;
+    case kChoiceMasks:
+        UseMask(pane, index);
+        break;
+    case kChoiceColours:
+        ChooseColour(index, pane);
+        break;
+    case kChoiceFonts:
+        ChooseFont(index, pane);
+        break;
+    }
+}
+
+bool PaneWiring::EditChoice(ChoiceSet set, int index, QWidget* owner)
+{
+    if (!IsStoredChoiceSet(set))
+        return false;
+    CKorvaApp* app = KorvaApp();
+    if (app)
+        app->SetDialogOpen(1);
+    std::string value;
+    const bool entered = AskName(owner, value) == platform::kIdOk;
+    if (app)
+        app->SetDialogOpen(0);
+    if (!entered)
+        return false;
+    return set == kChoiceMasks ? WriteMask(index, value) : WriteQuickFolder(index, value);
+}
+
+void PaneWiring::DropOnDelete(FilePane&, platform::MemoryHandle drop)
+{
+    // FIXME: deleting the dropped files is not there yet; the block is released unread.
+    platform::ReleaseDrop(drop);
+}
+
+void PaneWiring::DropOnFileList(FilePane&, platform::MemoryHandle drop)
+{
+    // FIXME: copying and moving the dropped files into the pane's folder is not there yet; the
+    // block is released unread.
+    platform::ReleaseDrop(drop);
+}
+
+void PaneWiring::FileDoubleClicked(FilePane&)
+{
+    // FIXME: the extension menu of the caret file is not there yet.
+}
+
+void PaneWiring::FolderChanged(FilePane& pane, std::string_view folder)
+{
+    frame_.Tree(pane.PaneNumber()).Tree().ShowPath(folder);
+}
+
+void PaneWiring::CaretNameChanged(FilePane&, std::string_view longName)
+{
+    frame_.ShowCaretName(longName);
+}
+
+void PaneWiring::ToFrame(
+    FilePane&, std::uint32_t message, platform::WParam first, platform::LParam second)
+{
+    frame_.OnAuxiliaryMessage(message, first, second);
+}

@@ -1,0 +1,242 @@
+#include "app/PaneWiring.h"
+
+#include "app/CKorvaApp.h"
+#include "app/CMainFrame.h"
+#include "fileops/NameDialog.h"
+#include "panes/ChangeFolder.h"
+#include "panes/ChoicePopup.h"
+#include "panes/FilePane.h"
+#include "panes/OwnerDrawList.h"
+#include "platform/Dialog.h"
+#include "platform/Profile.h"
+#include "support/PaneFixture.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// A started application with a pane that hands up to the main frame's wiring: its popups list
+// the settings file's values, and its choices reach the options.
+class PaneWiringTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = dynamic_cast<CMainFrame*>(app->MainWindow());
+        ASSERT_NE(frame, nullptr);
+        wiring = std::make_unique<PaneWiring>(*frame);
+        pane = &f.MakePane(1, *wiring, 700, 400);
+    }
+
+    ChoicePopup& Popup(int kind) { return *pane->Popup(kind); }
+
+    // Both shown states, as "12", "1-", "-2" or "--".
+    std::string Shown()
+    {
+        std::string shown;
+        shown += Popup(1).IsShown() ? '1' : '-';
+        shown += Popup(2).IsShown() ? '2' : '-';
+        return shown;
+    }
+
+    void Choose(ChoicePopup& popup, int index)
+    {
+        popup.ChoiceList().SetCurSel(index);
+        popup.SendMessage(kListNotifyMessage, kChoiceListId, kNotifySelChange << 16);
+    }
+
+    std::string Setting(const char* section, const std::string& key)
+    {
+        return app->GetProfileString(section, key, "<missing>");
+    }
+
+    // Appends sections to the settings file as a user would edit it.
+    void AddSettings(const std::string& text)
+    {
+        std::ofstream(app->ProfilePath(), std::ios::binary | std::ios::app) << text;
+        platform::ForgetProfileCache();
+    }
+
+    PaneFixture f;
+    TempKorvaHome& home = f.home;
+    std::unique_ptr<CKorvaApp>& app = f.app;
+    CMainFrame* frame = nullptr;
+    std::unique_ptr<PaneWiring> wiring;
+    FilePane* pane = nullptr;
+};
+
+TEST_F(PaneWiringTest, TheQuickFolderSetListsAllTenStoredFolders)
+{
+    app->WriteProfileString("QuickDir", "DIR02", "C:\\WINDOWS");
+    app->WriteProfileString("QuickDir", "DIR10", "D:");
+    OwnerDrawList& list = Popup(1).ChoiceList();
+
+    Popup(1).Fill(kChoiceQuickFolders);
+    std::vector<std::string> expected(10);
+    expected[1] = "C:\\WINDOWS";
+    expected[9] = "D:";
+    EXPECT_EQ(PaneFixture::Items(list), expected);
+}
+
+TEST_F(PaneWiringTest, TheMaskSetListsTheStoredMasksAllFilesWhenMissing)
+{
+    Popup(2).Fill(kChoiceMasks);
+    EXPECT_EQ(PaneFixture::Items(Popup(2).ChoiceList()), std::vector<std::string>(15, "*.*"));
+
+    app->WriteProfileString("Mask", "MASK03", "*.TXT");
+    app->WriteProfileString("Mask", "MASK15", "");
+    Popup(2).Fill(kChoiceMasks);
+    const std::vector<std::string> items = PaneFixture::Items(Popup(2).ChoiceList());
+    ASSERT_EQ(items.size(), 15u);
+    EXPECT_EQ(items[2], "*.TXT");
+    EXPECT_EQ(items[14], ""); // an empty stored value is listed empty, not as the default
+    EXPECT_EQ(items[3], "*.*");
+}
+
+// The edit request of the two stored sets, answered in the NameDialog.
+TEST_F(PaneWiringTest, EditRequestWritesTheSettingAndRefills)
+{
+    const struct {
+        int kind;
+        int set;
+        int index;
+        const char* section;
+        const char* key;
+        const char* typed;
+    } cases[] = {
+        { 2, kChoiceMasks, 3, "Mask", "MASK04", "*.BMP" },
+        { 2, kChoiceMasks, 14, "Mask", "MASK15", "" },
+        { 1, kChoiceQuickFolders, 0, "QuickDir", "DIR01", "C:\\KORVA" },
+        { 1, kChoiceQuickFolders, 9, "QuickDir", "DIR10", "D:\\\x95\x5C" },
+    };
+    for (const auto& c : cases) {
+        ChoicePopup& popup = Popup(c.kind);
+        popup.Fill(c.set);
+        popup.ShowPopup();
+        int asked = 0;
+        {
+            platform::ScopedModalAnswerer answer([&](platform::Dialog& dialog) {
+                ++asked;
+                EXPECT_NE(dynamic_cast<NameDialog*>(&dialog), nullptr);
+                EXPECT_EQ(app->DialogOpen(), 1);
+                EXPECT_EQ(dialog.ItemText(kNameEditId), ""); // always opened empty
+                dialog.SetItemText(kNameEditId, c.typed);
+                return platform::kIdOk;
+            });
+            popup.SendMessage(kListRightPressMessage, static_cast<platform::WParam>(c.index), 0);
+        }
+        EXPECT_EQ(asked, 1) << c.key;
+        EXPECT_EQ(app->DialogOpen(), 0) << c.key;
+        platform::ForgetProfileCache();
+        EXPECT_EQ(Setting(c.section, c.key), c.typed) << c.key;
+        EXPECT_EQ(popup.CurrentSet(), c.set);
+        EXPECT_EQ(popup.ChoiceList().GetText(c.index), c.typed) << c.key;
+        EXPECT_TRUE(popup.IsShown()) << c.key;
+    }
+}
+
+TEST_F(PaneWiringTest, EditRequestCancelledWritesNothing)
+{
+    int asked = 0;
+    platform::ScopedModalAnswerer answer([&](platform::Dialog& dialog) {
+        ++asked;
+        dialog.SetItemText(kNameEditId, "*.XXX");
+        return platform::kIdCancel;
+    });
+
+    Popup(2).OpenChoice(kChoiceMasks);
+    Popup(2).SendMessage(kListRightPressMessage, 0, 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(app->DialogOpen(), 0);
+    EXPECT_EQ(Setting("Mask", "MASK01"), "<missing>");
+    EXPECT_EQ(Popup(2).ChoiceList().GetText(0), "*.*");
+}
+
+TEST_F(PaneWiringTest, ChoosingAMaskMakesItThePanesMaskAndHidesBoth)
+{
+    app->WriteProfileString("Mask", "MASK03", "*.TXT");
+    Popup(1).OpenChoice(kChoiceManuals);
+    Popup(2).OpenChoice(kChoiceMasks);
+    ASSERT_EQ(Shown(), "12");
+
+    Choose(Popup(2), 2);
+    EXPECT_EQ(pane->Mask(), "*.TXT");
+    EXPECT_EQ(Shown(), "--");
+}
+
+TEST_F(PaneWiringTest, ChoosingAQuickFolderOpensIt)
+{
+    home.AddFolder("C:/WORK");
+    app->WriteProfileString("QuickDir", "DIR04", "C:\\WORK");
+    Popup(1).OpenChoice(kChoiceQuickFolders);
+    Choose(Popup(1), 3);
+    EXPECT_EQ(pane->Folder(), "C:\\WORK");
+    EXPECT_EQ(Shown(), "--");
+}
+
+// The popups as the pane opens them: navigation button 0 and command 20.
+TEST_F(PaneWiringTest, ThePanesPopupsOfferAndUseTheStoredValues)
+{
+    home.AddFolder("C:/PICS/SUB");
+    home.AddFile("C:/PICS/A.BMP");
+    home.AddFile("C:/PICS/B.TXT");
+    home.AddFile("C:/PICS/C.TXT");
+    AddSettings("[Mask]\r\nMASK02=*.BMP\r\n[QuickDir]\r\nDIR03=C:\\PICS\\SUB\r\n");
+    ChangeFolder(*pane, "C:\\PICS");
+    ChoicePopup& quick = Popup(1);
+    ChoicePopup& masks = Popup(2);
+    EXPECT_EQ(pane->Popup(3), nullptr);
+    EXPECT_FALSE(quick.IsShown());
+    EXPECT_FALSE(masks.IsShown());
+
+    auto press = [&](int button) {
+        pane->NavigationList().SetCurSel(button);
+        pane->SendMessage(kListNotifyMessage, kNavigationListId, kNotifySelChange << 16);
+    };
+    press(0);
+    EXPECT_TRUE(quick.IsShown());
+    EXPECT_EQ(quick.CurrentSet(), kChoiceQuickFolders);
+    ASSERT_EQ(quick.ChoiceList().GetCount(), 10);
+    EXPECT_EQ(quick.ChoiceList().GetText(2), "C:\\PICS\\SUB");
+    quick.Choose(2);
+    EXPECT_FALSE(quick.IsShown());
+    EXPECT_EQ(pane->Folder(), "C:\\PICS\\SUB");
+
+    pane->RunCommand(Command::ChooseMask);
+    EXPECT_TRUE(masks.IsShown());
+    EXPECT_EQ(masks.CurrentSet(), kChoiceMasks);
+    ASSERT_EQ(masks.ChoiceList().GetCount(), 15);
+    EXPECT_EQ(masks.ChoiceList().GetText(1), "*.BMP");
+    // Navigation hides the popup again.
+    press(2);
+    EXPECT_FALSE(masks.IsShown());
+    EXPECT_EQ(pane->Folder(), "C:\\PICS");
+
+    pane->RunCommand(Command::ChooseMask);
+    masks.Choose(1);
+    EXPECT_FALSE(masks.IsShown());
+    EXPECT_EQ(pane->Mask(), "*.BMP");
+    EXPECT_EQ(PaneFixture::Names(pane->FileList()), (Names { "..", "SUB", "A.BMP" }));
+
+    // A press and release that the lists report with -1 hides both popups; so do the other
+    // commands and a drive choice.
+    press(0);
+    pane->SendMessage(kPaneOpenCaretMessage, 0xFFFF, 0);
+    EXPECT_FALSE(quick.IsShown());
+    EXPECT_EQ(pane->Folder(), "C:\\PICS");
+    pane->RunCommand(Command::ChooseMask);
+    pane->RunCommand(Command::TextView2);
+    EXPECT_FALSE(masks.IsShown());
+    press(0);
+    pane->DriveList().SetCurSel(0);
+    pane->SendMessage(kListNotifyMessage, kDriveListId, kNotifySelChange << 16);
+    EXPECT_FALSE(quick.IsShown());
+    EXPECT_TRUE(pane->FileList().HasFocus());
+}
+
+} // namespace
