@@ -27,12 +27,12 @@ int AppListEnvironment::DialogOpen() const
     return app_.DialogOpen();
 }
 
-void AppListEnvironment::SetDragSourceKind(int kind)
+void AppListEnvironment::SetDragSource(DragSourceKind kind)
 {
-    app_.SetDragSource(static_cast<std::int16_t>(kind));
+    app_.SetDragSource(kind);
 }
 
-int AppListEnvironment::DragSourceKind() const
+DragSourceKind AppListEnvironment::DragSource() const
 {
     return app_.DragSource();
 }

@@ -18,8 +18,8 @@ public:
     ListColours Colours() const override;
     platform::Bitmap* PictureStrip() const override;
     int DialogOpen() const override;
-    void SetDragSourceKind(int kind) override;
-    int DragSourceKind() const override;
+    void SetDragSource(DragSourceKind kind) override;
+    DragSourceKind DragSource() const override;
 
 private:
     CKorvaApp& app_;

@@ -78,7 +78,7 @@ bool CKorvaApp::InitInstance()
     dialogText_ = platform::Rgb(0, 0, 0);
 
     // A drop from another program has no drag source inside this one.
-    platform::SetForeignDropHook([this] { dragSource_ = kDragNone; });
+    platform::SetForeignDropHook([this] { dragSource_ = DragSourceKind::None; });
 
     document_.OnNewDocument();
     mainWindow_ = CreateMainFrame();

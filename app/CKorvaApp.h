@@ -96,8 +96,8 @@ public:
     std::int16_t DialogOpen() const { return dialogOpen_; }
     void SetDialogOpen(std::int16_t open) { dialogOpen_ = open; }
 
-    std::int16_t DragSource() const { return dragSource_; }
-    void SetDragSource(std::int16_t kind) { dragSource_ = kind; }
+    DragSourceKind DragSource() const { return dragSource_; }
+    void SetDragSource(DragSourceKind kind) { dragSource_ = kind; }
 
     std::int16_t ResizeState() const { return resizeState_; }
     void SetResizeState(std::int16_t state) { resizeState_ = state; }
@@ -119,7 +119,7 @@ private:
     std::string sampleFolder_;
     std::string programFolder_;
     std::int16_t menuDispMode_ = kDefaultMenuDispMode;
-    std::int16_t dragSource_ = kDragNone;
+    DragSourceKind dragSource_ = DragSourceKind::None;
     std::int16_t resizeState_ = 0;
 
     platform::ColorRef dialogBackground_ = platform::Rgb(192, 192, 192);

@@ -14,6 +14,15 @@ namespace {
 
 constexpr int kRows = 100000;
 
+// The pane's file list in its text mode.
+constexpr ListStyle kFileListStyle {
+    .drawing = DrawingStyle::FileRow,
+    .frame = FrameStyle::FileRow,
+    .focus = FocusTracking::SelectionAndCaret,
+    .drag = DragSourceKind::FileList,
+    .cell = { 160, 25 },
+};
+
 std::vector<std::string> FileRows()
 {
     std::vector<std::string> rows;
@@ -44,7 +53,7 @@ std::unique_ptr<platform::Bitmap> Strip()
 void BM_Add100000Lines(benchmark::State& state)
 {
     for (auto _ : state) {
-        OwnerDrawList list(0, 4, 1, 1, 160, 25, -3, -3);
+        OwnerDrawList list(kFileListStyle);
         list.Create(nullptr, 300, ListVariant::MultipleSelection);
         for (const std::string& row : Rows())
             list.Add(row);
@@ -57,15 +66,15 @@ BENCHMARK(BM_Add100000Lines)->Unit(benchmark::kMillisecond);
 // A pane-sized file list (640 x 480 of 160 x 25 rows: four columns of nineteen rows) in the
 // middle of 100,000 rows.
 struct PagedList {
-    PagedList(int drawingStyle, int frameStyle, int columnWidth, int itemHeight)
-        : list(drawingStyle, frameStyle, 1, 1, columnWidth, itemHeight, -3, -3, &environment)
+    explicit PagedList(const ListStyle& style)
+        : list(style, &environment)
         , image(640, 480, QImage::Format_RGB32)
     {
         strip = Strip();
         environment.strip = strip.get();
         list.Create(nullptr, 300, ListVariant::MultipleSelection);
         list.resize(640, 480);
-        list.SetGeometry(columnWidth, itemHeight);
+        list.SetGeometry(style.cell.cx, style.cell.cy);
         list.Data().SetItems(Rows());
         list.DataChanged();
         list.SetTopIndex(kRows / 2);
@@ -81,7 +90,7 @@ struct PagedList {
 
 void BM_RepaintFullPage(benchmark::State& state)
 {
-    PagedList paged(0, 4, 160, 25);
+    PagedList paged(kFileListStyle);
     for (auto _ : state)
         paged.list.render(&paged.image);
     state.counters["cells"] = paged.list.Geometry().VisibleRows() * 4;
@@ -90,7 +99,7 @@ BENCHMARK(BM_RepaintFullPage)->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollColumnAndRepaint(benchmark::State& state)
 {
-    PagedList paged(0, 4, 160, 25);
+    PagedList paged(kFileListStyle);
     int direction = 1;
     for (auto _ : state) {
         const int before = paged.list.GetTopIndex();
@@ -105,7 +114,13 @@ BENCHMARK(BM_ScrollColumnAndRepaint)->Unit(benchmark::kMicrosecond);
 void BM_RepaintPicturePage(benchmark::State& state)
 {
     // Picture mode 0: 160 x 120 cells, four columns of four rows.
-    PagedList paged(1, 3, 160, 120);
+    PagedList paged({
+        .drawing = DrawingStyle::FileCell,
+        .frame = FrameStyle::FileCell,
+        .focus = FocusTracking::SelectionAndCaret,
+        .drag = DragSourceKind::FileList,
+        .cell = { 160, 120 },
+    });
     for (auto _ : state)
         paged.list.render(&paged.image);
 }

@@ -62,8 +62,11 @@ ChoicePopup::ChoicePopup(int kind, FilePane& owner)
     : platform::Window(&owner, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
     , kind_(kind == 2 ? 2 : 1)
     , owner_(owner)
-    , list_(std::make_unique<OwnerDrawList>(
-          3, 1, 0, 0, kChoiceColumnWidth, kChoiceItemHeight, -3, -3))
+    , list_(std::make_unique<OwnerDrawList>(ListStyle {
+          .drawing = DrawingStyle::TextButton,
+          .frame = FrameStyle::Bevel,
+          .cell = { kChoiceColumnWidth, kChoiceItemHeight },
+      }))
 {
     setWindowTitle(QString());
     list_->Create(this, kChoiceListId, ListVariant::SingleColumn);

@@ -19,22 +19,21 @@
 namespace {
 
 struct DisplayModeStyle {
-    int drawingStyle;
-    int frameStyle;
-    int columnWidth; // picture modes; text modes measure theirs
-    int itemHeight;
-    int letters; // text modes: the columns shown, from column 6 of the entry line
+    DrawingStyle drawing = DrawingStyle::FileRow;
+    FrameStyle frame = FrameStyle::FileRow;
+    platform::Size cell {}; // picture modes; text modes measure theirs
+    int letters = 0; // text modes: the columns shown, from column 6 of the entry line
 };
 
 constexpr DisplayModeStyle kDisplayModes[kDisplayModeCount] = {
-    { 1, 3, 160, 120, 0 },
-    { 1, 3, 140, 120, 0 },
-    { 1, 3, 120, 120, 0 },
-    { 1, 3, 100, 100, 0 },
-    { 0, 4, 0, 0, 13 },
-    { 0, 4, 0, 0, 22 },
-    { 0, 4, 0, 0, 31 },
-    { 0, 4, 0, 0, 37 },
+    { .drawing = DrawingStyle::FileCell, .frame = FrameStyle::FileCell, .cell = { 160, 120 } },
+    { .drawing = DrawingStyle::FileCell, .frame = FrameStyle::FileCell, .cell = { 140, 120 } },
+    { .drawing = DrawingStyle::FileCell, .frame = FrameStyle::FileCell, .cell = { 120, 120 } },
+    { .drawing = DrawingStyle::FileCell, .frame = FrameStyle::FileCell, .cell = { 100, 100 } },
+    { .drawing = DrawingStyle::FileRow, .frame = FrameStyle::FileRow, .letters = 13 },
+    { .drawing = DrawingStyle::FileRow, .frame = FrameStyle::FileRow, .letters = 22 },
+    { .drawing = DrawingStyle::FileRow, .frame = FrameStyle::FileRow, .letters = 31 },
+    { .drawing = DrawingStyle::FileRow, .frame = FrameStyle::FileRow, .letters = 37 },
 };
 
 bool IsPictureMode(int mode)
@@ -63,12 +62,10 @@ FilePane::FilePane(PaneHost& host, QWidget* parent)
 
 FilePane::~FilePane() = default;
 
-void FilePane::CreateList(std::unique_ptr<OwnerDrawList>& list, int id, ListVariant variant,
-    int drawingStyle, int frameStyle, int focusTracking, int dragKind, int columnWidth,
-    int itemHeight, int insetX, int insetY)
+void FilePane::CreateList(
+    std::unique_ptr<OwnerDrawList>& list, int id, ListVariant variant, const ListStyle& style)
 {
-    list = std::make_unique<OwnerDrawList>(
-        drawingStyle, frameStyle, focusTracking, dragKind, columnWidth, itemHeight, insetX, insetY);
+    list = std::make_unique<OwnerDrawList>(style);
     list->Create(this, id, variant);
 }
 
@@ -79,7 +76,14 @@ void FilePane::Create()
     parentView_ = parentWidget();
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    CreateList(fileList_, kFileListId, ListVariant::MultipleSelection, 0, 4, 1, 1, 160, 25, -3, -3);
+    CreateList(fileList_, kFileListId, ListVariant::MultipleSelection,
+        {
+            .drawing = DrawingStyle::FileRow,
+            .frame = FrameStyle::FileRow,
+            .focus = FocusTracking::SelectionAndCaret,
+            .drag = DragSourceKind::FileList,
+            .cell = { 160, 25 },
+        });
     fileList_->SetHotRect(1, 0, 0, 20, 25);
     if (application_) {
         fileList_->sampleFolder = application_->SampleFolder();
@@ -99,18 +103,38 @@ void FilePane::Create()
     }
     mask_ = "*.*";
 
-    CreateList(navigationList_, kNavigationListId, ListVariant::SingleSelection, 6, 1, 0, 0, 60, 20,
-        -3, -3);
+    CreateList(navigationList_, kNavigationListId, ListVariant::SingleSelection,
+        {
+            .drawing = DrawingStyle::NavigationButton,
+            .frame = FrameStyle::Bevel,
+            .cell = { 60, 20 },
+        });
     for (char digit = '0'; digit <= '8'; ++digit)
         navigationList_->Add(std::string(1, digit));
 
-    CreateList(driveList_, kDriveListId, ListVariant::SingleSelection, 5, 1, 0, 0, 50, 35, -3, -3);
+    CreateList(driveList_, kDriveListId, ListVariant::SingleSelection,
+        {
+            .drawing = DrawingStyle::DriveButton,
+            .frame = FrameStyle::Bevel,
+            .cell = { 50, 35 },
+        });
     FillDriveList();
 
-    CreateList(pageList_, kPageListId, ListVariant::SingleSelection, 3, 1, 0, 0, 60, 20, -1, -2);
+    CreateList(pageList_, kPageListId, ListVariant::SingleSelection,
+        {
+            .drawing = DrawingStyle::TextButton,
+            .frame = FrameStyle::Bevel,
+            .cell = { 60, 20 },
+            .inset = { -1, -2 },
+        });
     FillCommandPages(*pageList_);
-    CreateList(
-        commandList_, kCommandListId, ListVariant::SingleSelection, 7, 1, 0, 0, 110, 20, -1, -2);
+    CreateList(commandList_, kCommandListId, ListVariant::SingleSelection,
+        {
+            .drawing = DrawingStyle::CommandButton,
+            .frame = FrameStyle::Bevel,
+            .cell = { 110, 20 },
+            .inset = { -1, -2 },
+        });
     FillCommands(*commandList_, *pageList_,
         application_ ? application_->MenuDispMode() : kDefaultMenuDispMode);
 
@@ -163,7 +187,7 @@ platform::Size FilePane::DisplayModeCell(int mode) const
         return {};
     const DisplayModeStyle& style = kDisplayModes[mode];
     if (IsPictureMode(mode))
-        return { style.columnWidth, style.itemHeight };
+        return style.cell;
     const platform::Font& font = FileFontOf(application_);
     QImage surface(1, 1, QImage::Format_RGB32);
     platform::Dc dc(&surface);
@@ -184,7 +208,7 @@ void FilePane::SetDisplayMode(int mode)
     if (creating_ || mode < 0 || mode >= kDisplayModeCount)
         return;
     const DisplayModeStyle& style = kDisplayModes[mode];
-    fileList_->SetStyles(style.drawingStyle, style.frameStyle);
+    fileList_->SetStyles(style.drawing, style.frame);
     fileList_->SetDisplayModeValue(mode);
     const platform::Size cell = DisplayModeCell(mode);
     fileList_->SetGeometry(cell.cx, cell.cy);

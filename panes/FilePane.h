@@ -143,9 +143,8 @@ protected:
 
 private:
     void Create();
-    void CreateList(std::unique_ptr<OwnerDrawList>& list, int id, ListVariant variant,
-        int drawingStyle, int frameStyle, int focusTracking, int dragKind, int columnWidth,
-        int itemHeight, int insetX, int insetY);
+    void CreateList(
+        std::unique_ptr<OwnerDrawList>& list, int id, ListVariant variant, const ListStyle& style);
     void FillDriveList();
     void OnListNotify(int id, int code);
     void ChooseDrive();

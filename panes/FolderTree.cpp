@@ -55,7 +55,14 @@ int DrivePictureRow(char letter)
 } // namespace
 
 FolderTree::FolderTree(SubfolderSource* source, ListEnvironment* environment)
-    : OwnerDrawList(4, 0, 0, kFolderTreeDragKind, 0, kFolderTreeItemHeight, 0, 0, environment)
+    : OwnerDrawList(
+        ListStyle {
+            .drawing = DrawingStyle::None,
+            .drag = DragSourceKind::FolderTree,
+            .cell = { 0, kFolderTreeItemHeight },
+            .inset = { 0, 0 },
+        },
+        environment)
     , ownSource_(source ? nullptr : std::make_unique<DiskSubfolders>())
     , model_(source ? *source : *ownSource_)
 {

@@ -19,8 +19,6 @@
 
 inline constexpr int kFolderTreeId = 300;
 inline constexpr int kFolderTreeItemHeight = 18;
-// The tree's own drag kind: the drag-source kind it records is 5.
-inline constexpr int kFolderTreeDragKind = 5;
 
 class FolderTree : public OwnerDrawList {
     Q_OBJECT

@@ -83,5 +83,5 @@ void InfoLabel::OnDropFiles(platform::MemoryHandle drop)
     // there yet; until then a drop is released unread in both modes, as mode 1 always does.
     platform::ReleaseDrop(drop);
     if (CKorvaApp* app = KorvaApp())
-        app->SetDragSource(kDragNone);
+        app->SetDragSource(DragSourceKind::None);
 }

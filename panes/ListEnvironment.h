@@ -5,6 +5,7 @@
 // presses, and the drag-source kind that a drag records for its drop target. The application
 // gives every list one; tests give their own.
 
+#include "model/DragSourceKind.h"
 #include "platform/Dc.h"
 
 namespace platform {
@@ -30,8 +31,8 @@ public:
     virtual platform::Bitmap* PictureStrip() const = 0;
     // 1 while a modal edit dialog or an in-process sample run is active.
     virtual int DialogOpen() const = 0;
-    virtual void SetDragSourceKind(int kind) = 0;
-    virtual int DragSourceKind() const = 0;
+    virtual void SetDragSource(DragSourceKind kind) = 0;
+    virtual DragSourceKind DragSource() const = 0;
 };
 
 // A plain environment holding its values: the default of a list that was given none, and the
@@ -41,11 +42,11 @@ public:
     ListColours Colours() const override { return colours; }
     platform::Bitmap* PictureStrip() const override { return strip; }
     int DialogOpen() const override { return dialogOpen; }
-    void SetDragSourceKind(int kind) override { dragSourceKind = kind; }
-    int DragSourceKind() const override { return dragSourceKind; }
+    void SetDragSource(DragSourceKind kind) override { dragSource = kind; }
+    DragSourceKind DragSource() const override { return dragSource; }
 
     ListColours colours;
     platform::Bitmap* strip = nullptr;
     int dialogOpen = 0;
-    int dragSourceKind = 0;
+    DragSourceKind dragSource = DragSourceKind::None;
 };

@@ -165,7 +165,7 @@ void OwnerDrawList::paintEvent(QPaintEvent* event)
 void OwnerDrawList::PaintItem(const DrawRequest& request)
 {
     lastRequest_ = request;
-    paintState_ = PaintState(focusTracking_ == 1, request.action, request.selected, request.caret);
+    paintState_ = PaintState(style_.focus, request.action, request.selected, request.caret);
     if (data_.Count() == 0 || !request.dc)
         return;
     if (paintState_ % 4 <= 1)
@@ -175,29 +175,29 @@ void OwnerDrawList::PaintItem(const DrawRequest& request)
 
 void OwnerDrawList::PaintContent(const DrawRequest& request)
 {
-    switch (drawingStyle_) {
-    case 0:
+    switch (style_.drawing) {
+    case DrawingStyle::FileRow:
         PaintFileRow(request);
         break;
-    case 1:
+    case DrawingStyle::FileCell:
         PaintFileCell(request);
         break;
-    case 2:
+    case DrawingStyle::ProgramItem:
         PaintProgramItem(request);
         break;
-    case 3:
+    case DrawingStyle::TextButton:
         PaintText(*request.dc, request.rect, {}, GetText(request.item));
         break;
-    case 5:
+    case DrawingStyle::DriveButton:
         PaintDriveButton(request);
         break;
-    case 6:
+    case DrawingStyle::NavigationButton:
         PaintNavigationButton(request);
         break;
-    case 7:
+    case DrawingStyle::CommandButton:
         PaintCommandButton(request);
         break;
-    default:
+    case DrawingStyle::None:
         break;
     }
 }
@@ -212,9 +212,9 @@ void OwnerDrawList::PaintText(Dc& dc, Rect rect, std::string_view attributes, st
     dc.SetBkMode(platform::BackgroundMode::Opaque);
     int dx = 3;
     int dy = 3;
-    if (drawingStyle_ == 0) {
+    if (style_.drawing == DrawingStyle::FileRow) {
         dy = 1;
-    } else if (drawingStyle_ == 1) {
+    } else if (style_.drawing == DrawingStyle::FileCell) {
         rect.Inflate(-1, -1);
         dy = 1;
     } else {
@@ -236,9 +236,9 @@ void OwnerDrawList::PaintFileRow(const DrawRequest& request)
     const Rect& rect = request.rect;
     const std::string line = GetText(request.item);
     const ParsedEntry entry = ParseEntry(line);
-    const IconRegion icon = SmallIcon(itemHeight_, RowIconType(line, entry));
+    const IconRegion icon = SmallIcon(ItemHeight(), RowIconType(line, entry));
     DrawStrip(dc, rect.left + 1, rect.top + 3, icon.size, icon.size, icon.x, icon.y);
-    const Rect textRect { rect.left + itemHeight_, rect.top, rect.right, rect.bottom };
+    const Rect textRect { rect.left + ItemHeight(), rect.top, rect.right, rect.bottom };
     if (!textRect.IsEmpty())
         PaintText(dc, textRect, entry.attributes, entry.display);
 }
@@ -437,16 +437,16 @@ void OwnerDrawList::PaintFrame(const DrawRequest& request)
     const ListGeometry geometry = Geometry();
     const Rect client { 0, 0, geometry.clientWidth, geometry.clientHeight };
     Rect rect = request.rect;
-    rect.Inflate(insetX_, insetY_);
+    rect.Inflate(style_.inset.x, style_.inset.y);
     if (Rect::Intersect(rect, client).IsEmpty())
         return;
     const bool selected = paintState_ % 2 == 0;
     const bool caret = paintState_ >= 4;
-    switch (frameStyle_) {
-    case 1:
+    switch (style_.frame) {
+    case FrameStyle::Bevel:
         BevelFrame(dc, 0, 2, rect, "High", "Nothing", selected ? "Down" : "Up", "In");
         break;
-    case 3: {
+    case FrameStyle::FileCell: {
         const CellAreas areas = FileCellAreas(request.rect, client);
         if (!areas.visible)
             return;
@@ -455,18 +455,18 @@ void OwnerDrawList::PaintFrame(const DrawRequest& request)
         BevelFrame(dc, 0, 2, areas.name, caret ? "Yellow" : "High", "Nothing", "Down", "In");
         break;
     }
-    case 4: {
+    case FrameStyle::FileRow: {
         // File rows are framed on the row itself, not on the inset rectangle: a row is only the
         // font height plus two, so outlines three pixels inside it ran through the text and
         // the icon, and the background-coloured ones erased a line of every name.
         const Rect row = request.rect;
         const platform::ColorRef background = environment_->Colours().background;
         dc.FrameRect(row, platform::Brush(caret ? kYellow : background));
-        const Rect icon { row.left, row.top, row.left + itemHeight_, row.bottom };
+        const Rect icon { row.left, row.top, row.left + ItemHeight(), row.bottom };
         dc.FrameRect(icon, platform::Brush(selected ? kRed : background));
         break;
     }
-    default:
+    case FrameStyle::None:
         break;
     }
 }

@@ -39,6 +39,18 @@ QCursor CursorFromResource(int id)
     return QCursor(QPixmap::fromImage(image), cursor.hotX, cursor.hotY);
 }
 
+// A press and release on one item of these lists is a click that the parent hears of.
+bool ClickNotifies(DragSourceKind kind)
+{
+    return kind == DragSourceKind::FileList || kind == DragSourceKind::MenuEntry;
+}
+
+// The items of these lists are program entries, whose second field is a program path.
+bool CarriesProgramPath(DragSourceKind kind)
+{
+    return kind == DragSourceKind::GroupEntry || kind == DragSourceKind::MenuEntry;
+}
+
 ListLayout LayoutOf(ListVariant variant)
 {
     return variant == ListVariant::SingleColumn ? ListLayout::SingleColumn
@@ -47,25 +59,17 @@ ListLayout LayoutOf(ListVariant variant)
 
 } // namespace
 
-int PaintState(bool focusTracking, DrawAction action, bool selected, bool caret)
+int PaintState(FocusTracking focus, DrawAction action, bool selected, bool caret)
 {
     const bool change = action != DrawAction::DrawEntire;
-    if (!focusTracking)
+    if (focus == FocusTracking::CaretOnly)
         return (caret ? 0 : 1) + (change ? 2 : 0);
     return (selected ? 0 : 1) + (change ? 2 : 0) + (caret ? 4 : 0);
 }
 
-OwnerDrawList::OwnerDrawList(int drawingStyle, int frameStyle, int focusTracking, int dragKind,
-    int columnWidth, int itemHeight, int insetX, int insetY, ListEnvironment* environment)
+OwnerDrawList::OwnerDrawList(const ListStyle& style, ListEnvironment* environment)
     : environment_(environment)
-    , drawingStyle_(drawingStyle)
-    , frameStyle_(frameStyle)
-    , focusTracking_(focusTracking)
-    , dragKind_(dragKind)
-    , itemHeight_(itemHeight)
-    , columnWidth_(columnWidth)
-    , insetX_(insetX)
-    , insetY_(insetY)
+    , style_(style)
 {
     if (!environment_) {
         if (CKorvaApp* app = KorvaApp())
@@ -376,8 +380,7 @@ std::vector<int> OwnerDrawList::GetSelItems() const
 
 void OwnerDrawList::SetGeometry(int columnWidth, int itemHeight)
 {
-    columnWidth_ = columnWidth;
-    itemHeight_ = itemHeight;
+    style_.cell = { columnWidth, itemHeight };
     top_ = Geometry().NormalizeTop(top_, data_.Count());
     DragAcceptFiles(true);
     UpdateScrollBar();
@@ -390,10 +393,10 @@ void OwnerDrawList::SetHotRect(int flag, int left, int top, int right, int botto
     hotRect_ = platform::Rect { left, top, right, bottom };
 }
 
-void OwnerDrawList::SetStyles(int drawingStyle, int frameStyle)
+void OwnerDrawList::SetStyles(DrawingStyle drawing, FrameStyle frame)
 {
-    drawingStyle_ = drawingStyle;
-    frameStyle_ = frameStyle;
+    style_.drawing = drawing;
+    style_.frame = frame;
     update();
 }
 
@@ -436,8 +439,8 @@ ListGeometry OwnerDrawList::Geometry() const
 {
     ListGeometry geometry;
     geometry.layout = LayoutOf(variant_);
-    geometry.columnWidth = columnWidth_;
-    geometry.itemHeight = itemHeight_;
+    geometry.columnWidth = style_.cell.cx;
+    geometry.itemHeight = style_.cell.cy;
     geometry.clientWidth = width() - (scrollBar_ ? scrollBar_->sizeHint().width() : 0);
     geometry.clientHeight = height();
     return geometry;
@@ -542,7 +545,7 @@ void OwnerDrawList::LeftPress(QPoint client, QPoint screen)
         ShowItem(hit.index);
         update();
     }
-    if (dragKind_ == 0)
+    if (style_.drag == DragSourceKind::None)
         return;
     if (!cursorsLoaded_) {
         noDropCursor_ = CursorFromResource(kCursorNoDrop);
@@ -604,7 +607,7 @@ void OwnerDrawList::TrackRelease(QPoint client, QPoint screen)
     EndTracking();
     const int index = HitTest(client.x(), client.y()).index;
     if (index == pressedIndex_) {
-        if (!pressInHotRect_ && (dragKind_ == 1 || dragKind_ == 4) && pressedIndex_ >= 0
+        if (!pressInHotRect_ && ClickNotifies(style_.drag) && pressedIndex_ >= 0
             && pressedIndex_ < data_.Count())
             SendToParent(kListClickMessage, 0, 0);
         return;
@@ -627,8 +630,8 @@ void OwnerDrawList::EndTracking()
 bool OwnerDrawList::BuildDragText(std::string& folder, std::vector<std::string>& names)
 {
     names.clear();
-    switch (dragKind_) {
-    case 1: {
+    switch (style_.drag) {
+    case DragSourceKind::FileList: {
         folder = data_.folder;
         std::vector<int> items = GetSelItems();
         if (items.empty() && data_.Count() > 0)
@@ -636,11 +639,10 @@ bool OwnerDrawList::BuildDragText(std::string& folder, std::vector<std::string>&
         for (int item : items) {
             names.push_back(ParseEntry(data_.Text(item)).FileName());
         }
-        environment_->SetDragSourceKind(1);
         break;
     }
-    case 2:
-    case 4: {
+    case DragSourceKind::GroupEntry:
+    case DragSourceKind::MenuEntry: {
         // The program path is the entry's second field: the text after the first "|", up to
         // the next one when the entry carries parameters or a working folder.
         const std::string text = GetText(GetCurSel());
@@ -656,17 +658,15 @@ bool OwnerDrawList::BuildDragText(std::string& folder, std::vector<std::string>&
             return false;
         folder = path.substr(0, slash);
         names.push_back(path.substr(slash + 1));
-        environment_->SetDragSourceKind(dragKind_);
         break;
     }
-    case 3: {
+    case DragSourceKind::LauncherPage: {
         std::string text = GetText(GetCurSel());
         folder = "PAGE";
         names.push_back(text.empty() ? "****" : text);
-        environment_->SetDragSourceKind(3);
         break;
     }
-    case 5: {
+    case DragSourceKind::FolderTree: {
         // The folder tree: the selected entry's path after its first "|", dropped as its folder
         // part and its last name. The drive entry has no "\" and drops nothing.
         const std::string text = GetText(GetCurSel());
@@ -679,12 +679,12 @@ bool OwnerDrawList::BuildDragText(std::string& folder, std::vector<std::string>&
             return false;
         folder = path.substr(0, slash);
         names.push_back(path.substr(slash + 1));
-        environment_->SetDragSourceKind(5);
         break;
     }
-    default:
+    case DragSourceKind::None:
         return false;
     }
+    environment_->SetDragSource(style_.drag);
     dragText_ = folder;
     for (const std::string& name : names)
         dragText_ += " " + name;
@@ -724,7 +724,7 @@ void OwnerDrawList::RightPress(QPoint client)
     // sends nothing.
     if (hit.index >= 0 && hit.index < data_.Count() && hit.index <= 0x7FFF)
         SendToParent(kListRightPressMessage, static_cast<platform::WParam>(hit.index),
-            (dragKind_ == 2 || dragKind_ == 4) ? 1 : 0);
+            CarriesProgramPath(style_.drag) ? 1 : 0);
 }
 
 void OwnerDrawList::mouseDoubleClickEvent(QMouseEvent* event)

@@ -13,12 +13,15 @@
 // Messages to the parent window:
 //   kListNotifyMessage (first: control id, second: code << 16) with code kNotifySelChange when
 //   the current item changes and kNotifyDoubleClick on a double click on an item;
-//   0x0408 after a press and release on one item outside the hot rect (drag kinds 1 and 4);
-//   0x040C on a right press on an item (first: its index; second: 1 for drag kinds 2 and 4).
+//   0x0408 after a press and release on one item outside the hot rect (drag kinds FileList and
+//   MenuEntry);
+//   0x040C on a right press on an item (first: its index; second: 1 for drag kinds GroupEntry
+//   and MenuEntry).
 
 #include "model/FileListData.h"
 #include "panes/ListEnvironment.h"
 #include "panes/ListGeometry.h"
+#include "panes/ListStyle.h"
 #include "platform/Dc.h"
 #include "platform/Window.h"
 
@@ -61,20 +64,18 @@ struct DrawRequest {
     platform::Rect rect;
 };
 
-// The paint state 0..7 of a request. With focus tracking the state tells selected (even
-// states) from not selected, draw entire (0, 1, 4, 5) from a change (2, 3, 6, 7), and the caret
-// (4..7); without it only the caret counts (0 and 2 with it, 1 and 3 without).
-int PaintState(bool focusTracking, DrawAction action, bool selected, bool caret);
+// The paint state 0..7 of a request. Tracking the selection and the caret, the state tells
+// selected (even states) from not selected, draw entire (0, 1, 4, 5) from a change (2, 3, 6, 7),
+// and the caret (4..7); tracking the caret only, only the caret counts (0 and 2 with it, 1 and
+// 3 without).
+int PaintState(FocusTracking focus, DrawAction action, bool selected, bool caret);
 
 class OwnerDrawList : public platform::Window {
     Q_OBJECT
 public:
-    // Drawing style 0..7, frame style 0..4, focus tracking 0 or 1, drag kind 0..5 (5: the folder
-    // tree), cell size and the frame inset. `environment` is not owned; nullptr takes the
-    // application object's (or plain defaults while there is none).
-    OwnerDrawList(int drawingStyle, int frameStyle, int focusTracking, int dragKind,
-        int columnWidth, int itemHeight, int insetX, int insetY,
-        ListEnvironment* environment = nullptr);
+    // `environment` is not owned; nullptr takes the application object's (or plain defaults
+    // while there is none).
+    explicit OwnerDrawList(const ListStyle& style, ListEnvironment* environment = nullptr);
     ~OwnerDrawList() override;
 
     // Makes the list a hidden child of `parent` with control id `id`.
@@ -128,15 +129,12 @@ public:
     void DataChanged();
 
     // Attributes.
-    int DrawingStyle() const { return drawingStyle_; }
-    int FrameStyle() const { return frameStyle_; }
-    void SetStyles(int drawingStyle, int frameStyle);
+    const ListStyle& Style() const { return style_; }
+    void SetStyles(DrawingStyle drawing, FrameStyle frame);
     int DisplayMode() const { return displayMode_; }
     void SetDisplayModeValue(int mode) { displayMode_ = mode; }
-    int FocusTracking() const { return focusTracking_; }
-    int DragKind() const { return dragKind_; }
-    int ColumnWidth() const { return columnWidth_; }
-    int ItemHeight() const { return itemHeight_; }
+    int ColumnWidth() const { return style_.cell.cx; }
+    int ItemHeight() const { return style_.cell.cy; }
     int HotRectFlag() const { return hotRectFlag_; }
     platform::Rect HotRect() const { return hotRect_; }
     int PaintStateValue() const { return paintState_; }
@@ -227,18 +225,11 @@ private:
     int id_ = 0;
     ListVariant variant_ = ListVariant::SingleSelection;
 
-    int drawingStyle_ = 0;
-    int frameStyle_ = 0;
+    ListStyle style_;
     int displayMode_ = 5;
-    int focusTracking_ = 0;
     int hotRectFlag_ = 0;
     platform::Rect hotRect_;
-    int dragKind_ = 0;
-    int itemHeight_ = 0;
-    int columnWidth_ = 0;
     int paintState_ = 0;
-    int insetX_ = -3;
-    int insetY_ = -3;
     std::string dragText_;
     int sampleWidth_ = 150;
     int sampleHeight_ = 90;

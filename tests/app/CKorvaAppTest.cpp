@@ -134,7 +134,7 @@ TEST_F(KorvaStart, FirstStartWritesExactlyTheDefaults)
     EXPECT_EQ(app.MenuDispMode(), 3);
     EXPECT_EQ(app.ResizeState(), 2) << "the main frame shown at the end has had its first sizing";
     EXPECT_EQ(app.DialogOpen(), 0);
-    EXPECT_EQ(app.DragSource(), kDragNone);
+    EXPECT_EQ(app.DragSource(), DragSourceKind::None);
 
     EXPECT_EQ(app.ProgramFolder(), "C:\\KORVA");
     EXPECT_EQ(app.SampleFolder(), "C:\\KORVA\\TAVREN");

@@ -39,8 +39,18 @@ struct PanelLists {
         host.resize(700, 200);
     }
     QWidget host;
-    OwnerDrawList commands { 7, 1, 0, 0, 110, 20, -1, -2 };
-    OwnerDrawList pages { 3, 1, 0, 0, 60, 20, -1, -2 };
+    OwnerDrawList commands { {
+        .drawing = DrawingStyle::CommandButton,
+        .frame = FrameStyle::Bevel,
+        .cell = { 110, 20 },
+        .inset = { -1, -2 },
+    } };
+    OwnerDrawList pages { {
+        .drawing = DrawingStyle::TextButton,
+        .frame = FrameStyle::Bevel,
+        .cell = { 60, 20 },
+        .inset = { -1, -2 },
+    } };
 };
 
 TEST(CommandTableTest, CaptionsAreTheExactCp932Bytes)

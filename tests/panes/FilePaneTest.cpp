@@ -48,21 +48,31 @@ TEST_F(FilePaneTest, CreationBuildsTheListsWithTheirParameters)
 
     struct {
         OwnerDrawList& list;
-        int id, style, frame, focus, drag;
+        int id;
+        DrawingStyle style;
+        FrameStyle frame;
+        FocusTracking focus;
+        DragSourceKind drag;
         ListVariant variant;
     } lists[] = {
-        { pane.FileList(), 300, 0, 4, 1, 1, ListVariant::MultipleSelection },
-        { pane.NavigationList(), 301, 6, 1, 0, 0, ListVariant::SingleSelection },
-        { pane.DriveList(), 302, 5, 1, 0, 0, ListVariant::SingleSelection },
-        { pane.CommandList(), 306, 7, 1, 0, 0, ListVariant::SingleSelection },
-        { pane.PageList(), 307, 3, 1, 0, 0, ListVariant::SingleSelection },
+        { pane.FileList(), 300, DrawingStyle::FileRow, FrameStyle::FileRow,
+            FocusTracking::SelectionAndCaret, DragSourceKind::FileList,
+            ListVariant::MultipleSelection },
+        { pane.NavigationList(), 301, DrawingStyle::NavigationButton, FrameStyle::Bevel,
+            FocusTracking::CaretOnly, DragSourceKind::None, ListVariant::SingleSelection },
+        { pane.DriveList(), 302, DrawingStyle::DriveButton, FrameStyle::Bevel,
+            FocusTracking::CaretOnly, DragSourceKind::None, ListVariant::SingleSelection },
+        { pane.CommandList(), 306, DrawingStyle::CommandButton, FrameStyle::Bevel,
+            FocusTracking::CaretOnly, DragSourceKind::None, ListVariant::SingleSelection },
+        { pane.PageList(), 307, DrawingStyle::TextButton, FrameStyle::Bevel,
+            FocusTracking::CaretOnly, DragSourceKind::None, ListVariant::SingleSelection },
     };
     for (const auto& l : lists) {
         EXPECT_EQ(l.list.Id(), l.id);
-        EXPECT_EQ(l.list.DrawingStyle(), l.style) << l.id;
-        EXPECT_EQ(l.list.FrameStyle(), l.frame) << l.id;
-        EXPECT_EQ(l.list.FocusTracking(), l.focus) << l.id;
-        EXPECT_EQ(l.list.DragKind(), l.drag) << l.id;
+        EXPECT_EQ(l.list.Style().drawing, l.style) << l.id;
+        EXPECT_EQ(l.list.Style().frame, l.frame) << l.id;
+        EXPECT_EQ(l.list.Style().focus, l.focus) << l.id;
+        EXPECT_EQ(l.list.Style().drag, l.drag) << l.id;
         EXPECT_EQ(l.list.Variant(), l.variant) << l.id;
         EXPECT_EQ(l.list.parentWidget(), &pane) << l.id;
     }
@@ -218,24 +228,27 @@ TEST_F(FilePaneTest, DisplayModesSetStylesCellsAndHotRects)
 {
     FilePane& pane = f.MakePane(1);
     struct {
-        int mode, style, frame, width, height, hotTop, hotBottom;
+        int mode;
+        DrawingStyle style;
+        FrameStyle frame;
+        int width, height, hotTop, hotBottom;
     } cases[] = {
-        { 0, 1, 3, 160, 120, 95, 120 },
-        { 1, 1, 3, 140, 120, 95, 120 },
-        { 2, 1, 3, 120, 120, 95, 120 },
-        { 3, 1, 3, 100, 100, 95, 120 },
+        { 0, DrawingStyle::FileCell, FrameStyle::FileCell, 160, 120, 95, 120 },
+        { 1, DrawingStyle::FileCell, FrameStyle::FileCell, 140, 120, 95, 120 },
+        { 2, DrawingStyle::FileCell, FrameStyle::FileCell, 120, 120, 95, 120 },
+        { 3, DrawingStyle::FileCell, FrameStyle::FileCell, 100, 100, 95, 120 },
         // t(n) + r + 5r with "X" 8 pixels wide
-        { 4, 0, 4, 13 * 8 + 6 * r, r, 0, 25 },
-        { 5, 0, 4, 22 * 8 + 6 * r, r, 0, 25 },
-        { 6, 0, 4, 31 * 8 + 6 * r, r, 0, 25 },
-        { 7, 0, 4, 37 * 8 + 6 * r, r, 0, 25 },
+        { 4, DrawingStyle::FileRow, FrameStyle::FileRow, 13 * 8 + 6 * r, r, 0, 25 },
+        { 5, DrawingStyle::FileRow, FrameStyle::FileRow, 22 * 8 + 6 * r, r, 0, 25 },
+        { 6, DrawingStyle::FileRow, FrameStyle::FileRow, 31 * 8 + 6 * r, r, 0, 25 },
+        { 7, DrawingStyle::FileRow, FrameStyle::FileRow, 37 * 8 + 6 * r, r, 0, 25 },
     };
     for (const auto& c : cases) {
         pane.SetDisplayMode(c.mode);
         const OwnerDrawList& list = pane.FileList();
         EXPECT_EQ(list.DisplayMode(), c.mode);
-        EXPECT_EQ(list.DrawingStyle(), c.style) << c.mode;
-        EXPECT_EQ(list.FrameStyle(), c.frame) << c.mode;
+        EXPECT_EQ(list.Style().drawing, c.style) << c.mode;
+        EXPECT_EQ(list.Style().frame, c.frame) << c.mode;
         EXPECT_EQ(list.ColumnWidth(), c.width) << c.mode;
         EXPECT_EQ(list.ItemHeight(), c.height) << c.mode;
         EXPECT_EQ(list.HotRectFlag(), 1);

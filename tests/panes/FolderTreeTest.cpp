@@ -314,18 +314,18 @@ TEST_F(FolderTreeTest, DragOfAFolderDropsItsPathWithKindFive)
     DragTo(5, { 350, 50 });
     ASSERT_EQ(target->drops.size(), 1u);
     EXPECT_EQ(target->drops[0], (std::vector<std::string> { "C:\\WINDOWS\\FONTS" }));
-    EXPECT_EQ(environment.dragSourceKind, kFolderTreeDragKind);
+    EXPECT_EQ(environment.dragSource, DragSourceKind::FolderTree);
     EXPECT_TRUE(Tree().DragText().empty());
 }
 
 TEST_F(FolderTreeTest, DragOfTheDriveOrOntoARefusingWindowDropsNothing)
 {
     Tree().ShowPath("C:\\WINDOWS");
-    environment.dragSourceKind = 0;
+    environment.dragSource = DragSourceKind::None;
     DragTo(0, { 350, 50 }); // the drive entry
     DragTo(3, { 550, 300 }); // released over the top window, which takes no files
     EXPECT_TRUE(target->drops.empty());
-    EXPECT_EQ(environment.dragSourceKind, 0);
+    EXPECT_EQ(environment.dragSource, DragSourceKind::None);
 }
 
 TEST_F(FolderTreeTest, PressWhileADialogIsOpenSelectsButDoesNotDrag)

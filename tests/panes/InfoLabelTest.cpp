@@ -196,11 +196,11 @@ TEST_F(InfoLabelTest, PaintingDrawsWhatShowTextsDraws)
 TEST_F(InfoLabelTest, ADropIsReleasedAndTheDragSourceReset)
 {
     InfoLabel label(InfoLabel::kSideBySide);
-    app->SetDragSource(kDragFileList);
+    app->SetDragSource(DragSourceKind::FileList);
     const platform::MemoryHandle drop = platform::BuildDropBlock({ "C:\\A.TXT" }, {});
     ASSERT_NE(drop, 0);
     label.SendMessage(platform::kDropFilesMessage, drop, 0);
-    EXPECT_EQ(app->DragSource(), kDragNone);
+    EXPECT_EQ(app->DragSource(), DragSourceKind::None);
     EXPECT_EQ(platform::BlockSize(drop), 0u); // freed
 }
 

@@ -101,15 +101,13 @@ protected:
         environment.colours.folder = platform::Rgb(0x70, 0xF0, 0xF0);
     }
 
-    OwnerDrawList* MakeList(int drawingStyle, int frameStyle, int focusTracking, int columnWidth,
-        int itemHeight, QSize size, ListVariant variant = ListVariant::MultipleSelection,
-        int insetX = -3, int insetY = -3)
+    OwnerDrawList* MakeList(
+        const ListStyle& style, QSize size, ListVariant variant = ListVariant::MultipleSelection)
     {
-        auto* list = new OwnerDrawList(drawingStyle, frameStyle, focusTracking, 0, columnWidth,
-            itemHeight, insetX, insetY, &environment);
+        auto* list = new OwnerDrawList(style, &environment);
         list->Create(&top, 300, variant);
         list->setGeometry(QRect(QPoint(0, 0), size));
-        list->SetGeometry(columnWidth, itemHeight);
+        list->SetGeometry(style.cell.cx, style.cell.cy);
         list->show();
         return list;
     }
@@ -145,7 +143,10 @@ TEST_F(ListPaintTest, RowIconSizeFollowsTheItemHeight)
         { 25, 20, At(80, 20) },
     };
     for (const Case& c : cases) {
-        OwnerDrawList* list = MakeList(0, 0, 1, 200, c.itemHeight, { 200, 60 });
+        OwnerDrawList* list = MakeList({ .drawing = DrawingStyle::FileRow,
+                                           .focus = FocusTracking::SelectionAndCaret,
+                                           .cell = { 200, c.itemHeight } },
+            { 200, 60 });
         list->Add(Line("PHOTO.BMP", 0x20));
         const QImage image = Grab(list);
         EXPECT_EQ(Decode(image.pixel(1, 3)), c.origin) << "item height " << c.itemHeight;
@@ -180,7 +181,10 @@ TEST_F(ListPaintTest, RowIconByKind)
         { "A.jpg", 0x20, 3 },
     };
     for (const Case& c : cases) {
-        OwnerDrawList* list = MakeList(0, 0, 1, 200, 25, { 200, 60 });
+        OwnerDrawList* list = MakeList({ .drawing = DrawingStyle::FileRow,
+                                           .focus = FocusTracking::SelectionAndCaret,
+                                           .cell = { 200, 25 } },
+            { 200, 60 });
         list->Add(Line(c.name, c.attributes));
         const QImage image = Grab(list);
         EXPECT_EQ(Decode(image.pixel(1, 3)), At(60 + 20 * (c.type / 3), 20 * (c.type % 3)))
@@ -205,7 +209,10 @@ TEST_F(ListPaintTest, RowTextColourByAttributeLetters)
         { 0x12, &ListColours::folder, "hidden folder" },
     };
     for (const Case& c : cases) {
-        OwnerDrawList* list = MakeList(0, 0, 1, 300, 25, { 300, 60 });
+        OwnerDrawList* list = MakeList({ .drawing = DrawingStyle::FileRow,
+                                           .focus = FocusTracking::SelectionAndCaret,
+                                           .cell = { 300, 25 } },
+            { 300, 60 });
         list->Add(Line((c.attributes & 0x10) ? "SUB" : "NOTE.TXT", c.attributes));
         const QImage image = Grab(list);
         std::map<QRgb, int> text = Colours(image, QRect(25, 0, 275, 25));
@@ -219,8 +226,14 @@ TEST_F(ListPaintTest, RowTextColourByAttributeLetters)
 TEST_F(ListPaintTest, RowTextStartsAfterTheIconSquareAndShowsTheColumnsFromTheName)
 {
     // 13 columns fit a column of 25 + 13 x 8 + 3: the name and extension, nothing of the size.
-    OwnerDrawList* narrow = MakeList(0, 0, 1, 25 + 3 + 13 * 8, 25, { 300, 60 });
-    OwnerDrawList* wide = MakeList(0, 0, 1, 300, 25, { 300, 60 });
+    OwnerDrawList* narrow = MakeList({ .drawing = DrawingStyle::FileRow,
+                                         .focus = FocusTracking::SelectionAndCaret,
+                                         .cell = { 25 + 3 + 13 * 8, 25 } },
+        { 300, 60 });
+    OwnerDrawList* wide = MakeList({ .drawing = DrawingStyle::FileRow,
+                                       .focus = FocusTracking::SelectionAndCaret,
+                                       .cell = { 300, 25 } },
+        { 300, 60 });
     narrow->Add(Line("NOTE.TXT", 0x20));
     wide->Add(Line("NOTE.TXT", 0x20));
     const QImage a = Grab(narrow);
@@ -232,7 +245,11 @@ TEST_F(ListPaintTest, RowTextStartsAfterTheIconSquareAndShowsTheColumnsFromTheNa
 
 TEST_F(ListPaintTest, RowFramesMarkTheCaretAndTheSelection)
 {
-    OwnerDrawList* list = MakeList(0, 4, 1, 160, 25, { 160, 100 });
+    OwnerDrawList* list = MakeList({ .drawing = DrawingStyle::FileRow,
+                                       .frame = FrameStyle::FileRow,
+                                       .focus = FocusTracking::SelectionAndCaret,
+                                       .cell = { 160, 25 } },
+        { 160, 100 });
     for (const char* name : { "A.TXT", "B.TXT", "C.TXT" })
         list->Add(Line(name, 0x20));
     list->SetSel(1);
@@ -263,8 +280,15 @@ TEST_F(ListPaintTest, RowFramesMarkTheCaretAndTheSelection)
 // with its caret and selection differs from the unframed row only on its outer edge.
 TEST_F(ListPaintTest, RowFramesLeaveTheTextWhole)
 {
-    OwnerDrawList* framed = MakeList(0, 4, 1, 200, 18, { 200, 18 });
-    OwnerDrawList* plain = MakeList(0, 0, 1, 200, 18, { 200, 18 });
+    OwnerDrawList* framed = MakeList({ .drawing = DrawingStyle::FileRow,
+                                         .frame = FrameStyle::FileRow,
+                                         .focus = FocusTracking::SelectionAndCaret,
+                                         .cell = { 200, 18 } },
+        { 200, 18 });
+    OwnerDrawList* plain = MakeList({ .drawing = DrawingStyle::FileRow,
+                                        .focus = FocusTracking::SelectionAndCaret,
+                                        .cell = { 200, 18 } },
+        { 200, 18 });
     for (OwnerDrawList* list : { framed, plain }) {
         list->Add(Line("TYPE7", 0x20));
         list->SetSel(0);
@@ -284,7 +308,11 @@ TEST_F(ListPaintTest, PictureCellFramesAndSample)
 {
     // Three cells of 160 x 120; the sample picture has two bands coloured by their pixel
     // coordinates.
-    OwnerDrawList* list = MakeList(1, 3, 1, 160, 120, { 480, 120 });
+    OwnerDrawList* list = MakeList({ .drawing = DrawingStyle::FileCell,
+                                       .frame = FrameStyle::FileCell,
+                                       .focus = FocusTracking::SelectionAndCaret,
+                                       .cell = { 160, 120 } },
+        { 480, 120 });
     list->Add(Line("CAT.BMP", 0x20));
     list->Add(Line("DOG.BMP", 0x20));
     list->Add(Line("SUB", 0x10));
@@ -321,7 +349,11 @@ TEST_F(ListPaintTest, PictureCellFramesAndSample)
 
 TEST_F(ListPaintTest, PictureFilesWithoutSampleAndOtherKinds)
 {
-    OwnerDrawList* list = MakeList(1, 3, 1, 100, 100, { 500, 100 });
+    OwnerDrawList* list = MakeList({ .drawing = DrawingStyle::FileCell,
+                                       .frame = FrameStyle::FileCell,
+                                       .focus = FocusTracking::SelectionAndCaret,
+                                       .cell = { 100, 100 } },
+        { 500, 100 });
     for (const char* name : { "NEW.BMP", "A.ZIP", "A.BAT", "A.TXT", "A.EXE" })
         list->Add(Line(name, 0x20));
     const QImage image = Grab(list);
@@ -339,7 +371,11 @@ TEST_F(ListPaintTest, PictureFilesWithoutSampleAndOtherKinds)
 TEST_F(ListPaintTest, SampleLargerThanTheAreaShowsItsMiddle)
 {
     // Mode 3 cells of 100 x 100: the picture area is (2, 2)-(98, 78), 96 x 76.
-    OwnerDrawList* list = MakeList(1, 3, 1, 100, 100, { 100, 100 });
+    OwnerDrawList* list = MakeList({ .drawing = DrawingStyle::FileCell,
+                                       .frame = FrameStyle::FileCell,
+                                       .focus = FocusTracking::SelectionAndCaret,
+                                       .cell = { 100, 100 } },
+        { 100, 100 });
     list->Add(Line("CAT.BMP", 0x20));
     auto samples = platform::Bitmap::Create(150, 90, 1, 32);
     for (int y = 0; y < 90; ++y)
@@ -354,8 +390,11 @@ TEST_F(ListPaintTest, SampleLargerThanTheAreaShowsItsMiddle)
 TEST_F(ListPaintTest, CommandItemsAndTheBlankOne)
 {
     // Command list cells of 110 x 20 with the inset -1, -2: frames on (1, 2)-(109, 18).
-    OwnerDrawList* list
-        = MakeList(7, 1, 0, 110, 20, { 220, 40 }, ListVariant::SingleSelection, -1, -2);
+    OwnerDrawList* list = MakeList({ .drawing = DrawingStyle::CommandButton,
+                                       .frame = FrameStyle::Bevel,
+                                       .cell = { 110, 20 },
+                                       .inset = { -1, -2 } },
+        { 220, 40 }, ListVariant::SingleSelection);
     list->Add("05/ABC");
     list->Add("-");
     list->Add("07/");
@@ -395,8 +434,10 @@ TEST_F(ListPaintTest, DriveButtonsShowPicturesFromFiftyPixels)
     const Case cases[] = { { 50, "3/C:", 0 }, { 50, "2/A:", 1 }, { 50, "4/E:", 2 },
         { 49, "3/C:", -1 }, { 45, "4/E:", -1 } };
     for (const Case& c : cases) {
-        OwnerDrawList* list
-            = MakeList(5, 1, 0, c.width, 35, { c.width, 35 }, ListVariant::SingleSelection);
+        OwnerDrawList* list = MakeList({ .drawing = DrawingStyle::DriveButton,
+                                           .frame = FrameStyle::Bevel,
+                                           .cell = { c.width, 35 } },
+            { c.width, 35 }, ListVariant::SingleSelection);
         list->Add(c.item);
         const QImage image = Grab(list);
         if (c.row < 0) {
@@ -413,7 +454,10 @@ TEST_F(ListPaintTest, DriveButtonsShowPicturesFromFiftyPixels)
 
 TEST_F(ListPaintTest, NavigationArrows)
 {
-    OwnerDrawList* list = MakeList(6, 1, 0, 60, 20, { 540, 20 }, ListVariant::SingleSelection);
+    OwnerDrawList* list = MakeList({ .drawing = DrawingStyle::NavigationButton,
+                                       .frame = FrameStyle::Bevel,
+                                       .cell = { 60, 20 } },
+        { 540, 20 }, ListVariant::SingleSelection);
     for (char digit = '0'; digit <= '8'; ++digit)
         list->Add(std::string(1, digit));
     const QImage image = Grab(list);
@@ -427,7 +471,9 @@ TEST_F(ListPaintTest, NavigationArrows)
 
 TEST_F(ListPaintTest, EmptyListPaintsOnlyItsBackground)
 {
-    OwnerDrawList* list = MakeList(7, 1, 0, 110, 20, { 220, 40 }, ListVariant::SingleSelection);
+    OwnerDrawList* list = MakeList(
+        { .drawing = DrawingStyle::CommandButton, .frame = FrameStyle::Bevel, .cell = { 110, 20 } },
+        { 220, 40 }, ListVariant::SingleSelection);
     const QImage image = Grab(list);
     const std::map<QRgb, int> colours = Colours(image, image.rect());
     EXPECT_EQ(colours.size(), 1u);
@@ -436,7 +482,9 @@ TEST_F(ListPaintTest, EmptyListPaintsOnlyItsBackground)
 
 TEST_F(ListPaintTest, PaintItemRecordsTheRequestAndItsState)
 {
-    OwnerDrawList* list = MakeList(3, 1, 0, 60, 20, { 120, 20 }, ListVariant::SingleSelection);
+    OwnerDrawList* list = MakeList(
+        { .drawing = DrawingStyle::TextButton, .frame = FrameStyle::Bevel, .cell = { 60, 20 } },
+        { 120, 20 }, ListVariant::SingleSelection);
     list->Add("A");
     list->Add("B");
     list->SetCurSel(1);

@@ -27,6 +27,31 @@ using platform::WParam;
 
 namespace {
 
+// The pane's file list, and a list of program entries that drags as `drag`.
+constexpr ListStyle kFileListStyle {
+    .drawing = DrawingStyle::FileRow,
+    .frame = FrameStyle::FileRow,
+    .focus = FocusTracking::SelectionAndCaret,
+    .drag = DragSourceKind::FileList,
+    .cell = { 160, 25 },
+};
+
+constexpr ListStyle ProgramListStyle(DragSourceKind drag)
+{
+    return { .drawing = DrawingStyle::ProgramItem,
+        .frame = FrameStyle::Bevel,
+        .drag = drag,
+        .cell = { 120, 45 } };
+}
+
+// Lists of plain lines that drag as program-group entries.
+constexpr ListStyle kLinesStyle {
+    .drawing = DrawingStyle::TextButton,
+    .frame = FrameStyle::Bevel,
+    .drag = DragSourceKind::GroupEntry,
+    .cell = { 120, 45 },
+};
+
 struct Received {
     std::uint32_t message;
     WParam first;
@@ -140,7 +165,7 @@ protected:
     void SetUp() override
     {
         top.setGeometry(40, 40, 700, 300);
-        list = new OwnerDrawList(0, 4, 1, 1, 160, 25, -3, -3, &environment);
+        list = new OwnerDrawList(kFileListStyle, &environment);
         list->Create(&top, 300, ListVariant::MultipleSelection);
         list->setGeometry(0, 0, 480, 100);
         list->SetGeometry(160, 25);
@@ -307,7 +332,7 @@ TEST_F(FileListTest, DragWithNothingSelectedDragsTheCaretItem)
     const std::vector<std::uint8_t>& block = acceptor->drops[0];
     const std::string paths(block.begin() + 8, block.end());
     EXPECT_EQ(paths, std::string("C:\\WORK\\FILE1.BMP\0\0", 19));
-    EXPECT_EQ(environment.dragSourceKind, 1);
+    EXPECT_EQ(environment.dragSource, DragSourceKind::FileList);
     EXPECT_TRUE(list->DragText().empty()) << "emptied after posting";
     EXPECT_TRUE(top.UserMessages().empty()) << "a drag is no click";
 }
@@ -396,7 +421,7 @@ TEST_F(FileListTest, ReleaseOverAWindowThatRefusesFilesDropsNothing)
     EXPECT_TRUE(refuser->drops.empty());
     EXPECT_TRUE(top.drops.empty());
     EXPECT_EQ(platform::LiveBlockCount(), blocks);
-    EXPECT_EQ(environment.dragSourceKind, 0);
+    EXPECT_EQ(environment.dragSource, DragSourceKind::None);
     EXPECT_TRUE(top.UserMessages().empty());
 }
 
@@ -492,9 +517,9 @@ protected:
         top.show();
     }
 
-    OwnerDrawList* MakeList(int dragKind, ListVariant variant)
+    OwnerDrawList* MakeList(DragSourceKind drag, ListVariant variant)
     {
-        auto* list = new OwnerDrawList(2, 1, 0, dragKind, 120, 45, -3, -3, &environment);
+        auto* list = new OwnerDrawList(ProgramListStyle(drag), &environment);
         list->Create(&top, 310, variant);
         list->setGeometry(0, 0, 240, 135);
         list->SetGeometry(120, 45);
@@ -533,7 +558,7 @@ protected:
 
 TEST_F(ChoiceListTest, PressSelectsTheItemAndNotifiesEveryTime)
 {
-    OwnerDrawList* list = MakeList(0, ListVariant::SingleSelection);
+    OwnerDrawList* list = MakeList(DragSourceKind::None, ListVariant::SingleSelection);
     for (const char* item : { "00/ A", "01/ B", "02/ C", "03/ D" })
         list->Add(item);
     EXPECT_EQ(list->GetCurSel(), -1);
@@ -543,7 +568,7 @@ TEST_F(ChoiceListTest, PressSelectsTheItemAndNotifiesEveryTime)
     Click(list, { 10, 100 });
     EXPECT_EQ(list->GetCurSel(), 2);
     EXPECT_EQ(top.Notifications(), (std::vector<int> { 1, 1, 1 }));
-    EXPECT_TRUE(top.UserMessages().empty()) << "drag kind 0 sends no click";
+    EXPECT_TRUE(top.UserMessages().empty()) << "a list that drags nothing sends no click";
     Key(list, Qt::Key_Up);
     EXPECT_EQ(list->GetCurSel(), 1);
     EXPECT_EQ(list->GetSelCount(), 1);
@@ -552,43 +577,45 @@ TEST_F(ChoiceListTest, PressSelectsTheItemAndNotifiesEveryTime)
 TEST_F(ChoiceListTest, ProgramEntryDragsItsProgramPath)
 {
     struct Case {
-        int dragKind;
+        DragSourceKind drag;
         const char* entry;
         std::vector<std::string> paths;
     };
     const std::vector<Case> cases = {
-        { 4, "EDIT|C:\\TOOLS\\EDIT.EXE", { "C:\\TOOLS\\EDIT.EXE" } },
-        { 2, "PAINT|C:\\ART\\PAINT.EXE|%F|C:\\ART", { "C:\\ART\\PAINT.EXE" } },
-        { 2, "NO BAR C:\\X.EXE", {} },
-        { 4, "ROOT|EDIT.EXE", {} },
-        { 4, "LAST|C:\\TOOLS\\", {} },
+        { DragSourceKind::MenuEntry, "EDIT|C:\\TOOLS\\EDIT.EXE", { "C:\\TOOLS\\EDIT.EXE" } },
+        { DragSourceKind::GroupEntry, "PAINT|C:\\ART\\PAINT.EXE|%F|C:\\ART",
+            { "C:\\ART\\PAINT.EXE" } },
+        { DragSourceKind::GroupEntry, "NO BAR C:\\X.EXE", {} },
+        { DragSourceKind::MenuEntry, "ROOT|EDIT.EXE", {} },
+        { DragSourceKind::MenuEntry, "LAST|C:\\TOOLS\\", {} },
     };
     for (const Case& c : cases) {
-        OwnerDrawList* list = MakeList(c.dragKind, ListVariant::SingleColumn);
+        OwnerDrawList* list = MakeList(c.drag, ListVariant::SingleColumn);
         list->Add(c.entry);
         acceptor->drops.clear();
-        environment.dragSourceKind = 0;
+        environment.dragSource = DragSourceKind::None;
         Drag(list, { 10, 10 });
         EXPECT_EQ(DroppedPaths(), c.paths) << c.entry;
-        EXPECT_EQ(environment.dragSourceKind, c.paths.empty() ? 0 : c.dragKind) << c.entry;
+        EXPECT_EQ(environment.dragSource, c.paths.empty() ? DragSourceKind::None : c.drag)
+            << c.entry;
         delete list;
     }
 }
 
 TEST_F(ChoiceListTest, PagesDragAsPageAndTheirName)
 {
-    OwnerDrawList* list = MakeList(3, ListVariant::SingleColumn);
+    OwnerDrawList* list = MakeList(DragSourceKind::LauncherPage, ListVariant::SingleColumn);
     list->Add("TOOLS");
     list->Add("");
     Drag(list, { 10, 10 });
     Drag(list, { 10, 50 });
     EXPECT_EQ(DroppedPaths(), (std::vector<std::string> { "PAGE\\TOOLS", "PAGE\\****" }));
-    EXPECT_EQ(environment.dragSourceKind, 3);
+    EXPECT_EQ(environment.dragSource, DragSourceKind::LauncherPage);
 }
 
 TEST_F(ChoiceListTest, ExtensionMenuEntryClickAndRightPress)
 {
-    OwnerDrawList* list = MakeList(4, ListVariant::SingleColumn);
+    OwnerDrawList* list = MakeList(DragSourceKind::MenuEntry, ListVariant::SingleColumn);
     list->Add("EDIT|C:\\TOOLS\\EDIT.EXE");
     list->Add("VIEW|C:\\TOOLS\\VIEW.EXE");
     Click(list, { 10, 50 });
@@ -605,7 +632,7 @@ TEST(OwnerDrawListLinesTest, LongLinesSurviveALoadAndSaveRoundTrip)
     const std::string content = "FIRST|C:\\A.EXE\r\n" + longLine + "\r\nLAST|C:\\B.EXE\r\n";
     home.AddFile("C:/LISTS/PG0001.LST", Content(content));
 
-    OwnerDrawList list(3, 1, 0, 2, 120, 45, -3, -3);
+    OwnerDrawList list(kLinesStyle);
     ASSERT_EQ(list.LoadLines("C:\\LISTS\\PG0001.LST"), 0);
     ASSERT_EQ(list.GetCount(), 3);
     EXPECT_EQ(list.GetText(1), longLine);
@@ -621,7 +648,7 @@ TEST(OwnerDrawListLinesTest, LineEndsAndMissingFiles)
 {
     TempKorvaHome home;
     home.AddFile("C:/L/UNIX.LST", Content("A\nB\n\nC"));
-    OwnerDrawList list(3, 1, 0, 2, 120, 45, -3, -3);
+    OwnerDrawList list(kLinesStyle);
     ASSERT_EQ(list.LoadLines("C:\\L\\UNIX.LST"), 0);
     EXPECT_EQ(list.GetCount(), 4);
     EXPECT_EQ(list.GetText(2), "");
@@ -639,7 +666,7 @@ TEST(OwnerDrawListLinesTest, FailedSaveLeavesTheOldFile)
 {
     TempKorvaHome home;
     const std::string native = home.AddFile("C:/L/PG0001.LST", Content("OLD\r\n"));
-    OwnerDrawList list(3, 1, 0, 2, 120, 45, -3, -3);
+    OwnerDrawList list(kLinesStyle);
     list.Add(std::string(64 * 1024, 'n'));
 
     // A disk that fills up while the list is written: writes past 4 KB fail.
@@ -670,7 +697,7 @@ TEST(OwnerDrawListAppTest, ListsWithoutAnEnvironmentUseTheApplicationObject)
 
     RecordingWindow top;
     top.setGeometry(40, 40, 700, 300);
-    auto* list = new OwnerDrawList(0, 4, 1, 1, 160, 25, -3, -3);
+    auto* list = new OwnerDrawList(kFileListStyle);
     list->Create(&top, 300, ListVariant::MultipleSelection);
     list->setGeometry(0, 0, 480, 100);
     list->SetGeometry(160, 25);
@@ -696,7 +723,7 @@ TEST(OwnerDrawListAppTest, ListsWithoutAnEnvironmentUseTheApplicationObject)
     SendMouse(list, QEvent::MouseMove, to, Qt::LeftButton);
     Release(list, to);
     QCoreApplication::processEvents();
-    EXPECT_EQ(app.DragSource(), 1);
+    EXPECT_EQ(app.DragSource(), DragSourceKind::FileList);
     ASSERT_EQ(acceptor->drops.size(), 1u);
 
     const QImage image = list->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -710,29 +737,29 @@ TEST(OwnerDrawListAppTest, ListsWithoutAnEnvironmentUseTheApplicationObject)
 TEST(OwnerDrawListPaintStateTest, StatesByFocusTrackingActionSelectionAndCaret)
 {
     struct Case {
-        bool tracking;
+        FocusTracking focus;
         DrawAction action;
         bool selected, caret;
         int state;
     };
     const Case cases[] = {
-        { true, DrawAction::DrawEntire, true, false, 0 },
-        { true, DrawAction::DrawEntire, false, false, 1 },
-        { true, DrawAction::SelectChange, true, false, 2 },
-        { true, DrawAction::FocusChange, false, false, 3 },
-        { true, DrawAction::DrawEntire, true, true, 4 },
-        { true, DrawAction::DrawEntire, false, true, 5 },
-        { true, DrawAction::SelectChange, true, true, 6 },
-        { true, DrawAction::FocusChange, false, true, 7 },
-        { false, DrawAction::DrawEntire, true, true, 0 },
-        { false, DrawAction::DrawEntire, true, false, 1 },
-        { false, DrawAction::SelectChange, false, true, 2 },
-        { false, DrawAction::FocusChange, true, false, 3 },
+        { FocusTracking::SelectionAndCaret, DrawAction::DrawEntire, true, false, 0 },
+        { FocusTracking::SelectionAndCaret, DrawAction::DrawEntire, false, false, 1 },
+        { FocusTracking::SelectionAndCaret, DrawAction::SelectChange, true, false, 2 },
+        { FocusTracking::SelectionAndCaret, DrawAction::FocusChange, false, false, 3 },
+        { FocusTracking::SelectionAndCaret, DrawAction::DrawEntire, true, true, 4 },
+        { FocusTracking::SelectionAndCaret, DrawAction::DrawEntire, false, true, 5 },
+        { FocusTracking::SelectionAndCaret, DrawAction::SelectChange, true, true, 6 },
+        { FocusTracking::SelectionAndCaret, DrawAction::FocusChange, false, true, 7 },
+        { FocusTracking::CaretOnly, DrawAction::DrawEntire, true, true, 0 },
+        { FocusTracking::CaretOnly, DrawAction::DrawEntire, true, false, 1 },
+        { FocusTracking::CaretOnly, DrawAction::SelectChange, false, true, 2 },
+        { FocusTracking::CaretOnly, DrawAction::FocusChange, true, false, 3 },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PaintState(c.tracking, c.action, c.selected, c.caret), c.state)
-            << c.tracking << " " << static_cast<int>(c.action) << " " << c.selected << " "
-            << c.caret;
+        EXPECT_EQ(PaintState(c.focus, c.action, c.selected, c.caret), c.state)
+            << static_cast<int>(c.focus) << " " << static_cast<int>(c.action) << " " << c.selected
+            << " " << c.caret;
 }
 
 } // namespace
