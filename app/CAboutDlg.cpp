@@ -18,7 +18,7 @@ CAboutDlg::CAboutDlg(QWidget* owner)
     : platform::Dialog(owner, platform::Cp932FromUtf8("バージョン情報"), 180, 62)
 {
     AddStatic(kTitleId, CKorvaApp::ApplicationTitle(), { 50, 18, 124, 10 });
-    AddButton(platform::kIdOk, "OK", { 130, 42, 40, 14 }, platform::ButtonRole::Default);
+    AddButton(platform::IDOK, "OK", { 130, 42, 40, 14 }, platform::ButtonRole::Default);
 }
 
 void CAboutDlg::OnInitDialog()

@@ -94,7 +94,7 @@ bool PaneWiring::EditChoice(ChoiceSet set, int index, QWidget* owner)
     if (app)
         app->SetDialogOpen(1);
     std::string value;
-    const bool entered = AskName(owner, value) == platform::kIdOk;
+    const bool entered = AskName(owner, value) == platform::IDOK;
     if (app)
         app->SetDialogOpen(0);
     if (!entered)

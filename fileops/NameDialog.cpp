@@ -19,8 +19,8 @@ NameDialog::NameDialog(QWidget* owner, std::string value, std::string prompt)
     , prompt_(std::move(prompt))
 {
     AddEdit(kNameEditId, { 14, 12, 153, 12 });
-    AddButton(platform::kIdOk, "OK", { 70, 35, 50, 10 }, platform::ButtonRole::Default);
-    AddButton(platform::kIdCancel, platform::Cp932FromUtf8("ｷｬﾝｾﾙ"), { 127, 35, 50, 10 });
+    AddButton(platform::IDOK, "OK", { 70, 35, 50, 10 }, platform::ButtonRole::Default);
+    AddButton(platform::IDCANCEL, platform::Cp932FromUtf8("ｷｬﾝｾﾙ"), { 127, 35, 50, 10 });
 }
 
 NameDialog::~NameDialog() = default;
@@ -61,8 +61,8 @@ int AskName(QWidget* owner, std::string& value, std::string_view prompt)
 {
     NameDialog dialog(owner, value, std::string(prompt));
     const int result = dialog.DoModal();
-    if (result != platform::kIdOk)
-        return platform::kIdCancel;
+    if (result != platform::IDOK)
+        return platform::IDCANCEL;
     value = dialog.Value();
-    return platform::kIdOk;
+    return platform::IDOK;
 }

@@ -2,7 +2,8 @@
 
 // NameDialog: the one-line text input dialog (resource 111, "名前変更ダイアログ"): an optional
 // prompt painted at the top, an edit field with the value, OK and "ｷｬﾝｾﾙ". It is modal through
-// platform::Dialog, so tests answer it with a modal answerer (the edit field is id 101).
+// platform::Dialog, so tests answer it with a modal answerer: the question's text is the prompt,
+// and the answer types into the edit field (id 101).
 
 #include "platform/Dialog.h"
 
@@ -25,6 +26,8 @@ public:
     const std::string& Prompt() const { return prompt_; }
     void SetPrompt(std::string prompt) { prompt_ = std::move(prompt); }
 
+    std::string QuestionText() const override { return prompt_; }
+
 protected:
     void OnInitDialog() override;
     void OnOk() override;
@@ -35,6 +38,6 @@ private:
     std::string prompt_;
 };
 
-// Runs a NameDialog with `value` as the initial text. Returns platform::kIdOk with the entered
-// text in `value`, or platform::kIdCancel (any other end) with `value` unchanged.
+// Runs a NameDialog with `value` as the initial text. Returns platform::IDOK with the entered
+// text in `value`, or platform::IDCANCEL (any other end) with `value` unchanged.
 int AskName(QWidget* owner, std::string& value, std::string_view prompt = {});

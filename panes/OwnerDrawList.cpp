@@ -4,9 +4,9 @@
 #include "app/CKorvaApp.h"
 #include "model/FileEntry.h"
 #include "platform/Bitmap.h"
-#include "platform/Dialog.h"
 #include "platform/DosFs.h"
 #include "platform/DropFiles.h"
+#include "platform/MessageBox.h"
 #include "platform/Palette.h"
 #include "platform/ReplaceFile.h"
 #include "platform/Text.h"
@@ -703,8 +703,8 @@ void OwnerDrawList::Drop(platform::Window* target, QPoint screen)
         dropPoint.outsideClient = !target->InClientArea(screen);
         const platform::MemoryHandle block = platform::BuildDropBlock(folder, names, dropPoint);
         if (block == 0)
-            platform::MessageBox(this, "Insufficient memory to drop file(s).", "Tessmere",
-                platform::MessageButtons::Ok);
+            platform::MessageBox(
+                "Insufficient memory to drop file(s).", "Tessmere", platform::MB_OK);
         else
             target->PostMessage(platform::kDropFilesMessage, block, 0);
     }

@@ -1,6 +1,5 @@
 #include "platform/Dialog.h"
 
-#include "platform/MessageBox.h"
 #include "platform/Text.h"
 
 #include <QCheckBox>
@@ -13,26 +12,10 @@
 #include <QPushButton>
 
 namespace platform {
-namespace {
-
-ModalAnswerer& Answerer()
-{
-    static ModalAnswerer answerer;
-    return answerer;
-}
-
-} // namespace
 
 void LetMessagesThrough()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-ModalAnswerer SetModalAnswerer(ModalAnswerer answerer)
-{
-    ModalAnswerer previous = std::move(Answerer());
-    Answerer() = std::move(answerer);
-    return previous;
 }
 
 Dialog::Dialog(QWidget* owner, std::string_view caption, int widthUnits, int heightUnits)
@@ -47,7 +30,7 @@ Dialog::~Dialog()
 {
     // Destroyed while its loop runs (its owner went): the loop must not go on for nothing.
     if (loop_)
-        loop_->exit(kIdCancel);
+        loop_->exit(IDCANCEL);
 }
 
 void Dialog::SetTopmost(bool topmost)
@@ -68,9 +51,9 @@ int Dialog::DoModal()
     result_ = kDialogNotEnded;
     OnInitDialog();
 
-    if (ModalAnswerer answerer = Answerer()) {
+    if (ModalAnswererInstalled()) {
         if (!ended_) {
-            int id = answerer(*this);
+            const int id = AskModalAnswerer(Question());
             if (!ended_)
                 Click(id);
         }
@@ -96,6 +79,29 @@ int Dialog::DoModal()
     }
     running_ = false;
     return result_;
+}
+
+ModalQuestion Dialog::Question()
+{
+    ModalQuestion question;
+    question.caption = ToCp932(windowTitle());
+    question.text = QuestionText();
+    for (const auto& [id, item] : items_) {
+        if (qobject_cast<QLineEdit*>(item))
+            question.edits.emplace(id, ItemText(id));
+    }
+    question.dialog = this;
+    return question;
+}
+
+std::string Dialog::QuestionText() const
+{
+    std::string text;
+    for (const auto& [id, item] : items_) {
+        if (auto* label = qobject_cast<QLabel*>(item))
+            text += (text.empty() ? "" : "\n") + ToCp932(label->text());
+    }
+    return text;
 }
 
 void Dialog::EndDialog(int result)
@@ -199,27 +205,27 @@ void Dialog::OnInitDialog() { }
 
 void Dialog::OnCommand(int id)
 {
-    if (id == kIdOk)
+    if (id == IDOK)
         OnOk();
-    else if (id == kIdCancel)
+    else if (id == IDCANCEL)
         OnCancel();
 }
 
 void Dialog::OnOk()
 {
-    EndDialog(kIdOk);
+    EndDialog(IDOK);
 }
 
 void Dialog::OnCancel()
 {
-    EndDialog(kIdCancel);
+    EndDialog(IDCANCEL);
 }
 
 void Dialog::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
-        Click(kIdCancel);
+        Click(IDCANCEL);
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -230,7 +236,7 @@ void Dialog::keyPressEvent(QKeyEvent* event)
                 return;
             }
         }
-        Click(defaultButton_ != 0 ? defaultButton_ : kIdOk);
+        Click(defaultButton_ != 0 ? defaultButton_ : IDOK);
         return;
     default:
         Window::keyPressEvent(event);
@@ -241,57 +247,7 @@ void Dialog::closeEvent(QCloseEvent* event)
 {
     // The close box is Cancel; the dialog itself decides when it ends.
     event->ignore();
-    Click(kIdCancel);
-}
-
-namespace {
-
-// The message box: the text painted as a label above its buttons.
-class MessageDialog : public Dialog {
-public:
-    MessageDialog(
-        QWidget* owner, std::string_view text, std::string_view caption, MessageButtons buttons)
-        : Dialog(owner, caption, 200, 60)
-    {
-        AddStatic(0, text, { 8, 8, 184, 24 });
-        if (buttons == MessageButtons::Ok) {
-            AddButton(kIdOk, "OK", { 75, 40, 50, 14 }, ButtonRole::Default);
-        } else {
-            AddButton(kIdOk, "OK", { 45, 40, 50, 14 }, ButtonRole::Default);
-            AddButton(kIdCancel, "Cancel", { 105, 40, 50, 14 });
-        }
-        SetTopmost(true);
-    }
-
-protected:
-    void OnCommand(int id) override
-    {
-        // A message box only ends through its buttons; OK alone also answers Cancel with OK.
-        if (id == kIdOk || id == kIdCancel)
-            EndDialog(id);
-    }
-};
-
-} // namespace
-
-int MessageBox(
-    QWidget* owner, std::string_view text, std::string_view caption, MessageButtons buttons)
-{
-    // One seam for every box: the message-box answerer, when a test has installed one.
-    MessageBoxAnswerer boxAnswerer = SetMessageBoxAnswerer(nullptr);
-    bool answered = static_cast<bool>(boxAnswerer);
-    SetMessageBoxAnswerer(std::move(boxAnswerer));
-    int result;
-    if (answered) {
-        result = platform::MessageBox(
-            text, caption, buttons == MessageButtons::Ok ? MB_OK : MB_OKCANCEL);
-    } else {
-        MessageDialog dialog(owner, text, caption, buttons);
-        result = dialog.DoModal();
-    }
-    if (buttons == MessageButtons::Ok)
-        return kIdOk;
-    return result == kIdOk ? kIdOk : kIdCancel;
+    Click(IDCANCEL);
 }
 
 } // namespace platform

@@ -5,13 +5,15 @@
 // of the 8 x 16 system font: one horizontal unit is 8 / 4 = 2 pixels, one vertical unit is
 // 16 / 8 = 2 pixels.
 //
-// Tests answer dialogs without a human: while a modal answerer is installed, DoModal calls it
-// instead of running the loop, and clicks the control whose id it returns.
+// Tests answer dialogs without a human: while a modal answerer (platform/ModalAnswerer.h) is
+// installed, DoModal asks it instead of running the loop, and clicks the control whose id it
+// returns. The OK and Cancel buttons are IDOK and IDCANCEL, which are also DoModal's results for
+// them.
 
+#include "platform/ModalAnswerer.h"
 #include "platform/Window.h"
 
 #include <QEventLoop>
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -19,10 +21,6 @@
 class QAbstractButton;
 
 namespace platform {
-
-// The ids of the OK and Cancel buttons, and the results DoModal gives for them.
-constexpr int kIdOk = 1;
-constexpr int kIdCancel = 2;
 
 // DoModal's result when the dialog was not ended (an answerer clicked a control that did not
 // end it).
@@ -68,7 +66,7 @@ public:
     ~Dialog() override;
 
     // Shows the dialog modally and runs until EndDialog; returns the result given there.
-    // While an answerer is installed, calls it instead and clicks the id it returns.
+    // While a modal answerer is installed, asks it instead and clicks the id it returns.
     int DoModal();
 
     // Ends the modal run with `result`; the dialog hides.
@@ -87,6 +85,10 @@ public:
     void AddEdit(int id, DialogRect units);
     void AddCheckBox(int id, std::string_view text, DialogRect units);
     void AddStatic(int id, std::string_view text, DialogRect units);
+
+    // The question the dialog puts, as an answerer is told it: by default the texts of its
+    // static controls, one a line. A dialog that paints its texts itself says them here.
+    virtual std::string QuestionText() const;
 
     // Control texts and check states (empty / false for an id that names no control).
     std::string ItemText(int id) const;
@@ -113,6 +115,8 @@ protected:
 
 private:
     void Place(QWidget* control, int id, DialogRect units);
+    // The dialog as the modal answerer is asked about it.
+    ModalQuestion Question();
 
     std::map<int, QWidget*> items_;
     int defaultButton_ = 0;
@@ -121,34 +125,5 @@ private:
     int result_ = kDialogNotEnded;
     QEventLoop* loop_ = nullptr;
 };
-
-// The test hook: while set, every DoModal calls `answerer` with the dialog (initialised, not
-// shown) and clicks the id it returns. Returns the answerer it replaces. nullptr removes it.
-using ModalAnswerer = std::function<int(Dialog&)>;
-ModalAnswerer SetModalAnswerer(ModalAnswerer answerer);
-
-// Installs an answerer for a scope and puts the previous one back after it.
-class ScopedModalAnswerer {
-public:
-    explicit ScopedModalAnswerer(ModalAnswerer answerer)
-        : previous_(SetModalAnswerer(std::move(answerer)))
-    {
-    }
-    ~ScopedModalAnswerer() { SetModalAnswerer(std::move(previous_)); }
-    ScopedModalAnswerer(const ScopedModalAnswerer&) = delete;
-    ScopedModalAnswerer& operator=(const ScopedModalAnswerer&) = delete;
-
-private:
-    ModalAnswerer previous_;
-};
-
-enum class MessageButtons { Ok, OkCancel };
-
-// A message box owned by a window: the cp932 text and caption, an OK (and a Cancel) button.
-// Returns kIdOk or kIdCancel. While a message-box answerer (platform/MessageBox.h) is installed
-// it answers, as it does for every box; otherwise the box is a Dialog, which a modal answerer
-// answers too.
-int MessageBox(QWidget* owner, std::string_view text, std::string_view caption,
-    MessageButtons buttons = MessageButtons::Ok);
 
 } // namespace platform

@@ -4,28 +4,41 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <utility>
+#include <string>
 
 namespace platform {
 namespace {
 
-MessageBoxAnswerer& Answerer()
+constexpr std::uint32_t kButtonsMask = 0x0F;
+constexpr std::uint32_t kIconMask = 0xF0;
+
+// The box's own button that `answer` stands for.
+int ButtonOfBox(std::uint32_t style, int answer)
 {
-    static MessageBoxAnswerer answerer;
-    return answerer;
+    switch (style & kButtonsMask) {
+    case MB_OKCANCEL:
+        return answer == IDOK ? IDOK : IDCANCEL;
+    case MB_YESNOCANCEL:
+        return answer == IDYES || answer == IDNO ? answer : IDCANCEL;
+    case MB_YESNO:
+        return answer == IDYES ? IDYES : IDNO;
+    default:
+        return IDOK;
+    }
 }
 
-int ShowQtBox(const MessageBoxRequest& request)
+int ShowQtBox(const ModalQuestion& question)
 {
     // Without a widget application (a tool, or no application at all) there is nobody to ask:
     // the box counts as closed with its first button.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return (request.style & 0x0F) == MB_YESNO || (request.style & 0x0F) == MB_YESNOCANCEL
+        return (question.style & kButtonsMask) == MB_YESNO
+                || (question.style & kButtonsMask) == MB_YESNOCANCEL
             ? IDYES
             : IDOK;
 
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    switch (request.style & 0xF0) {
+    switch (question.style & kIconMask) {
     case MB_ICONHAND:
         icon = QMessageBox::Critical;
         break;
@@ -42,7 +55,7 @@ int ShowQtBox(const MessageBoxRequest& request)
         break;
     }
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-    switch (request.style & 0x0F) {
+    switch (question.style & kButtonsMask) {
     case MB_OKCANCEL:
         buttons = QMessageBox::Ok | QMessageBox::Cancel;
         break;
@@ -55,9 +68,9 @@ int ShowQtBox(const MessageBoxRequest& request)
     default:
         break;
     }
-    QString caption = request.caption.empty() ? QCoreApplication::applicationName()
-                                              : FromCp932(request.caption);
-    QMessageBox box(icon, caption, FromCp932(request.text), buttons);
+    QString caption = question.caption.empty() ? QCoreApplication::applicationName()
+                                               : FromCp932(question.caption);
+    QMessageBox box(icon, caption, FromCp932(question.text), buttons);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     switch (box.exec()) {
     case QMessageBox::Cancel:
@@ -75,43 +88,12 @@ int ShowQtBox(const MessageBoxRequest& request)
 
 int MessageBox(std::string_view text, std::string_view caption, std::uint32_t style)
 {
-    MessageBoxRequest request { std::string(text), std::string(caption), style };
-    if (Answerer())
-        return Answerer()(request);
-    return ShowQtBox(request);
-}
-
-MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer answerer)
-{
-    return std::exchange(Answerer(), std::move(answerer));
-}
-
-ScopedMessageBoxAnswerer::ScopedMessageBoxAnswerer(int answer)
-    : ScopedMessageBoxAnswerer(
-        MessageBoxAnswerer([answer](const MessageBoxRequest&) { return answer; }))
-{
-}
-
-ScopedMessageBoxAnswerer::ScopedMessageBoxAnswerer(MessageBoxAnswerer answerer)
-{
-    previous_ = SetMessageBoxAnswerer(
-        [this, answerer = std::move(answerer)](const MessageBoxRequest& request) {
-            requests_.push_back(request);
-            return answerer(request);
-        });
-}
-
-ScopedMessageBoxAnswerer::~ScopedMessageBoxAnswerer()
-{
-    SetMessageBoxAnswerer(std::move(previous_));
-}
-
-std::vector<std::string> ScopedMessageBoxAnswerer::Texts() const
-{
-    std::vector<std::string> texts;
-    for (const MessageBoxRequest& request : requests_)
-        texts.push_back(request.text);
-    return texts;
+    ModalQuestion question;
+    question.caption = std::string(caption);
+    question.text = std::string(text);
+    question.style = style;
+    const int answer = ModalAnswererInstalled() ? AskModalAnswerer(question) : ShowQtBox(question);
+    return ButtonOfBox(style, answer);
 }
 
 } // namespace platform

@@ -3,7 +3,7 @@
 #include "ToolCommand.h"
 
 #include "images/CDib.h"
-#include "platform/MessageBox.h"
+#include "platform/ModalAnswerer.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -11,9 +11,9 @@
 namespace {
 
 // Message boxes go to stderr: the tool never opens a window.
-int PrintToStderr(const platform::MessageBoxRequest& request)
+int PrintToStderr(const platform::ModalQuestion& question)
 {
-    std::fprintf(stderr, "%s\n", request.text.c_str());
+    std::fprintf(stderr, "%s\n", question.text.c_str());
     return platform::IDOK;
 }
 
@@ -31,7 +31,7 @@ int Run(const std::vector<std::string>& args)
         std::fprintf(stderr, "korva-tool: cannot open %s\n", path.c_str());
         return 2;
     }
-    platform::ScopedMessageBoxAnswerer boxes(PrintToStderr);
+    platform::ScopedModalAnswerer boxes(PrintToStderr);
     CDib dib;
     const bool ok = dib.LoadFromFile(file);
     std::fclose(file);

@@ -3,16 +3,16 @@
 #include "ToolCommand.h"
 
 #include "images/CDib.h"
-#include "platform/MessageBox.h"
+#include "platform/ModalAnswerer.h"
 
 #include <cstdio>
 #include <filesystem>
 
 namespace {
 
-int PrintToStderr(const platform::MessageBoxRequest& request)
+int PrintToStderr(const platform::ModalQuestion& question)
 {
-    std::fprintf(stderr, "%s\n", request.text.c_str());
+    std::fprintf(stderr, "%s\n", question.text.c_str());
     return platform::IDOK;
 }
 
@@ -31,7 +31,7 @@ int Run(const std::vector<std::string>& args)
         std::fprintf(stderr, "korva-tool: cannot open %s\n", in.c_str());
         return 2;
     }
-    platform::ScopedMessageBoxAnswerer boxes(PrintToStderr);
+    platform::ScopedModalAnswerer boxes(PrintToStderr);
     CDib source;
     const bool loaded = source.LoadFromFile(file);
     std::fclose(file);
@@ -41,7 +41,7 @@ int Run(const std::vector<std::string>& args)
     CDib reduced;
     if (!CDib::DitherTo8Bit(source, reduced)) {
         // The allocation failure has shown its message; other refusals show none.
-        if (boxes.Requests().empty())
+        if (boxes.Questions().empty())
             std::fprintf(stderr, "korva-tool: a picture of %u bits per pixel is not reduced\n",
                 unsigned(source.BitCount()));
         return 1;

@@ -432,10 +432,10 @@ TEST_F(MainFrameTest, AboutBoxShowsTheProgramTitle)
 {
     std::string title;
     std::string caption;
-    platform::ScopedModalAnswerer answer([&](platform::Dialog& dialog) {
-        title = dialog.ItemText(CAboutDlg::kTitleId);
-        caption = platform::Cp932FromUtf8(dialog.windowTitle().toStdString());
-        return platform::kIdOk;
+    platform::ScopedModalAnswerer answer([&](const platform::ModalQuestion& question) {
+        title = question.dialog->ItemText(CAboutDlg::kTitleId);
+        caption = question.caption;
+        return platform::IDOK;
     });
     frame->Action(kCmdAbout)->trigger();
     EXPECT_EQ(title, CKorvaApp::ApplicationTitle());

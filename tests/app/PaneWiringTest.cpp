@@ -120,13 +120,13 @@ TEST_F(PaneWiringTest, EditRequestWritesTheSettingAndRefills)
         popup.ShowPopup();
         int asked = 0;
         {
-            platform::ScopedModalAnswerer answer([&](platform::Dialog& dialog) {
+            platform::ScopedModalAnswerer answer([&](const platform::ModalQuestion& question) {
                 ++asked;
-                EXPECT_NE(dynamic_cast<NameDialog*>(&dialog), nullptr);
+                EXPECT_NE(dynamic_cast<NameDialog*>(question.dialog), nullptr);
                 EXPECT_EQ(app->DialogOpen(), 1);
-                EXPECT_EQ(dialog.ItemText(kNameEditId), ""); // always opened empty
-                dialog.SetItemText(kNameEditId, c.typed);
-                return platform::kIdOk;
+                EXPECT_EQ(question.edits.at(kNameEditId), ""); // always opened empty
+                question.dialog->SetItemText(kNameEditId, c.typed);
+                return platform::IDOK;
             });
             popup.SendMessage(kListRightPressMessage, static_cast<platform::WParam>(c.index), 0);
         }
@@ -143,10 +143,10 @@ TEST_F(PaneWiringTest, EditRequestWritesTheSettingAndRefills)
 TEST_F(PaneWiringTest, EditRequestCancelledWritesNothing)
 {
     int asked = 0;
-    platform::ScopedModalAnswerer answer([&](platform::Dialog& dialog) {
+    platform::ScopedModalAnswerer answer([&](const platform::ModalQuestion& question) {
         ++asked;
-        dialog.SetItemText(kNameEditId, "*.XXX");
-        return platform::kIdCancel;
+        question.dialog->SetItemText(kNameEditId, "*.XXX");
+        return platform::IDCANCEL;
     });
 
     Popup(2).OpenChoice(kChoiceMasks);

@@ -25,22 +25,20 @@ TEST(NameDialogTest, ValueGoesInAndComesBackOnOkOnly)
         int result;
         const char* value;
     } cases[] = {
-        { platform::kIdOk, "DOG.JPG", platform::kIdOk, "DOG.JPG" },
-        { platform::kIdOk, "", platform::kIdOk, "" },
-        { platform::kIdOk, "\x95\x5C.TXT", platform::kIdOk, "\x95\x5C.TXT" }, // cp932 kept
-        { platform::kIdCancel, "DOG.JPG", platform::kIdCancel, "CAT.JPG" },
-        { 999, "DOG.JPG", platform::kIdCancel, "CAT.JPG" }, // a click that ends nothing
+        { platform::IDOK, "DOG.JPG", platform::IDOK, "DOG.JPG" },
+        { platform::IDOK, "", platform::IDOK, "" },
+        { platform::IDOK, "\x95\x5C.TXT", platform::IDOK, "\x95\x5C.TXT" }, // cp932 kept
+        { platform::IDCANCEL, "DOG.JPG", platform::IDCANCEL, "CAT.JPG" },
+        { 999, "DOG.JPG", platform::IDCANCEL, "CAT.JPG" }, // a click that ends nothing
     };
     for (const auto& c : cases) {
-        std::string seen;
-        platform::ScopedModalAnswerer answer([&](platform::Dialog& dialog) {
-            seen = dialog.ItemText(kNameEditId);
-            dialog.SetItemText(kNameEditId, c.typed);
-            return c.answer;
-        });
+        platform::ScopedModalAnswerer answer(
+            { { .button = c.answer, .typed = { { kNameEditId, c.typed } } } });
         std::string value = "CAT.JPG";
-        EXPECT_EQ(AskName(nullptr, value), c.result) << c.typed;
-        EXPECT_EQ(seen, "CAT.JPG");
+        EXPECT_EQ(AskName(nullptr, value, "NEW NAME"), c.result) << c.typed;
+        ASSERT_EQ(answer.Questions().size(), 1u);
+        EXPECT_EQ(answer.Questions()[0].edits.at(kNameEditId), "CAT.JPG");
+        EXPECT_EQ(answer.Questions()[0].text, "NEW NAME") << "the painted prompt is the question";
         EXPECT_EQ(value, c.value) << c.typed;
     }
 }
@@ -56,8 +54,8 @@ TEST(NameDialogTest, TemplateInPixels)
         const char* text;
     } controls[] = {
         { kNameEditId, QRect(28, 24, 306, 24), "" },
-        { platform::kIdOk, QRect(140, 70, 100, 20), "OK" },
-        { platform::kIdCancel, QRect(254, 70, 100, 20), "ｷｬﾝｾﾙ" },
+        { platform::IDOK, QRect(140, 70, 100, 20), "OK" },
+        { platform::IDCANCEL, QRect(254, 70, 100, 20), "ｷｬﾝｾﾙ" },
     };
     for (const auto& c : controls) {
         QWidget* item = dialog.Item(c.id);
@@ -68,17 +66,18 @@ TEST(NameDialogTest, TemplateInPixels)
                 platform::ToCp932(static_cast<QPushButton*>(item)->text()), Cp932FromUtf8(c.text));
         }
     }
-    EXPECT_TRUE(static_cast<QPushButton*>(dialog.Item(platform::kIdOk))->isDefault());
+    EXPECT_TRUE(static_cast<QPushButton*>(dialog.Item(platform::IDOK))->isDefault());
 }
 
 TEST(NameDialogTest, OpensTopmostWithTheFocusInTheField)
 {
     bool topmost = false;
     bool focused = false;
-    platform::ScopedModalAnswerer answer([&](platform::Dialog& dialog) {
+    platform::ScopedModalAnswerer answer([&](const platform::ModalQuestion& question) {
+        const platform::Dialog& dialog = *question.dialog;
         topmost = dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         focused = dialog.focusWidget() == dialog.Item(kNameEditId);
-        return platform::kIdCancel;
+        return platform::IDCANCEL;
     });
     NameDialog dialog(nullptr);
     dialog.DoModal();

@@ -46,7 +46,7 @@ int IndexAt(const CDib& dib, int x, int bufferRow)
 
 TEST(CDibDevice, CaptureOfASampleFrameHasTheSampleLengthAndReadsCubeColoursBack)
 {
-    platform::ScopedMessageBoxAnswerer boxes;
+    platform::ScopedModalAnswerer boxes;
     for (CDib::Compress compress : { CDib::Compress::No, CDib::Compress::Yes }) {
         CubeSurface surface(150, 90);
         for (int y = 0; y < 90; ++y)

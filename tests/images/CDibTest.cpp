@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-using platform::ScopedMessageBoxAnswerer;
+using platform::ScopedModalAnswerer;
 
 namespace {
 
@@ -50,7 +50,7 @@ protected:
     }
 
     QTemporaryDir dir_;
-    ScopedMessageBoxAnswerer boxes_;
+    ScopedModalAnswerer boxes_;
 };
 
 // Well-formed files of every depth and layout the system meets load with the fields their
@@ -420,7 +420,7 @@ TEST(CDibPaths, OpenAndSaveByDosPathAndFailQuietlyWhereNoFileCanBe)
     home.AddDrive('D');
     if (!platform::NativeFromDos("D:\\"))
         GTEST_SKIP() << "DOS paths do not resolve yet";
-    ScopedMessageBoxAnswerer boxes;
+    ScopedModalAnswerer boxes;
     BmpRecipe recipe;
     const std::vector<std::uint8_t> bytes = recipe.Bytes();
     WriteBytes(home.AddFile("D:/PICS/CAT.BMP"), bytes);
@@ -445,7 +445,7 @@ TEST(CDibPaths, AFailedSaveKeepsTheOldFileAndSaysSo)
 {
     TempKorvaHome home;
     home.AddDrive('D');
-    ScopedMessageBoxAnswerer boxes;
+    ScopedModalAnswerer boxes;
     BmpRecipe small;
     const std::vector<std::uint8_t> old = small.Bytes();
     const std::string native = home.AddFile("D:/PICS/TAVREN.BMS");
@@ -487,7 +487,7 @@ TEST(CDibHandles, WrapsAPluginsBlocksAndChecksThePixelBlockSize)
         { "top-down", 3, -2, 24, 24, 40, false },
         { "depth 3", 3, 2, 3, 64, 40, false },
     };
-    ScopedMessageBoxAnswerer boxes;
+    ScopedModalAnswerer boxes;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         platform::MemoryHandle header = platform::AllocateBlock(c.headerBlock);
@@ -544,7 +544,7 @@ namespace {
 // checks that).
 TEST(CDibCorruption, RandomHeaderBytesNeverLeadPastTheFile)
 {
-    ScopedMessageBoxAnswerer boxes;
+    ScopedModalAnswerer boxes;
     std::vector<std::vector<std::uint8_t>> seeds;
     for (std::uint16_t depth : { 4, 8, 24 }) {
         BmpRecipe recipe;

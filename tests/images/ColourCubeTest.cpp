@@ -8,7 +8,7 @@
 #include <array>
 #include <gtest/gtest.h>
 
-using platform::ScopedMessageBoxAnswerer;
+using platform::ScopedModalAnswerer;
 
 namespace {
 
@@ -77,7 +77,7 @@ TEST(ColourCube, DitherOfUniformGreysGivesTheOrderedPattern)
         { 254, { 215, 215, 215, 172 } }, // level 4, fraction 3
         { 255, { 215, 215, 215, 215 } }, { 102, { 86, 86, 86, 86 } }, // exactly a level: fraction 0
     };
-    ScopedMessageBoxAnswerer boxes;
+    ScopedModalAnswerer boxes;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         BmpRecipe recipe;
@@ -222,7 +222,7 @@ TEST(ColourCube, BrokenRunLengthDataStaysInsideThePicture)
         { 0, 0, 0, 0, 0, 0, 0, 0, 4, 7 }, // more lines than the picture has
         { 4 }, // a lone byte
     };
-    ScopedMessageBoxAnswerer boxes;
+    ScopedModalAnswerer boxes;
     for (std::uint16_t depth : { 4, 8 }) {
         for (const auto& stream : streams) {
             BmpRecipe r;
@@ -249,7 +249,7 @@ TEST(ColourCube, BrokenRunLengthDataStaysInsideThePicture)
 // is refused before a destination of that size is made.
 TEST(ColourCube, RunLengthSourcesClaimingHugePicturesAreRefused)
 {
-    ScopedMessageBoxAnswerer boxes;
+    ScopedModalAnswerer boxes;
     struct Case {
         std::int32_t width, height;
         bool reduced;
@@ -277,7 +277,7 @@ TEST(ColourCube, RunLengthSourcesClaimingHugePicturesAreRefused)
 
 TEST(ColourCube, DitherRefusesWhatItCannotReduce)
 {
-    ScopedMessageBoxAnswerer boxes;
+    ScopedModalAnswerer boxes;
     CDib empty, out;
     EXPECT_FALSE(CDib::DitherTo8Bit(empty, out));
 
@@ -311,7 +311,7 @@ TEST(ColourCube, DitherRefusesWhatItCannotReduce)
 
 TEST(ColourCube, PicturesTooLargeForALengthAreRefusedWithTheAllocationMessage)
 {
-    ScopedMessageBoxAnswerer boxes;
+    ScopedModalAnswerer boxes;
     CDib strip;
     EXPECT_FALSE(strip.InitSampleStrip(100000, 150, 90000)); // 9e9 rows
     EXPECT_FALSE(strip.InitSampleStrip(30000, 0x7FFF0000, 1)); // rows too wide for a length

@@ -6,9 +6,9 @@
 #include "app/CKorvaApp.h"
 #include "model/FileEntry.h"
 #include "platform/Bitmap.h"
-#include "platform/Dialog.h"
 #include "platform/DropFiles.h"
 #include "platform/MemoryBlock.h"
+#include "platform/ModalAnswerer.h"
 #include "resources/Resources.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempKorvaHome.h"
@@ -448,9 +448,9 @@ TEST_F(FileListTest, FailedBlockAllocationShowsTheMessageAndPostsNothing)
         taken.push_back(h);
     std::vector<std::string> texts;
     {
-        platform::ScopedModalAnswerer answer([&](platform::Dialog& dialog) {
-            texts.push_back(dialog.windowTitle().toStdString());
-            return platform::kIdOk;
+        platform::ScopedModalAnswerer answer([&](const platform::ModalQuestion& question) {
+            texts.push_back(question.caption);
+            return platform::IDOK;
         });
         Drag(NameOf(0), { 550, 50 });
     }

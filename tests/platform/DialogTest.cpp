@@ -1,6 +1,5 @@
 #include "platform/Dialog.h"
 
-#include "platform/MessageBox.h"
 #include "platform/Text.h"
 
 #include <QApplication>
@@ -21,8 +20,8 @@ public:
         : Dialog(owner, Cp932FromUtf8("名前変更ダイアログ"), 185, 54)
     {
         AddEdit(101, { 14, 12, 153, 12 });
-        AddButton(kIdOk, "OK", { 70, 35, 50, 10 }, ButtonRole::Default);
-        AddButton(kIdCancel, Cp932FromUtf8("ｷｬﾝｾﾙ"), { 127, 35, 50, 10 });
+        AddButton(IDOK, "OK", { 70, 35, 50, 10 }, ButtonRole::Default);
+        AddButton(IDCANCEL, Cp932FromUtf8("ｷｬﾝｾﾙ"), { 127, 35, 50, 10 });
     }
 
     std::string value;
@@ -62,9 +61,9 @@ TEST(Dialog, DialogUnitsAreTwoPixelsEachWay)
     ValueDialog dialog;
     EXPECT_EQ(dialog.size(), QSize(370, 108)) << "185 x 54 units of client area";
     EXPECT_EQ(dialog.Item(101)->geometry(), QRect(28, 24, 306, 24));
-    EXPECT_EQ(dialog.Item(kIdCancel)->geometry(), QRect(254, 70, 100, 20));
+    EXPECT_EQ(dialog.Item(IDCANCEL)->geometry(), QRect(254, 70, 100, 20));
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("名前変更ダイアログ"));
-    EXPECT_EQ(dialog.ItemText(kIdCancel), Cp932FromUtf8("ｷｬﾝｾﾙ"));
+    EXPECT_EQ(dialog.ItemText(IDCANCEL), Cp932FromUtf8("ｷｬﾝｾﾙ"));
 }
 
 TEST(Dialog, ModalLoopRunsUntilTheDialogEndsAndKeepsOtherWindowsAlive)
@@ -96,7 +95,7 @@ TEST(Dialog, ModalLoopRunsUntilTheDialogEndsAndKeepsOtherWindowsAlive)
         }
     });
     timer.start(5);
-    EXPECT_EQ(dialog.DoModal(), kIdOk);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_FALSE(dialog.IsRunning());
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.value, "NEW.TXT");
@@ -118,7 +117,7 @@ TEST(Dialog, EscapeAndTheCloseBoxCancelWithoutTakingTheValue)
                 QCoreApplication::sendEvent(&dialog, &escape);
             }
         });
-        EXPECT_EQ(dialog.DoModal(), kIdCancel) << (useCloseBox ? "close box" : "escape");
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL) << (useCloseBox ? "close box" : "escape");
         EXPECT_EQ(dialog.value, "KEEP");
     }
 }
@@ -128,7 +127,7 @@ TEST(Dialog, EnterPressesTheFocusedButtonElseTheDefault)
     struct Case {
         int focus;
         int result;
-    } cases[] = { { 101, kIdOk }, { kIdCancel, kIdCancel }, { kIdOk, kIdOk } };
+    } cases[] = { { 101, IDOK }, { IDCANCEL, IDCANCEL }, { IDOK, IDOK } };
     for (const Case& c : cases) {
         ValueDialog dialog;
         QTimer::singleShot(0, [&] {
@@ -160,22 +159,23 @@ TEST(Dialog, AnAnswererRepliesInsteadOfAHuman)
     dialog.value = "A.BMP";
     std::string seen;
     {
-        ScopedModalAnswerer answer([&](Dialog& asked) {
+        ScopedModalAnswerer answer([&](const ModalQuestion& question) {
+            Dialog& asked = *question.dialog;
             EXPECT_FALSE(asked.isVisible()) << "answered dialogs do not show";
             seen = asked.ItemText(101); // the dialog was initialised before the answer
             asked.SetItemText(101, "B.BMP");
-            return kIdOk;
+            return IDOK;
         });
-        EXPECT_EQ(dialog.DoModal(), kIdOk);
+        EXPECT_EQ(dialog.DoModal(), IDOK);
         EXPECT_EQ(seen, "A.BMP");
         EXPECT_EQ(dialog.value, "B.BMP");
 
         // Answering Cancel leaves the value; the dialog can be run again.
-        ScopedModalAnswerer inner([](Dialog& asked) {
-            asked.SetItemText(101, "C.BMP");
-            return kIdCancel;
+        ScopedModalAnswerer inner([](const ModalQuestion& question) {
+            question.dialog->SetItemText(101, "C.BMP");
+            return IDCANCEL;
         });
-        EXPECT_EQ(dialog.DoModal(), kIdCancel);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
         EXPECT_EQ(dialog.value, "B.BMP");
         EXPECT_EQ(dialog.initCount, 2);
     }
@@ -186,55 +186,9 @@ TEST(Dialog, AnAnswererRepliesInsteadOfAHuman)
 TEST(Dialog, AnAnswerThatDoesNotEndTheDialogIsReported)
 {
     ValueDialog dialog;
-    ScopedModalAnswerer answer([](Dialog&) { return 555; }); // no such control
+    ScopedModalAnswerer answer([](const ModalQuestion&) { return 555; }); // no such control
     EXPECT_EQ(dialog.DoModal(), kDialogNotEnded);
     EXPECT_FALSE(dialog.IsRunning());
-}
-
-TEST(Dialog, MessageBoxesAreAnsweredThroughTheSameHook)
-{
-    struct Case {
-        MessageButtons buttons;
-        int answer;
-        int result;
-    } cases[] = {
-        { MessageButtons::Ok, kIdOk, kIdOk },
-        { MessageButtons::Ok, kIdCancel, kIdOk }, // a box with one button only says OK
-        { MessageButtons::OkCancel, kIdOk, kIdOk },
-        { MessageButtons::OkCancel, kIdCancel, kIdCancel },
-    };
-    for (const Case& c : cases) {
-        std::string text;
-        QString caption;
-        ScopedModalAnswerer answer([&](Dialog& box) {
-            text = box.ItemText(0);
-            caption = box.windowTitle();
-            return c.answer;
-        });
-        EXPECT_EQ(
-            MessageBox(nullptr, "Insufficient memory to drop file(s).", "Tessmere", c.buttons),
-            c.result);
-        EXPECT_EQ(text, "Insufficient memory to drop file(s).");
-        EXPECT_EQ(caption, "Tessmere");
-    }
-}
-
-TEST(Dialog, MessageBoxesOfAWindowAlsoHonourTheMessageBoxAnswerer)
-{
-    int modalAnswers = 0;
-    ScopedModalAnswerer modal([&](Dialog&) {
-        ++modalAnswers;
-        return kIdOk;
-    });
-    ScopedMessageBoxAnswerer boxes(IDCANCEL);
-    EXPECT_EQ(MessageBox(nullptr, "Q?", "Tessmere", MessageButtons::OkCancel), kIdCancel);
-    EXPECT_EQ(MessageBox(nullptr, "Done.", "Tessmere"), kIdOk);
-    ASSERT_EQ(boxes.Requests().size(), 2u);
-    EXPECT_EQ(boxes.Requests()[0].text, "Q?");
-    EXPECT_EQ(boxes.Requests()[0].caption, "Tessmere");
-    EXPECT_EQ(boxes.Requests()[0].style, static_cast<std::uint32_t>(MB_OKCANCEL));
-    EXPECT_EQ(boxes.Requests()[1].style, static_cast<std::uint32_t>(MB_OK));
-    EXPECT_EQ(modalAnswers, 0);
 }
 
 TEST(Dialog, LetMessagesThroughDeliversWhatIsWaiting)
@@ -256,7 +210,7 @@ TEST(Dialog, DestroyedWhileRunningEndsItsLoop)
     auto* owner = new Window;
     auto* dialog = new ValueDialog(owner);
     QTimer::singleShot(0, [&] { delete owner; });
-    EXPECT_EQ(dialog->DoModal(), kIdCancel);
+    EXPECT_EQ(dialog->DoModal(), IDCANCEL);
 }
 
 } // namespace
