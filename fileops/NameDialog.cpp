@@ -1,6 +1,7 @@
 #include "fileops/NameDialog.h"
 
 #include "app/CKorvaApp.h"
+#include "images/ClientFrame.h"
 #include "platform/Text.h"
 
 namespace {
@@ -42,13 +43,7 @@ void NameDialog::OnPaint(platform::Dc& dc, const platform::Rect&)
 {
     const platform::ColorRef background = AppColour(ColourRole::Background, 0xC0C0C0);
     const platform::ColorRef border = AppColour(ColourRole::Border, 0x000000);
-    platform::Rect rect = ClientRect();
-    dc.FillRect(rect, platform::Brush(background));
-    const platform::Brush frame(border);
-    for (int ring = 0; ring < 3; ++ring) {
-        dc.FrameRect(rect, frame);
-        rect.Inflate(-1, -1);
-    }
+    PaintClientFrame(dc, ClientRect(), background, border);
     if (!prompt_.empty()) {
         dc.SetBkMode(platform::BackgroundMode::Opaque);
         dc.SetBkColor(background);

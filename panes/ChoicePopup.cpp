@@ -1,6 +1,7 @@
 #include "panes/ChoicePopup.h"
 
 #include "app/CKorvaApp.h"
+#include "images/ClientFrame.h"
 #include "panes/FilePane.h"
 #include "panes/OwnerDrawList.h"
 #include "platform/Text.h"
@@ -199,11 +200,5 @@ void ChoicePopup::OnPaint(platform::Dc& dc, const platform::Rect&)
         background = app->Colour(ColourRole::Background);
         border = app->Colour(ColourRole::Border);
     }
-    platform::Rect client = ClientRect();
-    dc.FillRect(client, platform::Brush(background));
-    const platform::Brush frame(border);
-    for (int ring = 0; ring < 3; ++ring) {
-        dc.FrameRect(client, frame);
-        client.Inflate(-1, -1);
-    }
+    PaintClientFrame(dc, ClientRect(), background, border);
 }

@@ -1,6 +1,7 @@
 #include "panes/FilePane.h"
 
 #include "app/CKorvaApp.h"
+#include "images/ClientFrame.h"
 #include "model/DriveEntries.h"
 #include "model/FileEntry.h"
 #include "panes/ChangeFolder.h"
@@ -315,13 +316,7 @@ void FilePane::OnPaint(platform::Dc& dc, const platform::Rect&)
         background = application_->Colour(ColourRole::Background);
         border = application_->Colour(ColourRole::Border);
     }
-    platform::Rect client = ClientRect();
-    dc.FillRect(client, platform::Brush(background));
-    const platform::Brush frame(border);
-    for (int ring = 0; ring < 3; ++ring) {
-        dc.FrameRect(client, frame);
-        client.Inflate(-1, -1);
-    }
+    PaintClientFrame(dc, ClientRect(), background, border);
 }
 
 // --- popups ----------------------------------------------------------------------------------

@@ -1,16 +1,10 @@
 #include "panes/TreeFrame.h"
 
 #include "app/CKorvaApp.h"
+#include "images/ClientFrame.h"
 
 #include <QResizeEvent>
 #include <algorithm>
-
-namespace {
-
-// The tree sits inside the three rings of the frame.
-constexpr int kTreeInset = 3;
-
-} // namespace
 
 TreeFrame::TreeFrame(QWidget* parent, SubfolderSource* source, ListEnvironment* environment)
     : platform::Window(parent)
@@ -65,13 +59,7 @@ void TreeFrame::OnPaint(platform::Dc& dc, const platform::Rect&)
         background = app->Colour(ColourRole::Background);
         border = app->Colour(ColourRole::Border);
     }
-    platform::Rect client = ClientRect();
-    dc.FillRect(client, platform::Brush(background));
-    const platform::Brush frame(border);
-    for (int ring = 0; ring < kTreeInset; ++ring) {
-        dc.FrameRect(client, frame);
-        client.Inflate(-1, -1);
-    }
+    PaintClientFrame(dc, ClientRect(), background, border);
 }
 
 void TreeFrame::resizeEvent(QResizeEvent* event)
@@ -80,8 +68,10 @@ void TreeFrame::resizeEvent(QResizeEvent* event)
     PlaceTree();
 }
 
+// The tree sits inside the rings of the frame.
 void TreeFrame::PlaceTree()
 {
-    tree_->setGeometry(kTreeInset, kTreeInset, std::max(width() - 2 * kTreeInset, 0),
-        std::max(height() - 2 * kTreeInset, 0));
+    tree_->setGeometry(kClientFrameRings, kClientFrameRings,
+        std::max(width() - 2 * kClientFrameRings, 0),
+        std::max(height() - 2 * kClientFrameRings, 0));
 }
