@@ -14,6 +14,8 @@ namespace platform {
 class Bitmap;
 }
 
+inline constexpr int kDelButtonId = 320;
+
 class DelButton : public platform::Window {
     Q_OBJECT
 public:
@@ -24,7 +26,7 @@ public:
 
     explicit DelButton(QWidget* parent = nullptr);
 
-    int Id() const { return kId; }
+    int Id() const { return kDelButtonId; }
     const std::string& Caption() const { return caption_; }
 
     // The strip the picture is taken from (not owned); nullptr paints no picture.
@@ -41,7 +43,6 @@ protected:
     void OnDropFiles(platform::MemoryHandle drop) override;
 
 private:
-    static constexpr int kId = 320;
     std::string caption_ = "Del";
     const platform::Bitmap* strip_ = nullptr;
     DropHandler dropHandler_;

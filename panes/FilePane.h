@@ -31,7 +31,7 @@ inline constexpr int kDriveListId = 302;
 inline constexpr int kCommandListId = 306;
 inline constexpr int kPageListId = 307;
 inline constexpr int kInfoLabelId = 313;
-inline constexpr int kDelButtonId = 320;
+// The delete button carries its own id, kDelButtonId (panes/DelButton.h).
 
 // The user messages a pane accepts.
 inline constexpr std::uint32_t kPaneProgramGroupsMessage = 0x0403; // to the program groups
