@@ -4,6 +4,7 @@
 
 #include "platform/Dib.h"
 #include "platform/DosFs.h"
+#include "platform/MessageBox.h"
 #include "platform/ModuleFolders.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"
@@ -53,12 +54,15 @@ bool CKorvaApp::InitInstance()
     profilePath_ = platform::NativeFromDos(profileDosPath_).value_or(std::string());
 
     // Only a missing file gets the defaults; an existing one is never rewritten here, even when
-    // keys are missing. A file that cannot be written leaves the program running on what it
-    // reads (the defaults of each reader).
-    if (!platform::ProfileExists(profilePath_))
-        WriteFirstRunDefaults(profilePath_);
-
-    ReadSettings();
+    // keys are missing. When the defaults cannot be written (the Windows folder is not writable,
+    // or there is no C: at all) the program runs on them from memory, and the next start tries
+    // again.
+    if (!platform::ProfileExists(profilePath_) && !WriteFirstRunDefaults(profilePath_)) {
+        UseFirstRunDefaults();
+        TellSettingsCannotBeSaved();
+    } else {
+        ReadSettings();
+    }
 
     // The program folder is the program file's path up to its last backslash.
     std::string module = platform::ModuleFileName();
@@ -91,14 +95,37 @@ bool CKorvaApp::InitInstance()
 
 void CKorvaApp::ReadSettings()
 {
-    for (int n = 0; n < kFontCount; ++n) {
-        auto role = static_cast<FontRole>(n);
-        fontRecords_[n] = ReadFontRecord(profilePath_, role);
-    }
     for (int n = 0; n < kFontCount; ++n)
-        fonts_[n] = std::make_unique<platform::Font>(fontRecords_[n]);
+        fontRecords_[n] = ReadFontRecord(profilePath_, static_cast<FontRole>(n));
+    MakeFonts();
     colours_ = ReadColours(profilePath_);
     menuDispMode_ = GetProfileInt(kModeSection, kMenuDispModeKey, kDefaultMenuDispMode);
+}
+
+void CKorvaApp::UseFirstRunDefaults()
+{
+    for (int n = 0; n < kFontCount; ++n)
+        fontRecords_[n] = DefaultFontRecord(static_cast<FontRole>(n));
+    MakeFonts();
+    colours_ = DefaultColours();
+    menuDispMode_ = kDefaultMenuDispMode;
+}
+
+void CKorvaApp::MakeFonts()
+{
+    for (int n = 0; n < kFontCount; ++n)
+        fonts_[n] = std::make_unique<platform::Font>(fontRecords_[n]);
+}
+
+void CKorvaApp::TellSettingsCannotBeSaved() const
+{
+    std::string file = profileDosPath_;
+    if (!profilePath_.empty())
+        file += " (" + platform::Cp932FromUtf8(profilePath_) + ")";
+    platform::MessageBox("The settings file " + file
+            + " cannot be written. KORVA starts with its first-run settings, and changes made now "
+              "last only until it closes.",
+        "Tessmere", platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 void CKorvaApp::LoadPictureStrip()

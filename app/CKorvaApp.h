@@ -108,6 +108,10 @@ protected:
 
 private:
     void ReadSettings();
+    void UseFirstRunDefaults();
+    void MakeFonts();
+    // One message box naming the settings file that could not be made.
+    void TellSettingsCannotBeSaved() const;
     void LoadPictureStrip();
 
     std::int16_t dialogOpen_ = 0;

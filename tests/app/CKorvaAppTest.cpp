@@ -1,6 +1,7 @@
 #include "app/CKorvaApp.h"
 
 #include "platform/DosFs.h"
+#include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"
 #include "resources/Resources.h"
@@ -8,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
@@ -95,12 +97,14 @@ protected:
 
 TEST_F(KorvaStart, FirstStartWritesExactlyTheDefaults)
 {
+    platform::ScopedMessageBoxAnswerer answers;
     CKorvaApp app;
     EXPECT_EQ(KorvaApp(), &app);
     ASSERT_TRUE(app.InitInstance());
 
     EXPECT_EQ(app.ProfileDosPath(), "C:\\WINDOWS\\KORVA.INI");
     EXPECT_EQ(ReadBytes(settings), kFirstRunFile);
+    EXPECT_TRUE(answers.Requests().empty()) << "a file that could be written is no news";
 
     struct {
         FontRole role;
@@ -245,19 +249,42 @@ TEST_F(KorvaStart, AnExistingSampleFolderIsNoFailure)
     EXPECT_EQ(ReadBytes(home.Native("C:/KORVA/TAVREN/A.SMP")), "kept");
 }
 
-TEST_F(KorvaStart, ASettingsFileThatCannotBeWrittenLeavesTheProgramRunning)
+TEST_F(KorvaStart, ASettingsFileThatCannotBeMadeStartsOnTheDefaultsAndSaysSoOnce)
 {
-    // A folder where the file should be: nothing can be written there, and every reader gets
-    // its own default.
-    home.AddFolder("C:/WINDOWS/KORVA.INI");
-    CKorvaApp app;
-    ASSERT_TRUE(app.InitInstance());
-    EXPECT_EQ(app.MenuDispMode(), 3);
-    EXPECT_EQ(app.FontRecord(FontRole::File), LogFont {});
-    EXPECT_EQ(app.Colour(ColourRole::Background), 0u);
-    EXPECT_EQ(app.SampleFolder(), "C:\\KORVA\\TAVREN");
-    EXPECT_NE(app.MainWindow(), nullptr);
-    EXPECT_FALSE(app.WriteProfileInt("TessmereMode", "MenuDispMode", 2));
+    struct {
+        const char* what;
+        std::function<void(TempKorvaHome&)> spoil;
+    } cases[] = {
+        // A folder where the file should be: nothing can be written there.
+        { "a folder in the file's place",
+            [](TempKorvaHome& h) { h.AddFolder("C:/WINDOWS/KORVA.INI"); } },
+        { "no C: at all", [](TempKorvaHome& h) { h.UnmapDrive('C'); } },
+    };
+    for (const auto& c : cases) {
+        TempKorvaHome spoilt;
+        spoilt.AddFolder("C:/KORVA");
+        c.spoil(spoilt);
+        platform::ForgetProfileCache();
+        platform::ScopedMessageBoxAnswerer answers;
+        CKorvaApp app;
+        ASSERT_TRUE(app.InitInstance()) << c.what;
+
+        ASSERT_EQ(answers.Requests().size(), 1u) << c.what;
+        EXPECT_NE(answers.Texts()[0].find("C:\\WINDOWS\\KORVA.INI"), std::string::npos)
+            << c.what << ": " << answers.Texts()[0];
+        // The first-run values, from memory: the window is grey with readable fonts.
+        for (FontRole role : { FontRole::File, FontRole::LargeMenu, FontRole::SmallMenu }) {
+            EXPECT_EQ(app.FontRecord(role), DefaultFontRecord(role)) << c.what;
+            EXPECT_EQ(app.GetFont(role).Record(), DefaultFontRecord(role)) << c.what;
+        }
+        EXPECT_EQ(app.AllColours(), DefaultColours()) << c.what;
+        EXPECT_EQ(app.BackgroundBrush().Color(), Rgb(192, 192, 192)) << c.what;
+        EXPECT_EQ(app.MenuRowHeight(), 23) << c.what;
+        EXPECT_EQ(app.MenuDispMode(), 3) << c.what;
+        EXPECT_NE(app.MainWindow(), nullptr) << c.what;
+        EXPECT_FALSE(app.WriteProfileInt("TessmereMode", "MenuDispMode", 2)) << c.what;
+        EXPECT_EQ(answers.Requests().size(), 1u) << c.what << ": a failed write says nothing more";
+    }
 }
 
 TEST_F(KorvaStart, FontsAndColoursChangeAtRunTime)
