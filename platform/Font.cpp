@@ -157,7 +157,11 @@ bool Font::Data::Find(char16_t c, Glyph& glyph) const
     Glyph made;
     if (indexes.size() == 1 && !QChar(c).isSurrogate()) {
         made.index = indexes[0];
-        const QList<QPointF> advances = raw.advancesForGlyphIndexes(indexes);
+        // The face's own widths at the pixel size: a full-width character one em, a half-width
+        // one half of it. The hinted advances of a synthesised bold are a pixel wider per
+        // character, which cut the bold menu captions short in their buttons.
+        const QList<QPointF> advances
+            = raw.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
         made.advance = advances.isEmpty() ? 0 : advances[0].x();
     }
     glyphs_.emplace(c, made);

@@ -5,6 +5,7 @@
 #include "panes/OwnerDrawList.h"
 #include "platform/Profile.h"
 #include "support/PaneFixture.h"
+#include "support/PixelSurface.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -275,3 +276,55 @@ TEST_F(PanesTest, PanelsStartedInTheNumberFormShowTheirPageListsAfterAToggle)
 }
 
 } // namespace
+
+namespace {
+
+platform::ColorRef ColourOf(QRgb pixel)
+{
+    return platform::Rgb(qRed(pixel), qGreen(pixel), qBlue(pixel));
+}
+
+} // namespace
+
+// Each page caption, written with the large menu font in its 60-pixel button, is the caption
+// written alone, cut at the button's clip; of its ink the clip takes at most the one column by
+// which the bold reaches past the last character's nominal width (13 pixels a full-width
+// character): a 60-pixel button leaves 51 pixels after the painter's inset and origin, and the
+// captions are 52 wide.
+TEST_F(PanesTest, PageCaptionsLoseAtMostTheBoldsLastColumn)
+{
+    OwnerDrawList& pages = panes[0]->PageList();
+    ASSERT_EQ(pages.GetCount(), 4);
+    const QImage image = pages.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const ListGeometry geometry = pages.Geometry();
+    const platform::ColorRef background = app->Colour(ColourRole::Background);
+    for (int i = 0; i < pages.GetCount(); ++i) {
+        const std::string caption = pages.GetText(i);
+        PixelSurface alone(120, 30, background);
+        alone.dc.SelectFont(&app->LargeMenuFont());
+        alone.dc.SetTextColor(app->Colour(ColourRole::Text));
+        alone.dc.SetBkColor(background);
+        alone.dc.SetBkMode(platform::BackgroundMode::Transparent);
+        alone.dc.TextOut(0, 0, caption);
+        int inkRight = -1;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 120; ++x)
+                if (alone.dc.GetPixel(x, y) != background)
+                    inkRight = std::max(inkRight, x);
+        ASSERT_GT(inkRight, 30) << "caption " << i;
+
+        // The text painter's origin is 3 pixels into the button's rectangle shrunk by 3; the
+        // bottom rows lie under the button's frame.
+        const platform::Rect cell = geometry.ItemRect(i, pages.GetTopIndex());
+        const int x0 = cell.left + 6;
+        const int y0 = cell.top + 6;
+        const int shown = cell.right - 3 - x0;
+        EXPECT_EQ(shown, 51);
+        EXPECT_LE(inkRight + 1 - shown, 1)
+            << "caption " << i << " has ink up to column " << inkRight << " and shows " << shown;
+        for (int y = 0; y0 + y < cell.bottom - 4; ++y)
+            for (int x = 0; x < shown; ++x)
+                ASSERT_EQ(ColourOf(image.pixel(x0 + x, y0 + y)), alone.dc.GetPixel(x, y))
+                    << "caption " << i << " differs at " << x << "," << y;
+    }
+}

@@ -149,3 +149,49 @@ TEST(Font, AverageWidthNarrowsOrWidensTheColumns)
         EXPECT_EQ(dc.GetTextExtent("AAAA").cx, 4 * c.expected) << "width " << c.width;
     }
 }
+
+TEST(Font, BoldKeepsTheFacesNominalWidths)
+{
+    // A full-width character is one em wide and a half-width one half of it, in every weight:
+    // the synthesised bold of the gothic must not add a pixel to each character.
+    struct Case {
+        int height;
+        int weight;
+        const char* text;
+        int expected;
+    };
+    const Case cases[] = {
+        { -13, 700, "ア", 13 },
+        { -13, 700, "表示方式", 52 },
+        { -13, 700, "ソ ー ト", 52 },
+        { -13, 700, "ABCD", 26 },
+        { -13, 400, "ソート・拡張子", 91 },
+        { -16, 700, "ア", 16 },
+        { -16, 700, "AB", 16 },
+        { -16, 400, "ABCDEFGHIJ", 80 },
+        { -9, 400, "表示", 18 },
+    };
+    for (const Case& c : cases) {
+        const Font font(GothicRecord(c.height, c.weight));
+        Dc dc;
+        dc.SelectFont(&font);
+        EXPECT_EQ(dc.GetTextExtent(Cp932FromUtf8(c.text)).cx, c.expected)
+            << c.text << " at " << c.height << ", weight " << c.weight;
+    }
+}
+
+TEST(Font, BoldInkStaysInsideTheNominalWidth)
+{
+    const Font font(GothicRecord(-13, 700));
+    PixelSurface surface(70, 20);
+    surface.dc.SelectFont(&font);
+    surface.dc.SetBkMode(platform::BackgroundMode::Transparent);
+    surface.dc.TextOut(0, 0, Cp932FromUtf8("表示方式"));
+    int rightmost = -1;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 70; ++x)
+            if (surface.dc.GetPixel(x, y) != 0x808080)
+                rightmost = std::max(rightmost, x);
+    EXPECT_GT(rightmost, 40) << surface.Picture();
+    EXPECT_LT(rightmost, 52) << surface.Picture();
+}
