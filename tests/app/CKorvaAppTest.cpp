@@ -1,7 +1,7 @@
 #include "app/CKorvaApp.h"
 
 #include "platform/DosFs.h"
-#include "platform/MessageBox.h"
+#include "platform/ModalAnswerer.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"
 #include "resources/Resources.h"
@@ -97,14 +97,14 @@ protected:
 
 TEST_F(KorvaStart, FirstStartWritesExactlyTheDefaults)
 {
-    platform::ScopedMessageBoxAnswerer answers;
+    platform::ScopedModalAnswerer answers;
     CKorvaApp app;
     EXPECT_EQ(KorvaApp(), &app);
     ASSERT_TRUE(app.InitInstance());
 
     EXPECT_EQ(app.ProfileDosPath(), "C:\\WINDOWS\\KORVA.INI");
     EXPECT_EQ(ReadBytes(settings), kFirstRunFile);
-    EXPECT_TRUE(answers.Requests().empty()) << "a file that could be written is no news";
+    EXPECT_TRUE(answers.Questions().empty()) << "a file that could be written is no news";
 
     struct {
         FontRole role;
@@ -265,11 +265,11 @@ TEST_F(KorvaStart, ASettingsFileThatCannotBeMadeStartsOnTheDefaultsAndSaysSoOnce
         spoilt.AddFolder("C:/KORVA");
         c.spoil(spoilt);
         platform::ForgetProfileCache();
-        platform::ScopedMessageBoxAnswerer answers;
+        platform::ScopedModalAnswerer answers;
         CKorvaApp app;
         ASSERT_TRUE(app.InitInstance()) << c.what;
 
-        ASSERT_EQ(answers.Requests().size(), 1u) << c.what;
+        ASSERT_EQ(answers.Questions().size(), 1u) << c.what;
         EXPECT_NE(answers.Texts()[0].find("C:\\WINDOWS\\KORVA.INI"), std::string::npos)
             << c.what << ": " << answers.Texts()[0];
         // The first-run values, from memory: the window is grey with readable fonts.
@@ -283,7 +283,7 @@ TEST_F(KorvaStart, ASettingsFileThatCannotBeMadeStartsOnTheDefaultsAndSaysSoOnce
         EXPECT_EQ(app.MenuDispMode(), 3) << c.what;
         EXPECT_NE(app.MainWindow(), nullptr) << c.what;
         EXPECT_FALSE(app.WriteProfileInt("TessmereMode", "MenuDispMode", 2)) << c.what;
-        EXPECT_EQ(answers.Requests().size(), 1u) << c.what << ": a failed write says nothing more";
+        EXPECT_EQ(answers.Questions().size(), 1u) << c.what << ": a failed write says nothing more";
     }
 }
 
