@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +19,7 @@ namespace {
 struct SharedPart {
     void* mapping = nullptr;
     std::size_t mappingSize = 0;
-    int fd = -1; // kept open to tell our object from one made later under the same name
+    int fd = -1; // kept open to tell whether our object still has its name
     std::string name;
 };
 
@@ -29,19 +30,15 @@ struct Block {
     SharedPart* shared = nullptr;
 };
 
-// Unmaps a shareable block and removes its name, unless the name now stands for another object
-// (the receiver removed ours and somebody made a new one).
+// Unmaps a shareable block and removes its name while the name still stands for our object. The
+// name is never opened for this: after the receiver removed our object, anybody may have put a
+// pipe under the name, and opening a pipe waits for a writer for ever. Our own descriptor tells
+// whether our object still has its name, as a removed object has no links left.
 void ReleaseShared(SharedPart* shared)
 {
-    int now = ::shm_open(shared->name.c_str(), O_RDONLY, 0);
-    if (now >= 0) {
-        struct stat mine { };
-        struct stat theirs { };
-        if (::fstat(shared->fd, &mine) == 0 && ::fstat(now, &theirs) == 0
-            && mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino)
-            ::shm_unlink(shared->name.c_str());
-        ::close(now);
-    }
+    struct stat mine { };
+    if (::fstat(shared->fd, &mine) == 0 && mine.st_nlink > 0)
+        ::shm_unlink(shared->name.c_str());
     ::munmap(shared->mapping, shared->mappingSize);
     ::close(shared->fd);
     delete shared;
@@ -75,6 +72,21 @@ struct BlockTable {
             last = static_cast<MemoryHandle>(last == 0xFFFF ? 1 : last + 1);
             if (!blocks.count(last))
                 return last;
+        }
+        return 0;
+    }
+
+    // A free handle drawn at random, or 0 when none was found in a few tries. Shareable blocks
+    // take their names from their handles; drawn this way, nobody can tell the name of the next
+    // one and put something under it first.
+    MemoryHandle RandomHandle()
+    {
+        static std::random_device source;
+        std::uniform_int_distribution<unsigned> draw(1, 0xFFFF);
+        for (int tries = 0; tries < 64; ++tries) {
+            auto handle = static_cast<MemoryHandle>(draw(source));
+            if (!blocks.count(handle))
+                return handle;
         }
         return 0;
     }
@@ -166,10 +178,11 @@ MemoryHandle AllocateSharedBlock(std::size_t size)
         return 0;
     BlockTable& table = Table();
     const std::size_t mappingSize = sizeof(SharedBlockHeader) + size;
-    // A name that is taken is passed over; a few tries are enough unless shared memory is
-    // unusable altogether.
-    for (int tries = 0; tries < 64; ++tries) {
-        MemoryHandle handle = table.NextHandle();
+    // A name that is taken (left by a program that ended without freeing, or put there by
+    // somebody else) is passed over for another drawn at random; even with most names taken,
+    // this many draws find a free one.
+    for (int tries = 0; tries < 4096; ++tries) {
+        MemoryHandle handle = table.RandomHandle();
         if (handle == 0)
             return 0;
         std::string name = SharedBlockName(handle);

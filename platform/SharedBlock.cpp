@@ -23,8 +23,10 @@ MemoryHandle TakeSharedBlock(MemoryHandle handle)
     if (handle == 0)
         return 0;
     const std::string name = SharedBlockName(handle);
-    // shm_open does not follow symbolic links, so the name cannot be turned to another file.
-    int fd = ::shm_open(name.c_str(), O_RDONLY, 0);
+    // Anybody may have put something under the name: a symbolic link is not followed, and a
+    // pipe does not make the open wait for a writer. Nothing is read before the object proves
+    // to be a regular file of ours.
+    int fd = ::shm_open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW, 0);
     if (fd < 0)
         return 0;
     MemoryHandle local = 0;

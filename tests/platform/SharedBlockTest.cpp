@@ -2,14 +2,22 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <future>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace platform;
 
@@ -243,6 +251,153 @@ TEST(SharedBlock, AnEmptyBlockTravelsToo)
     EXPECT_EQ(received.exitCode, 0);
     EXPECT_TRUE(received.bytes.isEmpty());
     FreeBlock(handle);
+}
+
+// The native path of a shared-memory name, where anybody may make a pipe of that name.
+std::string NativeOf(const std::string& name)
+{
+    return "/dev/shm" + name;
+}
+
+// Runs `work` on a thread; false when it has not finished within ten seconds. A thread caught
+// opening the pipe `pipe` is let go by opening its other end, so that the test never hangs.
+bool FinishesWithoutWaiting(const std::function<void()>& work, const std::string& pipe)
+{
+    std::future<void> done = std::async(std::launch::async, work);
+    if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+        return true;
+    int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    done.wait();
+    if (writer >= 0)
+        ::close(writer);
+    return false;
+}
+
+// The shared-memory names of the `count` handles that a counting allocator would give next.
+std::vector<std::string> NamesAhead(int count)
+{
+    MemoryHandle last = AllocateBlock(1);
+    FreeBlock(last);
+    std::vector<std::string> names;
+    for (int i = 1; i <= count; ++i)
+        names.push_back(SharedBlockName(static_cast<MemoryHandle>(last + i)));
+    return names;
+}
+
+TEST(SharedBlock, APipeUnderAFreedNameNeitherHoldsUpNorIsTaken)
+{
+    MemoryHandle handle = AllocateSharedBlock(4);
+    ASSERT_NE(handle, 0);
+    ASSERT_EQ(ReceiveInAnotherProcess(handle).exitCode, 0);
+    // The receiver removed the name; a pipe stands there now.
+    const std::string pipe = NativeOf(SharedBlockName(handle));
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    EXPECT_TRUE(FinishesWithoutWaiting([&] { EXPECT_EQ(FreeBlock(handle), 0); }, pipe))
+        << "freeing never opens the name again";
+    EXPECT_TRUE(FinishesWithoutWaiting([&] { EXPECT_EQ(TakeSharedBlock(handle), 0); }, pipe));
+    struct stat st { };
+    EXPECT_TRUE(::lstat(pipe.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << "left alone";
+    ::unlink(pipe.c_str());
+}
+
+TEST(SharedBlock, NamesTakenAheadDoNotStopTheNextBlock)
+{
+    // Objects under the names of the next 64 handles: a program that counted its handles would
+    // find every name it tries taken.
+    std::vector<std::string> planted;
+    for (const std::string& name : NamesAhead(64)) {
+        int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            planted.push_back(name);
+        }
+    }
+    MemoryHandle handle = AllocateSharedBlock(4);
+    EXPECT_NE(handle, 0);
+    FreeBlock(handle);
+    for (const std::string& name : planted)
+        ::shm_unlink(name.c_str());
+}
+
+// A user of its own for one test, made with useradd and removed again; only root can.
+class ThrowAwayUser {
+public:
+    ThrowAwayUser()
+    {
+        if (::geteuid() != 0)
+            return;
+        const std::string add = "useradd --system --no-create-home --shell /usr/sbin/nologin "
+            + name_ + " >/dev/null 2>&1";
+        if (std::system(add.c_str()) != 0)
+            return;
+        made_ = true;
+        if (passwd* entry = ::getpwnam(name_.c_str())) {
+            uid_ = entry->pw_uid;
+            gid_ = entry->pw_gid;
+        }
+    }
+    ~ThrowAwayUser()
+    {
+        if (made_)
+            (void)std::system(("userdel " + name_ + " >/dev/null 2>&1").c_str());
+    }
+    ThrowAwayUser(const ThrowAwayUser&) = delete;
+    ThrowAwayUser& operator=(const ThrowAwayUser&) = delete;
+
+    bool Made() const { return made_ && uid_ != 0; }
+    uid_t Uid() const { return uid_; }
+
+    // Makes a pipe at each native path as this user, in a child process. True when all were
+    // made (or stood there already).
+    bool MakePipes(const std::vector<std::string>& paths) const
+    {
+        pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid_) != 0 || ::setuid(uid_) != 0)
+                ::_exit(2);
+            for (const std::string& path : paths) {
+                if (::mkfifo(path.c_str(), 0666) != 0 && errno != EEXIST)
+                    ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+            && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    std::string name_ = "korvajam" + std::to_string(::getpid());
+    bool made_ = false;
+    uid_t uid_ = 0;
+    gid_t gid_ = 0;
+};
+
+TEST(SharedBlock, AnotherUserCannotJamTheBlocks)
+{
+    ThrowAwayUser other;
+    if (!other.Made())
+        GTEST_SKIP() << "only root can make a throw-away user";
+    MemoryHandle handle = AllocateSharedBlock(4);
+    ASSERT_NE(handle, 0);
+    ASSERT_EQ(ReceiveInAnotherProcess(handle).exitCode, 0);
+
+    // The other user puts pipes under the freed name and under the names that come next.
+    std::vector<std::string> pipes = { NativeOf(SharedBlockName(handle)) };
+    for (const std::string& name : NamesAhead(64))
+        pipes.push_back(NativeOf(name));
+    ASSERT_TRUE(other.MakePipes(pipes));
+
+    EXPECT_TRUE(FinishesWithoutWaiting([&] { EXPECT_EQ(FreeBlock(handle), 0); }, pipes[0]));
+    EXPECT_TRUE(FinishesWithoutWaiting([&] { EXPECT_EQ(TakeSharedBlock(handle), 0); }, pipes[0]));
+    MemoryHandle next = AllocateSharedBlock(4);
+    EXPECT_NE(next, 0) << "the names taken ahead do not stop a new block";
+    FreeBlock(next);
+    for (const std::string& pipe : pipes) {
+        struct stat st { };
+        if (::lstat(pipe.c_str(), &st) == 0 && st.st_uid == other.Uid())
+            ::unlink(pipe.c_str());
+    }
 }
 
 } // namespace
