@@ -93,7 +93,12 @@ struct Section {
     std::unordered_map<std::string, std::size_t> keys; // first line of each folded key
 };
 
+// The UTF-8 byte-order mark that some editors put at the start of a file. It is no part of the
+// first line, and a rewrite puts it back.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 struct ParsedFile {
+    bool byteOrderMark = false;
     std::vector<Line> lines;
     std::map<std::string, Section> sections; // first section of each folded name
 
@@ -132,7 +137,8 @@ struct ParsedFile {
 ParsedFile Parse(std::string_view bytes)
 {
     ParsedFile parsed;
-    std::size_t start = 0;
+    parsed.byteOrderMark = bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark;
+    std::size_t start = parsed.byteOrderMark ? kByteOrderMark.size() : 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
         std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
@@ -150,7 +156,7 @@ ParsedFile Parse(std::string_view bytes)
 
 std::string Serialise(const ParsedFile& parsed)
 {
-    std::string out;
+    std::string out(parsed.byteOrderMark ? kByteOrderMark : std::string_view());
     for (const Line& line : parsed.lines) {
         out += line.text;
         out += "\r\n";
@@ -287,10 +293,14 @@ bool KeyIsWritable(std::string_view key)
 }
 
 // Applies `change` to a copy of the parsed file and writes the result when it differs from what
-// is on disk. The change returns false to refuse.
+// is on disk. The change returns false to refuse. The file is read, changed and replaced under
+// the rewrite lock, so that a change another process makes at the same time is read before this
+// one is written and never lost. Where no lock can be had, nothing can be written either, but a
+// change that changes nothing still succeeds.
 template <typename Change> bool Modify(const std::string& file, Change change)
 {
     std::lock_guard<std::mutex> guard(CacheLock());
+    RewriteLock lock(file);
     bool readable = false;
     std::shared_ptr<const ParsedFile> current = Load(file, &readable);
     if (!readable)
@@ -301,6 +311,8 @@ template <typename Change> bool Modify(const std::string& file, Change change)
         return false;
     if (!changed)
         return true;
+    if (!lock.Held())
+        return false;
     next.Index();
     if (ReplaceFile(file, Serialise(next)) != ReplaceResult::Replaced)
         return false;

@@ -13,10 +13,14 @@
 //    first header belong to no section; such lines, comments and blank lines are kept as they
 //    are when the file is rewritten;
 //  - the section with the empty name is the one headed "[]".
-// Files are read with CR LF or LF line ends and written with CR LF. A rewrite goes to a temporary
-// file in the same folder that is flushed to disk and renamed over the old file, so the file on
-// disk is always either the old or the new one. A parsed copy of each file is kept and used again
-// while the file's inode, size and modification time stay the same.
+// Files are read with CR LF or LF line ends and written with CR LF; a UTF-8 byte-order mark at the
+// start is no part of the first line and is kept. A rewrite goes to a temporary file in the same
+// folder that is flushed to disk and renamed over the old file, so the file on disk is always
+// either the old or the new one (ReplaceFile: links followed, permission bits and user extended
+// attributes kept, a read-only file never written). Each read-modify-rename holds the rewrite lock
+// of the file, so that processes writing one file at the same time lose none of each other's keys.
+// A parsed copy of each file is kept and used again while the file's inode, size and modification
+// time stay the same.
 //
 // Paths are native paths (the bytes Linux uses). The functions report no errors beyond the
 // result of a write: a missing or unreadable file reads as an empty one.

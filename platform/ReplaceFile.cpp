@@ -1,14 +1,21 @@
 #include "platform/ReplaceFile.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <climits>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
 namespace platform {
 namespace {
+
+// Linux follows at most this many links in one path; a longer chain is taken for a loop.
+constexpr int kMaxLinks = 40;
 
 bool WriteAll(int fd, std::string_view bytes)
 {
@@ -25,58 +32,130 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
-// The path that a rewrite replaces: a symbolic link is followed, so that the link stays a link
-// and the file it names gets the new content.
-std::string RewriteTarget(const std::string& file)
+std::string FolderOf(const std::string& path)
 {
-    struct stat st { };
-    if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(file.c_str(), nullptr)) {
-            std::string target = real;
-            std::free(real);
-            return target;
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsReadOnly(const std::string& path, const struct stat& st)
+{
+    return !(st.st_mode & S_IWUSR) || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+// One attribute list or value call, asked again with a buffer of the size it reports until it
+// fits: `call(buffer, size)` answers like listxattr and getxattr.
+template <typename Call> bool ReadAttributeBytes(Call call, std::string& bytes)
+{
+    for (int tries = 0; tries < 4; ++tries) {
+        ssize_t size = call(nullptr, 0);
+        if (size < 0)
+            return false;
+        bytes.assign(static_cast<std::size_t>(size), '\0');
+        ssize_t got = call(bytes.data(), bytes.size());
+        if (got >= 0) {
+            bytes.resize(static_cast<std::size_t>(got));
+            return true;
         }
+        if (errno != ERANGE)
+            return false;
     }
-    return file;
+    return false;
+}
+
+// Gives the new file `to` the user extended attributes of the old file `from` (the stored DOS
+// attributes among them). True when all were carried over, also when there are none or the file
+// system keeps none.
+bool CopyUserAttributes(const std::string& from, int to)
+{
+    std::string names;
+    if (!ReadAttributeBytes(
+            [&](char* buffer, std::size_t size) { return ::listxattr(from.c_str(), buffer, size); },
+            names))
+        return errno == ENOTSUP || errno == ENOENT;
+    for (std::size_t at = 0; at < names.size();) {
+        const std::string name = names.c_str() + at;
+        at += name.size() + 1;
+        if (name.rfind("user.", 0) != 0)
+            continue;
+        std::string value;
+        if (!ReadAttributeBytes(
+                [&](char* buffer, std::size_t size) {
+                    return ::getxattr(from.c_str(), name.c_str(), buffer, size);
+                },
+                value))
+            return false;
+        if (::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The permission bits the new file gets: the old file's, or 0666 less the umask for a new one.
+mode_t NewFileMode(const struct stat* old)
+{
+    if (old)
+        return old->st_mode & 07777;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 } // namespace
+
+std::string RewriteTarget(const std::string& file)
+{
+    std::string path = file;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        struct stat st { };
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        char target[PATH_MAX];
+        ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+        if (length <= 0 || length == static_cast<ssize_t>(sizeof target))
+            return {};
+        std::string next(target, static_cast<std::size_t>(length));
+        path = next.front() == '/' ? next : FolderOf(path) + "/" + next;
+    }
+    return {};
+}
 
 ReplaceResult ReplaceFile(const std::string& file, std::string_view bytes)
 {
     if (file.empty())
         return ReplaceResult::CannotCreate;
-    std::string target = RewriteTarget(file);
-    std::size_t slash = target.rfind('/');
-    std::string folder
-        = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
+    const std::string target = RewriteTarget(file);
+    if (target.empty())
+        return ReplaceResult::CannotCreate;
     // Only a regular file is replaced: a folder, a device or a pipe under that name is never
     // renamed away.
     struct stat old { };
-    if (::stat(target.c_str(), &old) == 0 && !S_ISREG(old.st_mode))
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode))
         return ReplaceResult::CannotCreate;
-    std::string temp = target + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (exists && IsReadOnly(target, old))
+        return ReplaceResult::CannotCreate;
+    // A short name, so that a file whose own name is as long as a name may be can be replaced.
+    const std::string folder = FolderOf(target);
+    std::string temp = folder + "/.~XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return ReplaceResult::CannotCreate;
-    mode_t mode;
-    if (::stat(target.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    bool written = ::fchmod(fd, NewFileMode(exists ? &old : nullptr)) == 0
+        && (!exists || CopyUserAttributes(target, fd)) && WriteAll(fd, bytes) && ::fsync(fd) == 0;
     written = (::close(fd) == 0) && written;
     if (!written) {
-        ::unlink(name.data());
+        ::unlink(temp.c_str());
         return ReplaceResult::WriteFailed;
     }
-    if (::rename(name.data(), target.c_str()) != 0) {
-        ::unlink(name.data());
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
         return ReplaceResult::CannotCreate;
     }
     // The rename itself reaches the disk with the folder.
@@ -86,6 +165,42 @@ ReplaceResult ReplaceFile(const std::string& file, std::string_view bytes)
         ::close(dir);
     }
     return ReplaceResult::Replaced;
+}
+
+RewriteLock::RewriteLock(const std::string& file)
+{
+    const std::string target = RewriteTarget(file);
+    struct stat st { };
+    if (target.empty() || (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)))
+        return; // nothing that ReplaceFile would write
+    // The lock file's name is cut where the file's own name is too long to take the dots and
+    // ".lock"; two files that share a lock wait for each other, which costs nothing else.
+    std::string name = NameOf(target);
+    name.resize(std::min<std::size_t>(name.size(), NAME_MAX - 6));
+    const std::string lock = FolderOf(target) + "/." + name + ".lock";
+    fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd_ < 0)
+        fd_ = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd_ < 0)
+        return;
+    while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+    }
+}
+
+RewriteLock::~RewriteLock()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void IgnoreFileSizeLimitSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace platform

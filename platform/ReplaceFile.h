@@ -11,14 +11,47 @@ namespace platform {
 
 enum class ReplaceResult {
     Replaced,
-    CannotCreate, // no new file can stand there (missing or read-only folder, or something that
-                  // is not a regular file under that name)
-    WriteFailed, // the content could not be written (disk full, input/output error)
+    CannotCreate, // no new file can stand there (missing or read-only folder, a read-only file:
+                  // its owner may not write it, or this process may not; or something that is
+                  // not a regular file under that name)
+    WriteFailed, // the content could not be written (disk full, input/output error, file-size
+                 // limit, extended attributes that cannot be carried over)
 };
 
-// Replaces the native file `file` with `bytes`. A symbolic link is followed, so that the link
-// stays a link and the file it names gets the content; the old file's permission bits carry
-// over, and a new file gets the usual 0666 less the umask.
+// Replaces the native file `file` with `bytes`. Symbolic links are followed, a dangling one
+// too, so that the link stays a link and the file it names gets the content. The old file's
+// permission bits and its user extended attributes (user.DOSATTRIB among them) carry over; a new
+// file gets the usual 0666 less the umask. A read-only file is left alone, although the rename
+// could replace it.
 ReplaceResult ReplaceFile(const std::string& file, std::string_view bytes);
+
+// The path that ReplaceFile(file) writes: `file` with its symbolic links followed. Empty when
+// the links go round in a loop.
+std::string RewriteTarget(const std::string& file);
+
+// An advisory lock around a read, change and ReplaceFile of one file, so that two processes
+// changing it at the same time each see the other's change. The lock is held on a hidden lock
+// file beside the file that ReplaceFile writes (".NAME.lock"), which stays there; the file
+// itself cannot carry the lock, as every rewrite puts a new file in its place. Processes that
+// do not take the lock are not held up.
+class RewriteLock {
+public:
+    explicit RewriteLock(const std::string& file);
+    ~RewriteLock();
+    RewriteLock(const RewriteLock&) = delete;
+    RewriteLock& operator=(const RewriteLock&) = delete;
+
+    // False when no lock file could be opened there (a missing or read-only folder), or when
+    // something other than a regular file stands under the name: where no rewrite can succeed.
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// Makes a write past the file-size limit (ulimit -f) fail with an error, which the writers here
+// report and clean up after, instead of ending the program with SIGXFSZ. Every program of ours
+// calls it first.
+void IgnoreFileSizeLimitSignal();
 
 } // namespace platform

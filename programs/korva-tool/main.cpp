@@ -2,6 +2,8 @@
 // program. KORVA itself reads nothing from its command line.
 #include "ToolCommand.h"
 
+#include "platform/ReplaceFile.h"
+
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +41,7 @@ const std::vector<const ToolCommand*>& ToolCommands()
 
 int main(int argc, char** argv)
 {
+    platform::IgnoreFileSizeLimitSignal();
     if (argc < 2)
         return Usage();
     // Some commands draw or measure text; they need a GUI application but never a screen.

@@ -1,6 +1,7 @@
 #include "platform/Profile.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -130,7 +132,11 @@ INSTANTIATE_TEST_SUITE_P(OddFiles, ProfileRead,
         ReadCase { "missing final newline", "[S]\r\nK=v", "S", "K", "v" },
         ReadCase { "DOS end-of-file mark", "[S]\r\nK=v\r\n\x1A", "S", "K", "v" },
         ReadCase { "empty file", "", "S", "K", kDefault },
-        ReadCase { "a key of another section", "[A]\r\nK=1\r\n[B]\r\n", "B", "K", kDefault }),
+        ReadCase { "a key of another section", "[A]\r\nK=1\r\n[B]\r\n", "B", "K", kDefault },
+        ReadCase { "a UTF-8 byte-order mark before the first section",
+            "\xEF\xBB\xBF[Drives]\r\nD=3,/srv\r\n", "Drives", "D", "3,/srv" },
+        ReadCase { "a byte-order mark is no part of a key either", "\xEF\xBB\xBFK=1\r\n[]\r\n", "",
+            "K", kDefault }),
     [](const ::testing::TestParamInfo<ReadCase>& info) {
         return "Case" + std::to_string(info.index);
     });
@@ -305,7 +311,64 @@ TEST_F(ProfileFile, ARewriteReplacesTheFileWholeAndLeavesNoTemporaryFile)
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     EXPECT_NE(before.st_ino, after.st_ino) << "the new content must arrive by rename";
     EXPECT_EQ(after.st_mode & 07777, 0640u);
-    EXPECT_EQ(FolderEntries(), std::vector<std::string> { "KORVA.INI" });
+    // Beside it only the rewrite lock's file stays.
+    std::vector<std::string> entries = FolderEntries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string> { ".KORVA.INI.lock", "KORVA.INI" }));
+}
+
+TEST_F(ProfileFile, ARewriteKeepsTheByteOrderMark)
+{
+    Put("\xEF\xBB\xBF[Drives]\r\nD=3,/srv\r\n");
+    ASSERT_TRUE(WriteProfileString(path, "Drives", "E", "2,/media"));
+    EXPECT_EQ(Bytes(), "\xEF\xBB\xBF[Drives]\r\nD=3,/srv\r\nE=2,/media\r\n");
+}
+
+TEST_F(ProfileFile, AReadOnlyFileIsNotRewritten)
+{
+    // Read-only as the attribute byte says it: the owner lacks write permission. The folder is
+    // writable, so a rename could replace the file; root would be let through otherwise.
+    Put("[S]\r\nK=v\r\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    EXPECT_FALSE(WriteProfileString(path, "S", "K", "w"));
+    EXPECT_FALSE(DeleteProfileKey(path, "S", "K"));
+    EXPECT_EQ(ReadProfileString(path, "S", "K", ""), "v");
+    EXPECT_EQ(Bytes(), "[S]\r\nK=v\r\n");
+    struct stat st { };
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+// Two processes writing keys of one file at the same time: each read-modify-rename holds the
+// lock, so every key of both arrives.
+TEST_F(ProfileFile, ConcurrentWritersLoseNoKeys)
+{
+    Put("[Mask]\r\n");
+    constexpr int kKeys = 100;
+    std::vector<pid_t> writers;
+    for (const char* prefix : { "A", "B" }) {
+        pid_t child = ::fork();
+        if (child == 0) {
+            bool all = true;
+            for (int i = 0; i < kKeys; ++i)
+                all = WriteProfileNumber(path, "Mask", prefix + std::to_string(i), i) && all;
+            ::_exit(all ? 0 : 1);
+        }
+        ASSERT_GT(child, 0);
+        writers.push_back(child);
+    }
+    for (pid_t child : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every write returned true";
+    }
+    ForgetProfileCache();
+    int missing = 0;
+    for (const char* prefix : { "A", "B" }) {
+        for (int i = 0; i < kKeys; ++i)
+            missing += ReadProfileNumber(path, "Mask", prefix + std::to_string(i), -1) == i ? 0 : 1;
+    }
+    EXPECT_EQ(missing, 0) << "of " << 2 * kKeys << " keys";
 }
 
 TEST_F(ProfileFile, ASymbolicLinkStaysALink)

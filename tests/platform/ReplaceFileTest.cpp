@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -85,6 +86,71 @@ TEST_F(ReplaceFileTest, WhatCannotBeCreatedOrWrittenLeavesTheOldFile)
     EXPECT_EQ(result, ReplaceResult::WriteFailed);
     EXPECT_EQ(Read(file), "old");
     EXPECT_EQ(EntriesIn(folder), 2u) << "no temporary file is left behind";
+}
+
+TEST_F(ReplaceFileTest, AReadOnlyFileIsLeftAsItIs)
+{
+    // The owner lacks write permission: read-only, even for root, although the folder would let
+    // a rename replace it.
+    Write(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    EXPECT_EQ(ReplaceFile(file, "new"), ReplaceResult::CannotCreate);
+    EXPECT_EQ(Read(file), "old");
+    EXPECT_EQ(EntriesIn(folder), 1u);
+}
+
+TEST_F(ReplaceFileTest, UserExtendedAttributesCarryOver)
+{
+    Write(file, "old");
+    const std::string dos = "0x24"; // archive and system
+    const std::string note(300, 'n'); // longer than a first guess at a buffer
+    if (::setxattr(file.c_str(), "user.DOSATTRIB", dos.data(), dos.size(), 0) != 0)
+        GTEST_SKIP() << "the temporary folder keeps no user extended attributes";
+    ASSERT_EQ(::setxattr(file.c_str(), "user.note", note.data(), note.size(), 0), 0);
+    ASSERT_EQ(::setxattr(file.c_str(), "user.empty", "", 0, 0), 0);
+    ASSERT_EQ(ReplaceFile(file, "new"), ReplaceResult::Replaced);
+    for (const auto& [name, value] :
+        { std::pair<const char*, std::string> { "user.DOSATTRIB", dos }, { "user.note", note },
+            { "user.empty", "" } }) {
+        char back[512];
+        ssize_t length = ::getxattr(file.c_str(), name, back, sizeof back);
+        ASSERT_GE(length, 0) << name;
+        EXPECT_EQ(std::string(back, static_cast<std::size_t>(length)), value) << name;
+    }
+}
+
+TEST_F(ReplaceFileTest, ADanglingLinkIsWrittenThroughToItsTarget)
+{
+    // KORVA.INI -> dotfiles/KORVA.INI, the target not there yet.
+    fs::create_directory(folder + "/dotfiles");
+    const std::string link = folder + "/KORVA.INI";
+    fs::create_symlink("dotfiles/KORVA.INI", link);
+    EXPECT_EQ(ReplaceFile(link, "new"), ReplaceResult::Replaced);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Read(folder + "/dotfiles/KORVA.INI"), "new");
+    EXPECT_EQ(EntriesIn(folder), 2u);
+
+    // A link into a missing folder and a loop of links create nothing and keep the links.
+    const std::string nowhere = folder + "/NOWHERE.INI";
+    fs::create_symlink("missing/NOWHERE.INI", nowhere);
+    EXPECT_EQ(ReplaceFile(nowhere, "x"), ReplaceResult::CannotCreate);
+    const std::string loop = folder + "/LOOP.INI";
+    fs::create_symlink("LOOP.INI", loop);
+    EXPECT_EQ(ReplaceFile(loop, "x"), ReplaceResult::CannotCreate);
+    EXPECT_TRUE(fs::is_symlink(nowhere) && fs::is_symlink(loop));
+    EXPECT_EQ(EntriesIn(folder), 4u);
+}
+
+TEST_F(ReplaceFileTest, NamesAsLongAsANameMayBeAreReplaced)
+{
+    for (std::size_t length : { 248, 249, 250, 254, 255 }) {
+        const std::string name = folder + "/" + std::string(length, 'k');
+        Write(name, "old");
+        EXPECT_EQ(ReplaceFile(name, "new"), ReplaceResult::Replaced) << length;
+        EXPECT_EQ(Read(name), "new") << length;
+        fs::remove(name);
+    }
+    EXPECT_EQ(EntriesIn(folder), 0u);
 }
 
 } // namespace

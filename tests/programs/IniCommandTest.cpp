@@ -2,8 +2,13 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -13,11 +18,18 @@ struct ToolRun {
     QByteArray err;
 };
 
-ToolRun Ini(const QStringList& args)
+// Runs korva-tool COMMAND ARGS; with `fileSizeLimit`, under that limit (ulimit -f) in bytes.
+ToolRun Tool(const char* command, const QStringList& args, rlim_t fileSizeLimit = RLIM_INFINITY)
 {
     QString programs = QProcessEnvironment::systemEnvironment().value("KORVA_PROGRAM_DIR", ".");
     QProcess tool;
-    tool.start(programs + "/korva-tool", QStringList { "ini" } + args);
+    tool.setChildProcessModifier([fileSizeLimit] {
+        if (fileSizeLimit != RLIM_INFINITY) {
+            rlimit limit { fileSizeLimit, fileSizeLimit };
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+    });
+    tool.start(programs + "/korva-tool", QStringList { command } + args);
     ToolRun run;
     if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit) {
         run.err = (tool.program() + ": " + tool.errorString()).toUtf8();
@@ -27,6 +39,11 @@ ToolRun Ini(const QStringList& args)
     run.out = tool.readAllStandardOutput();
     run.err = tool.readAllStandardError();
     return run;
+}
+
+ToolRun Ini(const QStringList& args)
+{
+    return Tool("ini", args);
 }
 
 class IniCommand : public ::testing::Test {
@@ -77,6 +94,52 @@ TEST_F(IniCommand, AMissingKeyPrintsNothingAndBadArgumentsSayWhy)
         EXPECT_TRUE(bad.err.trimmed().split('\n').last().startsWith("ini: "))
             << bad.err.toStdString();
     }
+}
+
+std::string BytesOf(const QString& file)
+{
+    std::ifstream in(file.toStdString(), std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+TEST_F(IniCommand, AByteOrderMarkHidesNoSection)
+{
+    std::ofstream(file.toStdString(), std::ios::binary | std::ios::trunc)
+        << "\xEF\xBB\xBF[Drives]\r\nD=3,/srv\r\n";
+    ToolRun run = Ini({ file, "Drives", "D" });
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "3,/srv\n");
+}
+
+TEST_F(IniCommand, WriteStoresTheValueAndRefusesAReadOnlyFile)
+{
+    ToolRun written = Tool("ini-write", { file, "表示", "K", "ソ表" });
+    EXPECT_EQ(written.status, 0) << written.err.toStdString();
+    EXPECT_EQ(Ini({ file, "表示", "k" }).out, "ソ表\n");
+
+    ASSERT_EQ(::chmod(file.toStdString().c_str(), 0444), 0);
+    const std::string before = BytesOf(file);
+    ToolRun refused = Tool("ini-write", { file, "Font1", "Height", "-20" });
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains("ini-write: ")) << refused.err.toStdString();
+    EXPECT_EQ(BytesOf(file), before);
+    EXPECT_EQ(Tool("ini-write", { file, "Font1", "Height" }).status, 2);
+}
+
+TEST_F(IniCommand, AWritePastTheFileSizeLimitFailsAndLeavesNoTemporaryFile)
+{
+    // The program is not ended by SIGXFSZ: the write fails, is cleaned up and is reported.
+    const std::string before = BytesOf(file);
+    ToolRun run = Tool("ini-write", { file, "Font1", "Long", QString(8192, 'x') }, 4096);
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_EQ(BytesOf(file), before);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path().toStdString()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> { ".KORVA.INI.lock", "KORVA.INI" }));
 }
 
 } // namespace
