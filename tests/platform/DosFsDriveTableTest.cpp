@@ -53,6 +53,8 @@ TEST(DosDriveTable, FileOverridesAddsAndRemovesLetters)
         { "[Drives]\nD=3,/first\nD=2,/second\n", // the first of two equal keys wins
             "C=3,/k/drive_c;D=3,/first;H=3,/home/u;Z=3,/;" },
         { "\xFF\xFE[Drives]\nD=3,/d\n", "C=3,/k/drive_c;H=3,/home/u;Z=3,/;" },
+        // A UTF-8 byte-order mark, as some editors save the file, hides no section.
+        { "\xEF\xBB\xBF[Drives]\nD=3,/d\n", "C=3,/k/drive_c;D=3,/d;H=3,/home/u;Z=3,/;" },
     };
     TempKorvaHome home;
     const std::string file = home.Root() + "/table.ini";
