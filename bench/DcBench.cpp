@@ -80,9 +80,9 @@ void SampleFromStripDib(benchmark::State& state)
     const int count = 100;
     std::vector<std::uint8_t> info(40 + 1024);
     BitmapInfoHeader header;
-    header.width = 150;
-    header.height = 90 * count;
-    header.bitCount = 8;
+    header.biWidth = 150;
+    header.biHeight = 90 * count;
+    header.biBitCount = 8;
     WriteInfoHeader(info.data(), header);
     std::vector<std::uint8_t> bits(platform::DibRowSize(150, 8) * 90 * count, 7);
     Screen screen;
@@ -147,9 +147,9 @@ void ReadSampleAt8Bits(benchmark::State& state)
         }
     std::vector<std::uint8_t> info(40 + 1024);
     BitmapInfoHeader header;
-    header.width = 150;
-    header.height = 90;
-    header.bitCount = 8;
+    header.biWidth = 150;
+    header.biHeight = 90;
+    header.biBitCount = 8;
     WriteInfoHeader(info.data(), header);
     std::vector<std::uint8_t> bits(platform::DibRowSize(150, 8) * 90);
     for (auto _ : state)

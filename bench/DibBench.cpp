@@ -1,7 +1,9 @@
 // The picture work of sample making: reducing a decoded picture, snapping a capture, building
 // and loading a sample strip. Rates are in megapixels per second (counter "MP/s").
 #include "images/CDib.h"
+#include "samples/SampleStrip.h"
 
+#include "platform/Dib.h"
 #include "platform/MessageBox.h"
 
 #include <benchmark/benchmark.h>
@@ -19,11 +21,11 @@ bool LoadPicture(CDib& dib, int width, int height, int bitCount,
 {
     const std::uint32_t offBits = 54 + static_cast<std::uint32_t>(table.size());
     std::vector<std::uint8_t> file(offBits);
-    BitmapFileHeader fh;
-    fh.bfType = kBitmapSignature;
+    platform::BitmapFileHeader fh;
+    fh.bfType = platform::kBitmapSignature;
     fh.bfSize = offBits + static_cast<std::uint32_t>(rows.size());
     fh.bfOffBits = offBits;
-    BitmapInfoHeader ih;
+    platform::BitmapInfoHeader ih;
     ih.biSize = 40;
     ih.biWidth = width;
     ih.biHeight = height;
@@ -75,13 +77,14 @@ void BM_DitherTo8Bit_24bit_4000x3000(benchmark::State& state)
 }
 BENCHMARK(BM_DitherTo8Bit_24bit_4000x3000)->Unit(benchmark::kMillisecond);
 
-void BM_DitherTo8Bit_8bit_4000x3000(benchmark::State& state)
+// A palette source of `bitCount` bits (8 or 4) with a table of arbitrary colours.
+void DitherPaletteSource(benchmark::State& state, int bitCount)
 {
-    std::vector<std::uint8_t> table(1024);
-    for (int i = 0; i < 1024; ++i)
+    std::vector<std::uint8_t> table(4 * platform::DibColorCount(bitCount));
+    for (std::size_t i = 0; i < table.size(); ++i)
         table[i] = static_cast<std::uint8_t>(i * 37);
     CDib source;
-    if (!LoadPicture(source, 4000, 3000, 8, table, NoiseRows(4000, 3000, 8))) {
+    if (!LoadPicture(source, 4000, 3000, bitCount, table, NoiseRows(4000, 3000, bitCount))) {
         state.SkipWithError("source not loaded");
         return;
     }
@@ -91,7 +94,18 @@ void BM_DitherTo8Bit_8bit_4000x3000(benchmark::State& state)
     }
     SetRate(state, 4000.0 * 3000.0);
 }
+
+void BM_DitherTo8Bit_8bit_4000x3000(benchmark::State& state)
+{
+    DitherPaletteSource(state, 8);
+}
 BENCHMARK(BM_DitherTo8Bit_8bit_4000x3000)->Unit(benchmark::kMillisecond);
+
+void BM_DitherTo8Bit_4bit_4000x3000(benchmark::State& state)
+{
+    DitherPaletteSource(state, 4);
+}
+BENCHMARK(BM_DitherTo8Bit_4bit_4000x3000)->Unit(benchmark::kMillisecond);
 
 void BM_SnapToCube_150x90(benchmark::State& state)
 {
@@ -112,13 +126,13 @@ BENCHMARK(BM_SnapToCube_150x90);
 void BM_PlaceSample_Strip500(benchmark::State& state)
 {
     CDib strip, sample;
-    if (!strip.InitSampleStrip(500, 150, 90) || !sample.InitSampleStrip(1, 150, 90)) {
+    if (!InitSampleStrip(strip, 500, 150, 90) || !InitSampleStrip(sample, 1, 150, 90)) {
         state.SkipWithError("strip not made");
         return;
     }
     int slot = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(strip.PlaceSample(slot, 500, sample));
+        benchmark::DoNotOptimize(PlaceSample(strip, slot, 500, sample));
         slot = (slot + 1) % 500;
     }
     SetRate(state, 150.0 * 90.0);
@@ -131,7 +145,7 @@ void BM_LoadFromFile_Strip1000(benchmark::State& state)
         = (std::filesystem::temp_directory_path() / "korva-dib-bench-strip.bms").string();
     {
         CDib strip;
-        if (!strip.InitSampleStrip(1000, 150, 90)) {
+        if (!InitSampleStrip(strip, 1000, 150, 90)) {
             state.SkipWithError("strip not made");
             return;
         }

@@ -1,5 +1,11 @@
 #include "images/CDib.h"
 
+#include "images/ColourCube.h"
+#include "images/CubeDither.h"
+#include "images/RleDecode.h"
+#include "platform/Bitmap.h"
+#include "platform/Dc.h"
+#include "platform/Dib.h"
 #include "platform/DosFs.h"
 #include "platform/MessageBox.h"
 #include "platform/ReplaceFile.h"
@@ -14,9 +20,9 @@ namespace {
 // Offset of the colour table from the information header: the table follows the header, whose
 // own size field says how long it is (40 for the plain header; the later, longer headers of other
 // programs put the table further on).
-std::uint64_t ColourTableOffset(const BitmapInfoHeader* header)
+std::uint64_t ColourTableOffset(const platform::BitmapInfoHeader* header)
 {
-    return std::max<std::uint64_t>(header->biSize, kBitmapInfoHeaderSize);
+    return std::max<std::uint64_t>(header->biSize, platform::kBitmapInfoHeaderSize);
 }
 
 bool IsKnownDepth(int bitCount)
@@ -30,17 +36,49 @@ bool IsKnownDepth(int bitCount)
 bool IsKnownCompression(std::uint32_t compression, int bitCount)
 {
     switch (compression) {
-    case BI_RGB:
+    case platform::kCompressionNone:
         return true;
-    case BI_RLE8:
+    case platform::kCompressionRle8:
         return bitCount == 8;
-    case BI_RLE4:
+    case platform::kCompressionRle4:
         return bitCount == 4;
-    case BI_BITFIELDS:
+    case platform::kCompressionBitFields:
         return bitCount == 16 || bitCount == 32;
     default:
         return false;
     }
+}
+
+// The rows of a picture, whichever way they are stored.
+std::uint64_t RowCount(const platform::BitmapInfoHeader& info)
+{
+    const std::int64_t height = info.biHeight;
+    return static_cast<std::uint64_t>(height < 0 ? -height : height);
+}
+
+// Whether a header states a picture this system can hold: a width above 0, a height other than 0
+// (negative for rows stored top row first), a depth and compression that go together, and no
+// top-down run-length rows, which the format does not allow.
+bool IsReadableShape(const platform::BitmapInfoHeader& info)
+{
+    if (info.biWidth <= 0 || info.biHeight == 0 || info.biHeight == INT32_MIN)
+        return false;
+    if (!IsKnownDepth(info.biBitCount) || !IsKnownCompression(info.biCompression, info.biBitCount))
+        return false;
+    const bool runLength = info.biCompression == platform::kCompressionRle8
+        || info.biCompression == platform::kCompressionRle4;
+    return !(runLength && info.biHeight < 0);
+}
+
+// Turns the rows of a top-down picture at `bits` into the bottom-up order every reader of the
+// system takes, and makes the header's height positive.
+void FlipToBottomUp(platform::BitmapInfoHeader& info, std::uint8_t* bits)
+{
+    const std::uint64_t rowSize = platform::DibRowSize(info.biWidth, info.biBitCount);
+    const std::uint64_t rows = RowCount(info);
+    for (std::uint64_t top = 0, bottom = rows - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(bits + top * rowSize, bits + (top + 1) * rowSize, bits + bottom * rowSize);
+    info.biHeight = static_cast<std::int32_t>(rows);
 }
 
 } // namespace
@@ -100,10 +138,11 @@ bool CDib::AllocBuffer(Alloc mode)
     // Resizing may move the block; every pointer into it is taken afresh.
     platform::UnlockBlock(bufferHandle_);
     buffer_ = platform::LockBlock(bufferHandle_);
-    fileHeader_ = reinterpret_cast<BitmapFileHeader*>(buffer_);
-    bitmapInfo_ = buffer_ + kBitmapFileHeaderSize;
-    infoHeader_ = reinterpret_cast<BitmapInfoHeader*>(bitmapInfo_);
-    headerBlockBytes_ = length_ > kBitmapFileHeaderSize ? length_ - kBitmapFileHeaderSize : 0;
+    fileHeader_ = reinterpret_cast<platform::BitmapFileHeader*>(buffer_);
+    bitmapInfo_ = buffer_ + platform::kBitmapFileHeaderSize;
+    infoHeader_ = reinterpret_cast<platform::BitmapInfoHeader*>(bitmapInfo_);
+    headerBlockBytes_
+        = length_ > platform::kBitmapFileHeaderSize ? length_ - platform::kBitmapFileHeaderSize : 0;
     bits_ = nullptr;
     pixelBytes_ = 0;
     return true;
@@ -113,31 +152,30 @@ bool CDib::AllocBuffer(Alloc mode)
 // entries it states and the pixel rows it claims all lie inside the block.
 bool CDib::ValidateLoadedImage() const
 {
-    if (length_ < kBitmapFileHeaderSize + kBitmapInfoHeaderSize)
+    if (length_ < platform::kBitmapFileHeaderSize + platform::kBitmapInfoHeaderSize)
         return false;
-    const BitmapInfoHeader& info = *infoHeader_;
+    const platform::BitmapInfoHeader& info = *infoHeader_;
     const std::uint64_t offBits = fileHeader_->bfOffBits;
-    if (info.biSize < kBitmapInfoHeaderSize
-        || offBits < kBitmapFileHeaderSize + std::uint64_t(info.biSize) || offBits > length_)
+    if (info.biSize < platform::kBitmapInfoHeaderSize
+        || offBits < platform::kBitmapFileHeaderSize + std::uint64_t(info.biSize)
+        || offBits > length_)
         return false;
-    // Top-down pictures (negative height) are refused: every reader of the system takes rows
-    // bottom-up, and a sample from such a file would be upside down.
-    if (info.biWidth <= 0 || info.biHeight <= 0)
-        return false;
-    if (!IsKnownDepth(info.biBitCount) || !IsKnownCompression(info.biCompression, info.biBitCount))
+    if (!IsReadableShape(info))
         return false;
     const std::uint32_t colours = platform::DibColorCount(info.biBitCount);
     if (colours != 0 && info.biClrUsed > colours)
         return false;
-    if (kBitmapFileHeaderSize + std::uint64_t(info.biSize) + 4 * std::uint64_t(info.biClrUsed)
+    if (platform::kBitmapFileHeaderSize + std::uint64_t(info.biSize)
+            + 4 * std::uint64_t(info.biClrUsed)
         > offBits)
         return false;
     const std::uint64_t available = length_ - offBits;
     if (info.biSizeImage > available)
         return false;
-    if (info.biCompression == BI_RGB || info.biCompression == BI_BITFIELDS)
-        return DibRowsFit(platform::DibRowSize(info.biWidth, info.biBitCount),
-            std::uint64_t(info.biHeight), available);
+    if (info.biCompression == platform::kCompressionNone
+        || info.biCompression == platform::kCompressionBitFields)
+        return platform::DibRowsFit(
+            platform::DibRowSize(info.biWidth, info.biBitCount), RowCount(info), available);
     return true; // RLE data is decoded within the bytes the file holds
 }
 
@@ -172,7 +210,7 @@ bool CDib::LoadFromFile(std::FILE* file)
     std::uint16_t signature = 0;
     if (length_ >= 2)
         std::memcpy(&signature, buffer_, 2);
-    if (signature != kBitmapSignature)
+    if (signature != platform::kBitmapSignature)
         return fail(kInvalidFileMessage);
     // A file cut short of the length its own header states is a failed read, not a bad file.
     if (length_ >= 6 && fileHeader_->bfSize > length_)
@@ -183,6 +221,8 @@ bool CDib::LoadFromFile(std::FILE* file)
     bits_ = buffer_ + fileHeader_->bfOffBits;
     pixelBytes_ = length_ - fileHeader_->bfOffBits;
     bitCount_ = infoHeader_->biBitCount;
+    if (infoHeader_->biHeight < 0)
+        FlipToBottomUp(*infoHeader_, bits_);
     return BuildPalette();
 }
 
@@ -234,16 +274,16 @@ CDib::SaveResult CDib::SaveToNativePath(const std::string& nativePath)
     return SaveResult::WriteFailed;
 }
 
-RgbQuad* CDib::ColourTable() const
+platform::RgbQuad* CDib::ColourTable() const
 {
     if (!infoHeader_ || ColourTableOffset(infoHeader_) >= headerBlockBytes_)
         return nullptr;
-    return reinterpret_cast<RgbQuad*>(bitmapInfo_ + ColourTableOffset(infoHeader_));
+    return reinterpret_cast<platform::RgbQuad*>(bitmapInfo_ + ColourTableOffset(infoHeader_));
 }
 
 std::uint32_t CDib::ColourTableRoom() const
 {
-    RgbQuad* table = ColourTable();
+    platform::RgbQuad* table = ColourTable();
     if (!table)
         return 0;
     const auto* start = reinterpret_cast<const std::uint8_t*>(table);
@@ -267,23 +307,23 @@ bool CDib::BuildPalette()
         bitCount_ = 0;
         return false;
     }
-    palette_ = reinterpret_cast<LogPalette*>(platform::LockBlock(paletteHandle_));
-    palette_->palVersion = kPaletteVersion;
+    palette_ = reinterpret_cast<platform::LogPalette*>(platform::LockBlock(paletteHandle_));
+    palette_->palVersion = platform::kPaletteVersion;
     palette_->palNumEntries = static_cast<std::uint16_t>(count);
     // The full table is copied whatever biClrUsed says; in a file whose pixel rows begin inside a
     // shortened table those entries come from the rows, and entries past the end of the block
     // stay black.
-    const RgbQuad* table = ColourTable();
+    const platform::RgbQuad* table = ColourTable();
     std::uint64_t readable = 0;
     if (table)
         readable
             = (bitmapInfo_ + headerBlockBytes_ - reinterpret_cast<const std::uint8_t*>(table)) / 4;
     for (std::uint32_t i = 0; i < count && i < readable; ++i) {
-        PaletteEntry& entry = palette_->palPalEntry[i];
-        entry.peRed = table[i].rgbRed;
-        entry.peGreen = table[i].rgbGreen;
-        entry.peBlue = table[i].rgbBlue;
-        entry.peFlags = 0;
+        platform::PaletteEntry& entry = palette_->palPalEntry[i];
+        entry.red = table[i].rgbRed;
+        entry.green = table[i].rgbGreen;
+        entry.blue = table[i].rgbBlue;
+        entry.flags = 0;
     }
     return true;
 }
@@ -302,7 +342,7 @@ bool CDib::SetMonoPair(std::uint32_t colour0, std::uint32_t colour1)
 {
     if (bitCount_ != 1 || ColourTableRoom() < 2)
         return false;
-    RgbQuad* table = ColourTable();
+    platform::RgbQuad* table = ColourTable();
     const std::uint32_t colours[2] = { colour0, colour1 };
     for (int i = 0; i < 2; ++i) {
         table[i].rgbRed = colours[i] & 0xFF;
@@ -317,8 +357,8 @@ bool CDib::GetMonoPair(std::uint32_t& colour0, std::uint32_t& colour1) const
 {
     if (bitCount_ != 1 || ColourTableRoom() < 2)
         return false;
-    const RgbQuad* table = ColourTable();
-    auto colour = [](const RgbQuad& entry) {
+    const platform::RgbQuad* table = ColourTable();
+    auto colour = [](const platform::RgbQuad& entry) {
         return std::uint32_t(entry.rgbRed) | std::uint32_t(entry.rgbGreen) << 8
             | std::uint32_t(entry.rgbBlue) << 16;
     };
@@ -338,19 +378,20 @@ bool CDib::FromHandles(platform::MemoryHandle pixels, platform::MemoryHandle hea
     // them. The pixel block must really hold the rows the header claims.
     const std::size_t headerBytes = platform::BlockSize(header);
     const std::size_t pixelBytes = platform::BlockSize(pixels);
-    if (headerBytes < kBitmapInfoHeaderSize || pixelBytes == 0)
+    if (headerBytes < platform::kBitmapInfoHeaderSize || pixelBytes == 0)
         return false;
     std::uint8_t* headerBlock = platform::LockBlock(header);
     std::uint8_t* pixelBlock = platform::LockBlock(pixels);
     pluginHeader_ = header;
     pluginPixels_ = pixels;
-    const auto* info = reinterpret_cast<const BitmapInfoHeader*>(headerBlock);
-    bool ok = info->biSize >= kBitmapInfoHeaderSize && info->biSize <= headerBytes
-        && info->biWidth > 0 && info->biHeight > 0 && IsKnownDepth(info->biBitCount)
-        && IsKnownCompression(info->biCompression, info->biBitCount);
-    if (ok && (info->biCompression == BI_RGB || info->biCompression == BI_BITFIELDS))
-        ok = DibRowsFit(platform::DibRowSize(info->biWidth, info->biBitCount),
-            std::uint64_t(info->biHeight), pixelBytes);
+    auto* info = reinterpret_cast<platform::BitmapInfoHeader*>(headerBlock);
+    bool ok = info->biSize >= platform::kBitmapInfoHeaderSize && info->biSize <= headerBytes
+        && IsReadableShape(*info);
+    if (ok
+        && (info->biCompression == platform::kCompressionNone
+            || info->biCompression == platform::kCompressionBitFields))
+        ok = platform::DibRowsFit(
+            platform::DibRowSize(info->biWidth, info->biBitCount), RowCount(*info), pixelBytes);
     if (ok && info->biSizeImage > pixelBytes)
         ok = false;
     if (!ok) {
@@ -358,18 +399,352 @@ bool CDib::FromHandles(platform::MemoryHandle pixels, platform::MemoryHandle hea
         return false;
     }
 
+    if (info->biHeight < 0)
+        FlipToBottomUp(*info, pixelBlock);
     bitmapInfo_ = headerBlock;
-    infoHeader_ = reinterpret_cast<BitmapInfoHeader*>(headerBlock);
+    infoHeader_ = info;
     headerBlockBytes_ = headerBytes;
     bits_ = pixelBlock;
     pixelBytes_ = pixelBytes;
     bitCount_ = info->biBitCount;
-    const std::uint64_t length = kBitmapFileHeaderSize + kBitmapInfoHeaderSize
+    const std::uint64_t length = platform::kBitmapFileHeaderSize + platform::kBitmapInfoHeaderSize
         + 4 * std::uint64_t(platform::DibColorCount(bitCount_)) + info->biSizeImage;
     length_ = static_cast<std::uint32_t>(std::min(length, kMaxLength));
     if (bitCount_ != 24 && !BuildPalette()) {
         FreeBuffer();
         return false;
+    }
+    return true;
+}
+
+// The operations that meet the drawing layer: capturing a memory context's bitmap, making a
+// device bitmap, and drawing.
+
+bool CDib::FromDeviceBitmap(platform::Dc& dc, int bitCount, Compress compress)
+{
+    FreeBuffer();
+    FreePalette();
+    length_ = 0;
+    bitCount_ = 0;
+
+    // The bitmap a context holds is found by selecting another in its place; it must not stay
+    // selected while its bits are read.
+    std::unique_ptr<platform::Bitmap> stand = platform::Bitmap::CreateCompatible(dc, 0, 0);
+    if (!stand)
+        return false;
+    platform::Bitmap* captured = dc.SelectBitmap(stand.get());
+    if (!captured)
+        return false;
+    struct Reselect {
+        platform::Dc& dc;
+        platform::Bitmap* bitmap;
+        ~Reselect() { dc.SelectBitmap(bitmap); }
+    } reselect { dc, captured };
+
+    const platform::BitmapInfo object = captured->Info();
+    const int depth = (bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24)
+        ? bitCount
+        : object.planes * object.bitsPixel;
+    const std::uint32_t colours = platform::DibColorCount(depth);
+    length_ = platform::kBitmapFileHeaderSize + platform::kBitmapInfoHeaderSize + 4 * colours;
+    if (!AllocBuffer(Alloc::New))
+        return false;
+    bitCount_ = static_cast<std::uint16_t>(depth);
+    infoHeader_->biSize = platform::kBitmapInfoHeaderSize;
+    infoHeader_->biWidth = object.width;
+    infoHeader_->biHeight = object.height;
+    infoHeader_->biPlanes = 1;
+    infoHeader_->biBitCount = static_cast<std::uint16_t>(depth);
+    infoHeader_->biCompression = compress == Compress::Yes && depth == 4
+        ? platform::kCompressionRle4
+        : compress == Compress::Yes && depth == 8 ? platform::kCompressionRle8
+                                                  : platform::kCompressionNone;
+    const unsigned lines = static_cast<unsigned>(std::max(object.height, 0));
+
+    // Asked without a destination, the platform fills the colour table and the image size.
+    platform::GetDIBits(dc, *captured, 0, lines, nullptr, bitmapInfo_, platform::DibColors::Rgb);
+    std::uint64_t length = length_;
+    if (infoHeader_->biSizeImage != 0) {
+        length += infoHeader_->biSizeImage;
+    } else {
+        length += platform::DibRowSize(object.width, depth) * lines;
+        infoHeader_->biCompression = platform::kCompressionNone;
+    }
+    if (length > kMaxLength) {
+        platform::MessageBox(kAllocMessage);
+        FreeBuffer();
+        length_ = 0;
+        bitCount_ = 0;
+        return false;
+    }
+    length_ = static_cast<std::uint32_t>(length);
+    if (!AllocBuffer(Alloc::Resize)) {
+        FreeBuffer();
+        return false;
+    }
+    const std::uint32_t offBits
+        = platform::kBitmapFileHeaderSize + platform::kBitmapInfoHeaderSize + 4 * colours;
+    bits_ = buffer_ + offBits;
+    pixelBytes_ = length_ - offBits;
+    fileHeader_->bfType = platform::kBitmapSignature;
+    fileHeader_->bfSize = length_;
+    fileHeader_->bfReserved1 = fileHeader_->bfReserved2 = 0;
+    fileHeader_->bfOffBits = offBits;
+    if (platform::GetDIBits(dc, *captured, 0, lines, bits_, bitmapInfo_, platform::DibColors::Rgb,
+            static_cast<std::size_t>(pixelBytes_))
+        == 0) {
+        length_ = 0;
+        pixelBytes_ = 0;
+    }
+    return BuildPalette();
+}
+
+std::unique_ptr<platform::Bitmap> CDib::ToDeviceBitmap(
+    platform::Dc& dc, platform::Size* size, int* planes, int* bitsPixel)
+{
+    if (size)
+        *size = platform::Size { 0, 0 };
+    if (length_ == 0 || !buffer_ || !bits_)
+        return nullptr;
+
+    // The new bitmap takes the format of the one selected: monochrome for a 1-bit image, the
+    // device's otherwise.
+    std::unique_ptr<platform::Bitmap> format = bitCount_ == 1
+        ? platform::Bitmap::Create(1, 1, 1, 1)
+        : platform::Bitmap::Create(1, 1, dc.GetDeviceCaps(platform::DeviceCap::Planes),
+            dc.GetDeviceCaps(platform::DeviceCap::BitsPixel));
+    platform::Bitmap* previous = format ? dc.SelectBitmap(format.get()) : nullptr;
+    if (bitCount_ == 1)
+        SetMonoPair(0x000000, 0xFFFFFF);
+    std::unique_ptr<platform::Bitmap> bitmap = platform::CreateDIBitmap(dc, infoHeader_, true,
+        bits_, bitmapInfo_, platform::DibColors::Rgb, static_cast<std::size_t>(pixelBytes_),
+        static_cast<std::size_t>(headerBlockBytes_));
+    if (previous)
+        dc.SelectBitmap(previous);
+    if (!bitmap)
+        return nullptr;
+    const platform::BitmapInfo object = bitmap->Info();
+    if (size)
+        *size = platform::Size { object.width, object.height };
+    if (planes)
+        *planes = object.planes;
+    if (bitsPixel)
+        *bitsPixel = object.bitsPixel;
+    return bitmap;
+}
+
+bool CDib::DrawAt(platform::Dc& dc, const platform::Point& point) const
+{
+    if (!buffer_ || !bits_ || length_ == 0)
+        return false;
+    const int width = infoHeader_->biWidth;
+    const int height = infoHeader_->biHeight;
+    return platform::SetDIBitsToDevice(dc, point.x, point.y, width, height, 0, 0, 0,
+               static_cast<unsigned>(height), bits_, bitmapInfo_, platform::DibColors::Rgb,
+               static_cast<std::size_t>(pixelBytes_), static_cast<std::size_t>(headerBlockBytes_))
+        != 0;
+}
+
+bool CDib::DrawStretched(
+    platform::Dc& dc, const platform::Point& point, const platform::Size& size) const
+{
+    if (!buffer_ || !bits_ || length_ == 0)
+        return false;
+    return platform::StretchDIBits(dc, point.x, point.y, size.cx, size.cy, 0, 0,
+               infoHeader_->biWidth, infoHeader_->biHeight, bits_, bitmapInfo_,
+               platform::DibColors::Rgb, platform::Rop::SrcCopy,
+               static_cast<std::size_t>(pixelBytes_), static_cast<std::size_t>(headerBlockBytes_))
+        != 0;
+}
+
+std::unique_ptr<platform::Palette> CDib::CreateDevicePalette() const
+{
+    if (!palette_)
+        return nullptr;
+    return platform::Palette::FromLogPalette(palette_, platform::BlockSize(paletteHandle_));
+}
+
+// The colour cube: the cube palette, the nearest-colour snap and the 2 x 2 ordered dither.
+
+std::uint8_t CDib::CubeIndex(int red, int green, int blue)
+{
+    return colour_cube::Index(colour_cube::NearestLevel(red), colour_cube::NearestLevel(green),
+        colour_cube::NearestLevel(blue));
+}
+
+bool CDib::BuildCubePalette()
+{
+    FreePalette();
+    paletteHandle_ = platform::AllocateBlock(8 + 4 * 256);
+    if (!paletteHandle_) {
+        platform::MessageBox(kPaletteAllocMessage);
+        return false;
+    }
+    palette_ = reinterpret_cast<platform::LogPalette*>(platform::LockBlock(paletteHandle_));
+    palette_->palVersion = platform::kPaletteVersion;
+    palette_->palNumEntries = 256;
+    // Entries 216..255 are referred to by no pixel and stay black.
+    for (int i = 0; i < colour_cube::kColours; ++i) {
+        platform::PaletteEntry& entry = palette_->palPalEntry[i];
+        entry.red = static_cast<std::uint8_t>(colour_cube::Red(i));
+        entry.green = static_cast<std::uint8_t>(colour_cube::Green(i));
+        entry.blue = static_cast<std::uint8_t>(colour_cube::Blue(i));
+        entry.flags = 0;
+    }
+    return true;
+}
+
+void CDib::SyncColorTable()
+{
+    platform::RgbQuad* table = ColourTable();
+    if (!palette_ || !table)
+        return;
+    const std::uint32_t count = std::min<std::uint32_t>(palette_->palNumEntries, ColourTableRoom());
+    for (std::uint32_t i = 0; i < count && i < 256; ++i) {
+        const platform::PaletteEntry& entry = palette_->palPalEntry[i];
+        table[i].rgbBlue = entry.blue;
+        table[i].rgbGreen = entry.green;
+        table[i].rgbRed = entry.red;
+        table[i].rgbReserved = 0;
+    }
+}
+
+bool CDib::PaletteColours(std::uint8_t (&rgb)[256][3]) const
+{
+    std::memset(rgb, 0, sizeof rgb);
+    if (!palette_)
+        return false;
+    for (int i = 0; i < palette_->palNumEntries && i < 256; ++i) {
+        rgb[i][0] = palette_->palPalEntry[i].red;
+        rgb[i][1] = palette_->palPalEntry[i].green;
+        rgb[i][2] = palette_->palPalEntry[i].blue;
+    }
+    return true;
+}
+
+bool CDib::SnapToCube()
+{
+    if (bitCount_ != 8)
+        return true;
+    if (!bits_ || !infoHeader_ || infoHeader_->biCompression != platform::kCompressionNone
+        || infoHeader_->biWidth <= 0 || infoHeader_->biHeight <= 0)
+        return false;
+    const std::uint64_t bytes
+        = platform::DibRowSize(infoHeader_->biWidth, 8) * std::uint64_t(infoHeader_->biHeight);
+    std::uint8_t rgb[256][3];
+    if (bytes > pixelBytes_ || !PaletteColours(rgb))
+        return false;
+    std::uint8_t nearest[256];
+    for (int v = 0; v < 256; ++v)
+        nearest[v] = CubeIndex(rgb[v][0], rgb[v][1], rgb[v][2]);
+    for (std::uint64_t i = 0; i < bytes; ++i)
+        bits_[i] = nearest[bits_[i]];
+    if (!BuildCubePalette())
+        return false;
+    SyncColorTable();
+    return true;
+}
+
+bool CDib::InitCubePicture(std::int64_t width, std::int64_t height)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    // The block needs 1078 + height x row bytes; a picture too large for a 32-bit length, or with
+    // a side that a header cannot state, cannot be held.
+    const std::uint64_t stride = platform::DibRowSize(width, 8);
+    const std::uint64_t room = kMaxLength - colour_cube::kPixelOffset;
+    const bool fits = width <= INT32_MAX && height <= INT32_MAX
+        && platform::DibRowsFit(stride, std::uint64_t(height), room);
+    length_ = fits ? static_cast<std::uint32_t>(colour_cube::kPixelOffset + stride * height) : 0;
+    if (!AllocBuffer(Alloc::New))
+        return false;
+    bitCount_ = 8;
+    *infoHeader_ = platform::BitmapInfoHeader {};
+    infoHeader_->biWidth = static_cast<std::int32_t>(width);
+    infoHeader_->biHeight = static_cast<std::int32_t>(height);
+    infoHeader_->biBitCount = 8;
+    bits_ = buffer_ + colour_cube::kPixelOffset;
+    pixelBytes_ = length_ - colour_cube::kPixelOffset;
+    *fileHeader_ = platform::BitmapFileHeader {};
+    fileHeader_->bfType = platform::kBitmapSignature;
+    fileHeader_->bfSize = length_;
+    fileHeader_->bfOffBits = colour_cube::kPixelOffset;
+    if (!BuildCubePalette())
+        return false;
+    SyncColorTable();
+    return true;
+}
+
+bool CDib::DitherTo8Bit(const CDib& source, CDib& destination)
+{
+    // The destination's new block would replace the very pixels being read.
+    if (&source == &destination)
+        return false;
+    const int depth = source.bitCount_;
+    if (depth != 4 && depth != 8 && depth != 24)
+        return false;
+    const platform::BitmapInfoHeader* info = source.infoHeader_;
+    if (!info || !source.bits_ || info->biWidth <= 0 || info->biHeight <= 0)
+        return false;
+    const std::uint64_t width = std::uint64_t(info->biWidth);
+    const std::uint64_t height = std::uint64_t(info->biHeight);
+    const std::uint32_t compression = info->biCompression;
+    const bool rle = (compression == platform::kCompressionRle8 && depth == 8)
+        || (compression == platform::kCompressionRle4 && depth == 4);
+    const std::uint64_t sourceStride = platform::DibRowSize(info->biWidth, depth);
+    if (!rle
+        && (compression != platform::kCompressionNone
+            || !platform::DibRowsFit(sourceStride, height, source.pixelBytes_)))
+        return false;
+    // Run-length data spells out at most 255 pixels in two bytes. A header that claims far more
+    // pixels than its data could describe (a few bytes standing for gigabytes of picture) is
+    // refused rather than given a destination of that size.
+    std::uint64_t rleBytes = 0;
+    if (rle) {
+        rleBytes = info->biSizeImage
+            ? std::min<std::uint64_t>(info->biSizeImage, source.pixelBytes_)
+            : source.pixelBytes_;
+        if (!platform::DibRowsFit(width, height, kRlePixelsPerByte * rleBytes))
+            return false;
+    }
+    if (width * height > kMaxDitherPixels) {
+        platform::MessageBox(kAllocMessage);
+        return false;
+    }
+    if (!destination.InitCubePicture(info->biWidth, info->biHeight))
+        return false;
+
+    PaletteChannels colours;
+    if (depth != 24) {
+        std::uint8_t rgb[256][3];
+        if (!source.PaletteColours(rgb))
+            return false;
+        for (int i = 0; i < 256; ++i) {
+            colours.red[i] = rgb[i][0];
+            colours.green[i] = rgb[i][1];
+            colours.blue[i] = rgb[i][2];
+        }
+    }
+
+    std::uint8_t* out = destination.bits_;
+    const std::size_t stride = platform::DibRowSize(info->biWidth, 8);
+    DitherBlocks blocks { sourceStride, stride, width / 2, height / 2 };
+    if (rle) {
+        // The compressed rows are decoded into the destination as one source index a byte, then
+        // reduced there in place; the odd last column and row are set back to black afterwards.
+        DecodeRle(
+            source.bits_, rleBytes, depth, out, stride, std::int64_t(width), std::int64_t(height));
+        blocks.sourceStride = stride;
+        DitherIndexRows(8, out, out, blocks, colours);
+        if (width % 2)
+            for (std::uint64_t y = 0; y < height; ++y)
+                out[y * stride + width - 1] = 0;
+        if (height % 2)
+            std::memset(out + (height - 1) * stride, 0, stride);
+    } else if (depth == 24) {
+        DitherRgbRows(source.bits_, out, blocks);
+    } else {
+        DitherIndexRows(depth, source.bits_, out, blocks, colours);
     }
     return true;
 }

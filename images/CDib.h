@@ -9,8 +9,9 @@
 // Results are true for success. The failures a user must see are shown as fixed English message
 // boxes (platform::MessageBox) by the operation itself.
 
-#include "images/DibFormat.h"
+#include "platform/BmpRecords.h"
 #include "platform/MemoryBlock.h"
+#include "platform/Palette.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -20,7 +21,6 @@
 namespace platform {
 class Bitmap;
 class Dc;
-class Palette;
 struct Point;
 struct Size;
 } // namespace platform
@@ -44,6 +44,9 @@ public:
     static constexpr std::uint64_t kMaxLength = 0xFFFFFFFFu;
     // The most pixels a run-length compressed source may claim per byte of its data.
     static constexpr std::uint64_t kRlePixelsPerByte = 256;
+    // The most pixels of a picture that DitherTo8Bit reduces (2^28, a 16384 x 16384 picture):
+    // larger ones would cost gigabytes for a sample of 150 x 90.
+    static constexpr std::uint64_t kMaxDitherPixels = std::uint64_t { 1 } << 28;
 
     CDib() = default;
     ~CDib();
@@ -52,8 +55,11 @@ public:
 
     // Wraps the blocks a decoder plug-in returned: `header` holds a BITMAPINFOHEADER and its
     // colour table, `pixels` the pixel rows. The blocks stay the caller's; they must outlive this
-    // object. False (and the object left empty, bit count 0) when the header is not a picture
-    // this system can reduce, or the pixel block is shorter than the rows the header claims.
+    // object. Rows stored top row first (a negative height) are turned in place into the
+    // bottom-up order every reader here takes, and the header's height made positive. False (and
+    // the object left empty, bit count 0) when the header is not a picture this system can
+    // reduce (a compressed top-down picture among them), or the pixel block is shorter than the
+    // rows the header claims.
     bool FromHandles(platform::MemoryHandle pixels, platform::MemoryHandle header);
 
     // Captures the bitmap selected into the memory context `dc` at `bitCount` bits per pixel (1,
@@ -90,6 +96,8 @@ public:
     // Reads a BMP file from the start of `file`. A file that cannot be held gives kAllocMessage,
     // one shorter than its own length field (or a failing read) kReadErrorMessage, one that is not
     // a BMP or whose header, colour table or pixel rows do not fit inside it kInvalidFileMessage.
+    // A top-down file (negative height) is held bottom-up, as if it had been stored so; a
+    // compressed one, which the format does not allow, is refused.
     bool LoadFromFile(std::FILE* file);
 
     // Writes the whole image (Length() bytes). A failing write shows kWriteErrorMessage.
@@ -147,18 +155,15 @@ public:
     // Builds in the empty `destination` an 8-bit cube picture of the source's size by a 2 x 2
     // ordered dither. Sources of 4, 8 or 24 bits are reduced (RLE4 and RLE8 sources are decoded
     // first, unless they claim more than kRlePixelsPerByte pixels per byte of data); other depths
-    // give false and no picture. False also when the source's pixel data is
-    // shorter than its rows, and, with kAllocMessage, when the destination cannot be held.
+    // give false and no picture. False also when the source's pixel data is shorter than its
+    // rows, and, with kAllocMessage, when the source has more than kMaxDitherPixels pixels (then
+    // nothing is allocated) or the destination cannot be held.
     static bool DitherTo8Bit(const CDib& source, CDib& destination);
 
-    // Makes this an empty 8-bit cube picture for `count` samples of width x height stacked
-    // vertically; every pixel index 0. False with kAllocMessage when it cannot be held.
-    bool InitSampleStrip(int count, int width, int height);
-
-    // Copies the 8-bit `sample` into band `slot` of this strip of `count` bands; slot 0 is the
-    // topmost band of the picture. False, with nothing written, when the sample does not have the
-    // strip's width, 8 bits and uncompressed rows, or the band lies outside the strip.
-    bool PlaceSample(int slot, int count, const CDib& sample);
+    // Makes this an empty 8-bit cube picture of width x height: headers, the cube palette and
+    // colour table, every pixel index 0. False without a message for a side of 0 or below; false
+    // with kAllocMessage when the picture cannot be held (a side or the length beyond 32 bits).
+    bool InitCubePicture(std::int64_t width, std::int64_t height);
 
     // The fields of the image. Buffer() is null for an empty object and for one made by
     // FromHandles; InfoHeader() and Bits() are set whenever a picture is held.
@@ -166,25 +171,22 @@ public:
     std::uint32_t Length() const { return length_; }
     void SetLength(std::uint32_t length) { length_ = length; }
     std::uint16_t BitCount() const { return bitCount_; }
-    BitmapFileHeader* FileHeader() const { return fileHeader_; }
-    BitmapInfoHeader* InfoHeader() const { return infoHeader_; }
+    platform::BitmapFileHeader* FileHeader() const { return fileHeader_; }
+    platform::BitmapInfoHeader* InfoHeader() const { return infoHeader_; }
     // The information header followed by its colour table, where the platform wants both.
     std::uint8_t* BitmapInfo() const { return bitmapInfo_; }
     std::uint8_t* Bits() const { return bits_; }
     // Bytes of pixel data from Bits() to the end of the block that holds them.
     std::uint64_t PixelBytes() const { return pixelBytes_; }
     // The logical palette, or null.
-    const LogPalette* Palette() const { return palette_; }
+    const platform::LogPalette* Palette() const { return palette_; }
 
     // The colour table (just after the information header) and how many entries lie inside the
     // block that holds it (for writing: before the pixel rows).
-    RgbQuad* ColourTable() const;
+    platform::RgbQuad* ColourTable() const;
     std::uint32_t ColourTableRoom() const;
 
 private:
-    // Fills the headers of an uncompressed 8-bit cube picture of width x height whose block has
-    // been allocated with 1078 + height x row bytes.
-    void InitCubeHeaders(std::int32_t width, std::int32_t height);
     // A copy of the logical palette as 0x00RRGGBB-free triples, or false when there is none.
     bool PaletteColours(std::uint8_t (&rgb)[256][3]) const;
     bool ValidateLoadedImage() const;
@@ -195,15 +197,15 @@ private:
     std::uint8_t* buffer_ = nullptr;
     std::uint32_t length_ = 0;
     std::uint16_t bitCount_ = 0;
-    BitmapFileHeader* fileHeader_ = nullptr;
-    BitmapInfoHeader* infoHeader_ = nullptr;
+    platform::BitmapFileHeader* fileHeader_ = nullptr;
+    platform::BitmapInfoHeader* infoHeader_ = nullptr;
     std::uint8_t* bitmapInfo_ = nullptr;
     std::uint8_t* bits_ = nullptr;
     std::uint64_t pixelBytes_ = 0;
     // Bytes from the information header to the end of its block.
     std::uint64_t headerBlockBytes_ = 0;
     platform::MemoryHandle paletteHandle_ = 0;
-    LogPalette* palette_ = nullptr;
+    platform::LogPalette* palette_ = nullptr;
     // The plug-in blocks a FromHandles object keeps locked.
     platform::MemoryHandle pluginPixels_ = 0;
     platform::MemoryHandle pluginHeader_ = 0;

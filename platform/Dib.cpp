@@ -16,20 +16,9 @@ namespace platform {
 
 namespace {
 
-std::uint32_t Get32(const std::uint8_t* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
-}
 std::uint16_t Get16(const std::uint8_t* p)
 {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-void Put32(std::uint8_t* p, std::uint32_t v)
-{
-    p[0] = v & 0xFF;
-    p[1] = (v >> 8) & 0xFF;
-    p[2] = (v >> 16) & 0xFF;
-    p[3] = (v >> 24) & 0xFF;
 }
 void Put16(std::uint8_t* p, std::uint16_t v)
 {
@@ -41,36 +30,14 @@ void Put16(std::uint8_t* p, std::uint16_t v)
 
 BitmapInfoHeader ReadInfoHeader(const void* info)
 {
-    const auto* p = static_cast<const std::uint8_t*>(info);
-    BitmapInfoHeader h;
-    h.size = Get32(p);
-    h.width = static_cast<std::int32_t>(Get32(p + 4));
-    h.height = static_cast<std::int32_t>(Get32(p + 8));
-    h.planes = Get16(p + 12);
-    h.bitCount = Get16(p + 14);
-    h.compression = Get32(p + 16);
-    h.sizeImage = Get32(p + 20);
-    h.xPelsPerMeter = static_cast<std::int32_t>(Get32(p + 24));
-    h.yPelsPerMeter = static_cast<std::int32_t>(Get32(p + 28));
-    h.clrUsed = Get32(p + 32);
-    h.clrImportant = Get32(p + 36);
-    return h;
+    BitmapInfoHeader header;
+    std::memcpy(&header, info, sizeof header);
+    return header;
 }
 
-void WriteInfoHeader(void* info, const BitmapInfoHeader& h)
+void WriteInfoHeader(void* info, const BitmapInfoHeader& header)
 {
-    auto* p = static_cast<std::uint8_t*>(info);
-    Put32(p, h.size);
-    Put32(p + 4, static_cast<std::uint32_t>(h.width));
-    Put32(p + 8, static_cast<std::uint32_t>(h.height));
-    Put16(p + 12, h.planes);
-    Put16(p + 14, h.bitCount);
-    Put32(p + 16, h.compression);
-    Put32(p + 20, h.sizeImage);
-    Put32(p + 24, static_cast<std::uint32_t>(h.xPelsPerMeter));
-    Put32(p + 28, static_cast<std::uint32_t>(h.yPelsPerMeter));
-    Put32(p + 32, h.clrUsed);
-    Put32(p + 36, h.clrImportant);
+    std::memcpy(info, &header, sizeof header);
 }
 
 namespace {
@@ -116,12 +83,12 @@ struct DibView {
 
 bool CheckHeader(const BitmapInfoHeader& h)
 {
-    if (h.size < 40 || h.size > 1024)
+    if (h.biSize < 40 || h.biSize > 1024)
         return false;
-    if (h.width <= 0 || h.width > kMaxSide || h.height == 0 || h.height < -kMaxSide
-        || h.height > kMaxSide)
+    if (h.biWidth <= 0 || h.biWidth > kMaxSide || h.biHeight == 0 || h.biHeight < -kMaxSide
+        || h.biHeight > kMaxSide)
         return false;
-    switch (h.bitCount) {
+    switch (h.biBitCount) {
     case 1:
     case 4:
     case 8:
@@ -134,25 +101,29 @@ bool CheckHeader(const BitmapInfoHeader& h)
     }
 }
 
-// Reads and checks the header and colour table at `info`. Compressed DIBs are refused.
-bool ParseDib(const void* info, DibColors usage, const Dc* dc, DibView& view)
+// Reads and checks the header and colour table at `info`, a block of `infoSize` bytes; entries
+// of the table that lie outside the block read as black. Compressed DIBs are refused.
+bool ParseDib(const void* info, std::size_t infoSize, DibColors usage, const Dc* dc, DibView& view)
 {
-    if (info == nullptr)
+    if (info == nullptr || infoSize < kBitmapInfoHeaderSize)
         return false;
     view.header = ReadInfoHeader(info);
     const BitmapInfoHeader& h = view.header;
-    if (!CheckHeader(h) || h.compression != kCompressionNone)
+    if (!CheckHeader(h) || h.biCompression != kCompressionNone)
         return false;
-    view.width = h.width;
-    view.height = h.height < 0 ? -h.height : h.height;
-    view.topDown = h.height < 0;
-    view.bitCount = h.bitCount;
+    view.width = h.biWidth;
+    view.height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    view.topDown = h.biHeight < 0;
+    view.bitCount = h.biBitCount;
     view.rowSize = DibRowSize(view.width, view.bitCount);
     std::fill(std::begin(view.table), std::end(view.table), kOpaqueBlack);
     int count = DibColorCount(view.bitCount);
-    if (h.clrUsed > 0 && h.clrUsed < static_cast<std::uint32_t>(count))
-        count = static_cast<int>(h.clrUsed);
-    const auto* table = static_cast<const std::uint8_t*>(info) + h.size;
+    if (h.biClrUsed > 0 && h.biClrUsed < static_cast<std::uint32_t>(count))
+        count = static_cast<int>(h.biClrUsed);
+    const std::size_t entrySize = usage == DibColors::Pal ? 2 : 4;
+    const std::size_t tableBytes = infoSize > h.biSize ? infoSize - h.biSize : 0;
+    count = static_cast<int>(std::min<std::size_t>(count, tableBytes / entrySize));
+    const auto* table = static_cast<const std::uint8_t*>(info) + h.biSize;
     if (usage == DibColors::Pal) {
         const auto& entries = PaletteOf(dc);
         for (int i = 0; i < count; ++i) {
@@ -295,46 +266,46 @@ int GetDIBits(const Dc& dc, const Bitmap& bitmap, unsigned start, unsigned lines
     if (info == nullptr)
         return 0;
     BitmapInfoHeader h = ReadInfoHeader(info);
-    if (h.size < 40 || h.size > 1024)
+    if (h.biSize < 40 || h.biSize > 1024)
         return 0;
     const int width = bitmap.Width();
     const int height = bitmap.Height();
     if (width <= 0 || height <= 0)
         return 0;
-    if (h.bitCount == 0) {
+    if (h.biBitCount == 0) {
         // Only the header is asked for: the bitmap's own format.
-        h.width = width;
-        h.height = height;
-        h.planes = 1;
-        h.bitCount = static_cast<std::uint16_t>(bitmap.IsMonochrome() ? 1 : 24);
-        h.compression = kCompressionNone;
-        h.sizeImage = static_cast<std::uint32_t>(DibRowSize(width, h.bitCount) * height);
+        h.biWidth = width;
+        h.biHeight = height;
+        h.biPlanes = 1;
+        h.biBitCount = static_cast<std::uint16_t>(bitmap.IsMonochrome() ? 1 : 24);
+        h.biCompression = kCompressionNone;
+        h.biSizeImage = static_cast<std::uint32_t>(DibRowSize(width, h.biBitCount) * height);
         WriteInfoHeader(info, h);
         return height;
     }
-    if (h.width != width || (h.height != height && h.height != -height))
+    if (h.biWidth != width || (h.biHeight != height && h.biHeight != -height))
         return 0;
     if (!CheckHeader(h))
         return 0;
-    const bool topDown = h.height < 0;
+    const bool topDown = h.biHeight < 0;
 
     // The colour table: 1 bit black and white, 4 bits the 16 display colours, 8 bits the
     // palette of the context (each pixel then becomes its nearest entry).
-    const int count = DibColorCount(h.bitCount);
+    const int count = DibColorCount(h.biBitCount);
     QRgb table[256];
     std::fill(std::begin(table), std::end(table), kOpaqueBlack);
     int used = count;
-    if (h.bitCount == 1) {
+    if (h.biBitCount == 1) {
         table[1] = 0xFFFFFFFF;
-    } else if (h.bitCount == 4) {
+    } else if (h.biBitCount == 4) {
         std::copy(std::begin(kVga), std::end(kVga), table);
-    } else if (h.bitCount == 8) {
+    } else if (h.biBitCount == 8) {
         const auto& entries = PaletteOf(&dc);
         used = static_cast<int>(std::min<std::size_t>(entries.size(), 256));
         for (int i = 0; i < used; ++i)
             table[i] = qRgb(entries[i].red, entries[i].green, entries[i].blue);
     }
-    auto* tableBytes = static_cast<std::uint8_t*>(info) + h.size;
+    auto* tableBytes = static_cast<std::uint8_t*>(info) + h.biSize;
     for (int i = 0; i < count; ++i) {
         if (usage == DibColors::Pal) {
             Put16(tableBytes + 2 * i, static_cast<std::uint16_t>(i));
@@ -347,17 +318,17 @@ int GetDIBits(const Dc& dc, const Bitmap& bitmap, unsigned start, unsigned lines
         }
     }
 
-    const std::size_t rowSize = DibRowSize(width, h.bitCount);
-    if (h.compression != kCompressionNone) {
+    const std::size_t rowSize = DibRowSize(width, h.biBitCount);
+    if (h.biCompression != kCompressionNone) {
         // Compressed output is not produced. Asked for the size, the call says 0, which tells
         // the caller to take rows of the uncompressed size instead; asked for bits, it fails.
         if (bits != nullptr)
             return 0;
-        h.sizeImage = 0;
+        h.biSizeImage = 0;
         WriteInfoHeader(info, h);
         return height;
     }
-    h.sizeImage = static_cast<std::uint32_t>(rowSize * height);
+    h.biSizeImage = static_cast<std::uint32_t>(rowSize * height);
     WriteInfoHeader(info, h);
     if (bits == nullptr)
         return height;
@@ -370,7 +341,7 @@ int GetDIBits(const Dc& dc, const Bitmap& bitmap, unsigned start, unsigned lines
         return 0;
 
     std::unique_ptr<NearestMapper> mapper;
-    if (count > 0 && !(h.bitCount == 1 && bitmap.IsMonochrome()))
+    if (count > 0 && !(h.biBitCount == 1 && bitmap.IsMonochrome()))
         mapper = std::make_unique<NearestMapper>(EntriesOf(table, used));
     const QImage& image = bitmap.ConstImage();
     auto* out = static_cast<std::uint8_t*>(bits);
@@ -380,7 +351,7 @@ int GetDIBits(const Dc& dc, const Bitmap& bitmap, unsigned start, unsigned lines
         const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(t));
         std::uint8_t* row = out + static_cast<std::size_t>(i) * rowSize;
         std::memset(row, 0, rowSize);
-        switch (h.bitCount) {
+        switch (h.biBitCount) {
         case 1:
             for (int x = 0; x < width; ++x) {
                 const int bit = mapper ? mapper->Index(pixels[x]) : ((pixels[x] & 0xFFFFFF) != 0);
@@ -408,7 +379,7 @@ int GetDIBits(const Dc& dc, const Bitmap& bitmap, unsigned start, unsigned lines
             break;
         case 24:
         case 32: {
-            const int step = h.bitCount / 8;
+            const int step = h.biBitCount / 8;
             for (int x = 0; x < width; ++x) {
                 std::uint8_t* p = row + step * x;
                 p[0] = static_cast<std::uint8_t>(qBlue(pixels[x]));
@@ -424,10 +395,10 @@ int GetDIBits(const Dc& dc, const Bitmap& bitmap, unsigned start, unsigned lines
 
 int SetDIBitsToDevice(Dc& dc, int x, int y, int width, int height, int xSrc, int ySrc,
     unsigned start, unsigned lines, const void* bits, const void* info, DibColors usage,
-    std::size_t bitsSize)
+    std::size_t bitsSize, std::size_t infoSize)
 {
     DibView view;
-    if (bits == nullptr || !ParseDib(info, usage, &dc, view) || width <= 0 || height <= 0)
+    if (bits == nullptr || !ParseDib(info, infoSize, usage, &dc, view) || width <= 0 || height <= 0)
         return 0;
     if (start >= static_cast<unsigned>(view.height) || lines == 0)
         return 0;
@@ -461,10 +432,10 @@ int SetDIBitsToDevice(Dc& dc, int x, int y, int width, int height, int xSrc, int
 
 int StretchDIBits(Dc& dc, int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc,
     int heightSrc, const void* bits, const void* info, DibColors usage, Rop rop,
-    std::size_t bitsSize)
+    std::size_t bitsSize, std::size_t infoSize)
 {
     DibView view;
-    if (bits == nullptr || !ParseDib(info, usage, &dc, view))
+    if (bits == nullptr || !ParseDib(info, infoSize, usage, &dc, view))
         return 0;
     if (!BufferHolds(bitsSize, view.height, view.rowSize))
         return 0;
@@ -494,19 +465,19 @@ int StretchDIBits(Dc& dc, int x, int y, int width, int height, int xSrc, int ySr
 }
 
 std::unique_ptr<Bitmap> CreateDIBitmap(const Dc& dc, const void* header, bool initialise,
-    const void* bits, const void* info, DibColors usage, std::size_t bitsSize)
+    const void* bits, const void* info, DibColors usage, std::size_t bitsSize, std::size_t infoSize)
 {
     if (header == nullptr)
         return nullptr;
     const BitmapInfoHeader h = ReadInfoHeader(header);
-    const int width = h.width;
-    const int height = h.height < 0 ? -h.height : h.height;
-    if (h.size < 40 || width <= 0 || width > kMaxSide || height <= 0 || height > kMaxSide)
+    const int width = h.biWidth;
+    const int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    if (h.biSize < 40 || width <= 0 || width > kMaxSide || height <= 0 || height > kMaxSide)
         return nullptr;
     std::unique_ptr<Bitmap> bitmap = Bitmap::CreateCompatible(dc, width, height);
     if (!bitmap || !initialise)
         return bitmap;
-    const QImage image = DibToImage(bits, info, usage, &dc, bitsSize);
+    const QImage image = DibToImage(bits, info, usage, &dc, bitsSize, infoSize);
     if (image.isNull())
         return nullptr;
     Dc draw;
@@ -517,11 +488,11 @@ std::unique_ptr<Bitmap> CreateDIBitmap(const Dc& dc, const void* header, bool in
     return bitmap;
 }
 
-QImage DibToImage(
-    const void* bits, const void* info, DibColors usage, const Dc* dc, std::size_t bitsSize)
+QImage DibToImage(const void* bits, const void* info, DibColors usage, const Dc* dc,
+    std::size_t bitsSize, std::size_t infoSize)
 {
     DibView view;
-    if (bits == nullptr || !ParseDib(info, usage, dc, view))
+    if (bits == nullptr || !ParseDib(info, infoSize, usage, dc, view))
         return {};
     if (!BufferHolds(bitsSize, view.height, view.rowSize))
         return {};

@@ -7,7 +7,9 @@
 // byte-wise. Depths 1, 4, 8, 24 and 32 without compression are drawn and read.
 //
 // Every call takes an optional size of the bits buffer; when given, a buffer too short for the
-// scan lines asked for is refused instead of read or written past its end.
+// scan lines asked for is refused instead of read or written past its end. The calls that read a
+// colour table also take an optional size of the block at `info` (header and table); when
+// given, table entries that lie outside it read as black.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,33 +18,16 @@
 
 #include <QImage>
 
+#include "platform/BmpRecords.h"
 #include "platform/Dc.h"
 
 namespace platform {
 
 class Bitmap;
 
-// The 40-byte information header, field for field.
-struct BitmapInfoHeader {
-    std::uint32_t size = 40;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::uint16_t planes = 1;
-    std::uint16_t bitCount = 0;
-    std::uint32_t compression = 0; // 0 none, 1 RLE8, 2 RLE4
-    std::uint32_t sizeImage = 0;
-    std::int32_t xPelsPerMeter = 0;
-    std::int32_t yPelsPerMeter = 0;
-    std::uint32_t clrUsed = 0;
-    std::uint32_t clrImportant = 0;
-};
-
-constexpr std::uint32_t kCompressionNone = 0;
-constexpr std::uint32_t kCompressionRle8 = 1;
-constexpr std::uint32_t kCompressionRle4 = 2;
 constexpr std::size_t kUnknownSize = std::numeric_limits<std::size_t>::max();
 
-// Reads and writes the header at any address (little-endian, byte-wise).
+// Reads and writes the header at any address.
 BitmapInfoHeader ReadInfoHeader(const void* info);
 void WriteInfoHeader(void* info, const BitmapInfoHeader& header);
 
@@ -53,6 +38,13 @@ constexpr std::uint64_t DibRowSize(std::int64_t width, int bitCount)
     if (width <= 0 || bitCount <= 0)
         return 0;
     return (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bitCount) + 31) / 32 * 4;
+}
+
+// True when `rows` rows of `rowSize` bytes fit into `available` bytes, tested without a product
+// that could overflow.
+constexpr bool DibRowsFit(std::uint64_t rowSize, std::uint64_t rows, std::uint64_t available)
+{
+    return rows == 0 || rowSize <= available / rows;
 }
 
 // Colour-table entries that follow the header: 2, 16, 256 for 1, 4, 8 bits, else 0.
@@ -80,23 +72,24 @@ int GetDIBits(const Dc& dc, const Bitmap& bitmap, unsigned start, unsigned lines
 // start + lines - 1. Returns the number of scan lines set, 0 on failure.
 int SetDIBitsToDevice(Dc& dc, int x, int y, int width, int height, int xSrc, int ySrc,
     unsigned start, unsigned lines, const void* bits, const void* info, DibColors usage,
-    std::size_t bitsSize = kUnknownSize);
+    std::size_t bitsSize = kUnknownSize, std::size_t infoSize = kUnknownSize);
 
 // "StretchDIBits": draws the source rectangle (ySrc from the bottom) scaled into the destination
 // rectangle. Returns the number of scan lines drawn (the source height), 0 on failure.
 int StretchDIBits(Dc& dc, int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc,
     int heightSrc, const void* bits, const void* info, DibColors usage, Rop rop,
-    std::size_t bitsSize = kUnknownSize);
+    std::size_t bitsSize = kUnknownSize, std::size_t infoSize = kUnknownSize);
 
 // "CreateDIBitmap": a bitmap in the context's format (monochrome when the context's selected
 // bitmap is, like CreateCompatibleBitmap) of the size in `header`; with `initialise` it is drawn
 // from `bits` described by `info`. nullptr on failure.
 std::unique_ptr<Bitmap> CreateDIBitmap(const Dc& dc, const void* header, bool initialise,
-    const void* bits, const void* info, DibColors usage, std::size_t bitsSize = kUnknownSize);
+    const void* bits, const void* info, DibColors usage, std::size_t bitsSize = kUnknownSize,
+    std::size_t infoSize = kUnknownSize);
 
 // The DIB as a top-down true-colour QImage (Format_RGB32), or a null image when header or bits
 // are unusable. Used by the calls above and by code that shows a DIB through Qt.
 QImage DibToImage(const void* bits, const void* info, DibColors usage, const Dc* dc,
-    std::size_t bitsSize = kUnknownSize);
+    std::size_t bitsSize = kUnknownSize, std::size_t infoSize = kUnknownSize);
 
 } // namespace platform

@@ -20,6 +20,19 @@ struct PaletteEntry {
     std::uint8_t flags = 0;
     friend bool operator==(const PaletteEntry&, const PaletteEntry&) = default;
 };
+static_assert(sizeof(PaletteEntry) == 4);
+
+// The logical-palette block as the old platform laid it out: version, count, then `count`
+// entries (the block is allocated with room for all of them).
+#pragma pack(push, 1)
+struct LogPalette {
+    std::uint16_t palVersion = 0;
+    std::uint16_t palNumEntries = 0;
+    PaletteEntry palPalEntry[1];
+};
+#pragma pack(pop)
+
+constexpr std::uint16_t kPaletteVersion = 0x300;
 
 class Palette {
 public:
@@ -28,9 +41,9 @@ public:
     Palette(const Palette&) = delete;
     Palette& operator=(const Palette&) = delete;
 
-    // A palette from the bytes of a logical-palette block as the old platform laid it out:
-    // version 0x300 (16-bit), entry count (16-bit), then red, green, blue, flags per entry.
-    // nullptr when the block is shorter than its count says or the count is 0.
+    // A palette from the bytes of a logical-palette block (LogPalette): version 0x300 (16-bit),
+    // entry count (16-bit), then red, green, blue, flags per entry. nullptr when the block is
+    // shorter than its count says or the count is 0.
     static std::unique_ptr<Palette> FromLogPalette(const void* block, std::size_t size);
 
     std::size_t Size() const;

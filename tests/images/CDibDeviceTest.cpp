@@ -3,6 +3,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Dc.h"
+#include "platform/Dib.h"
 #include "platform/MessageBox.h"
 #include "platform/Palette.h"
 
@@ -25,7 +26,7 @@ struct CubeSurface {
     CubeSurface(int width, int height)
         : bitmap(Bitmap::Create(width, height, 1, 32))
     {
-        cube.InitSampleStrip(1, 1, 1);
+        cube.InitCubePicture(1, 1);
         palette = cube.CreateDevicePalette();
         dc.SelectBitmap(bitmap.get());
         dc.SelectPalette(palette.get());
@@ -104,7 +105,7 @@ TEST(CDibDevice, CaptureTakesTheBitmapsOwnDepthForOtherCounts)
 // A 4 x 2 cube picture: bottom buffer row indices 1, 2, 3, 4; top row 5, 6, 7, 8.
 void MakePicture(CDib& dib)
 {
-    ASSERT_TRUE(dib.InitSampleStrip(1, 4, 2));
+    ASSERT_TRUE(dib.InitCubePicture(4, 2));
     const std::uint8_t rows[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
     std::copy(rows, rows + 8, dib.Bits());
 }
@@ -143,8 +144,8 @@ TEST(CDibDevice, ObjectsWithoutAFileImageAreNeitherDrawnNorConverted)
 
     platform::MemoryHandle header = platform::AllocateBlock(40 + 1024);
     platform::MemoryHandle pixels = platform::AllocateBlock(8);
-    *reinterpret_cast<BitmapInfoHeader*>(platform::LockBlock(header))
-        = BitmapInfoHeader { 40, 4, 2, 1, 8, 0, 8, 0, 0, 0, 0 };
+    *reinterpret_cast<platform::BitmapInfoHeader*>(platform::LockBlock(header))
+        = platform::BitmapInfoHeader { 40, 4, 2, 1, 8, 0, 8, 0, 0, 0, 0 };
     {
         CDib plugin;
         ASSERT_TRUE(plugin.FromHandles(pixels, header));
@@ -180,8 +181,8 @@ TEST(CDibDevice, OneBitPicturesBecomeBlackAndWhiteDeviceBitmaps)
     CDib mono;
     mono.SetLength(14 + 40 + 8 + 4 * 2);
     ASSERT_TRUE(mono.AllocBuffer(CDib::Alloc::New));
-    *mono.InfoHeader() = BitmapInfoHeader { 40, 8, 2, 1, 1, 0, 0, 0, 0, 0, 0 };
-    *mono.FileHeader() = BitmapFileHeader { 0x4D42, mono.Length(), 0, 0, 14 + 40 + 8 };
+    *mono.InfoHeader() = platform::BitmapInfoHeader { 40, 8, 2, 1, 1, 0, 0, 0, 0, 0, 0 };
+    *mono.FileHeader() = platform::BitmapFileHeader { 0x4D42, mono.Length(), 0, 0, 14 + 40 + 8 };
     std::FILE* memory = std::tmpfile();
     ASSERT_NE(memory, nullptr);
     // Through a file, so that the object is set up as a loaded one.

@@ -1,5 +1,7 @@
 #include "images/CDib.h"
 
+#include "platform/Bitmap.h"
+#include "platform/Dc.h"
 #include "platform/MessageBox.h"
 #include "support/BmpFixture.h"
 
@@ -120,7 +122,7 @@ std::vector<GoodFile> GoodFiles()
     rle8.width = 4;
     rle8.height = 2;
     rle8.bitCount = 8;
-    rle8.compression = BI_RLE8;
+    rle8.compression = platform::kCompressionRle8;
     rle8.pixels = { 4, 9, 0, 0, 4, 9, 0, 1 };
     files.push_back({ "RLE8 4x2", rle8, 256 });
     return files;
@@ -150,6 +152,52 @@ TEST_F(CDibFiles, WellFormedFilesLoadWithTheirHeaderFieldsAndSaveBackByteForByte
     EXPECT_TRUE(boxes_.Texts().empty());
 }
 
+// Rows of `height` rows for a depth, each row's bytes telling its row and column apart; the rows
+// in the order given, bottom-up or top-down as the file says.
+std::vector<std::uint8_t> NumberedRows(
+    std::int32_t width, std::int32_t height, std::uint16_t bitCount, bool topDown)
+{
+    const std::size_t stride = platform::DibRowSize(width, bitCount);
+    std::vector<std::uint8_t> rows(stride * height);
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::int32_t stored = topDown ? height - 1 - y : y;
+        for (std::size_t i = 0; i < stride; ++i)
+            rows[stored * stride + i] = static_cast<std::uint8_t>(16 * y + i + 1);
+    }
+    return rows;
+}
+
+// A top-down file is held as the bottom-up file of the same picture: every reader sees the
+// bottom row first, and saving it writes that bottom-up file byte for byte.
+TEST_F(CDibFiles, TopDownFilesLoadAsTheBottomUpFileOfTheSamePicture)
+{
+    struct Case {
+        std::uint16_t bitCount;
+        std::int32_t width, height;
+    };
+    const Case cases[] = { { 1, 9, 3 }, { 4, 5, 4 }, { 8, 3, 5 }, { 16, 2, 2 }, { 24, 3, 3 },
+        { 32, 1, 4 }, { 8, 4, 1 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bitCount);
+        BmpRecipe bottomUp;
+        bottomUp.width = c.width;
+        bottomUp.height = c.height;
+        bottomUp.bitCount = c.bitCount;
+        bottomUp.pixels = NumberedRows(c.width, c.height, c.bitCount, false);
+        BmpRecipe topDown = bottomUp;
+        topDown.height = -c.height;
+        topDown.pixels = NumberedRows(c.width, c.height, c.bitCount, true);
+
+        CDib dib;
+        ASSERT_TRUE(Load(dib, Write("top-down.bmp", topDown.Bytes())));
+        EXPECT_EQ(dib.Height(), c.height);
+        const std::string out = Path("out.bmp");
+        ASSERT_TRUE(Save(dib, out));
+        EXPECT_EQ(ReadBytes(out), bottomUp.Bytes());
+    }
+    EXPECT_TRUE(boxes_.Texts().empty());
+}
+
 TEST_F(CDibFiles, PaletteTakesTheFullTableEvenBehindAShortenedOne)
 {
     BmpRecipe recipe;
@@ -163,16 +211,16 @@ TEST_F(CDibFiles, PaletteTakesTheFullTableEvenBehindAShortenedOne)
     ASSERT_TRUE(Load(dib, Write("short.bmp", recipe.Bytes())));
     EXPECT_EQ(+dib.FileHeader()->bfOffBits, 14u + 40 + 8);
     EXPECT_EQ(dib.Bits()[0], 1);
-    const LogPalette* palette = dib.Palette();
+    const platform::LogPalette* palette = dib.Palette();
     ASSERT_EQ(palette->palNumEntries, 256);
-    EXPECT_EQ(palette->palPalEntry[0].peRed, 30);
-    EXPECT_EQ(palette->palPalEntry[0].peGreen, 20);
-    EXPECT_EQ(palette->palPalEntry[0].peBlue, 10);
-    EXPECT_EQ(palette->palPalEntry[1].peRed, 60);
+    EXPECT_EQ(palette->palPalEntry[0].red, 30);
+    EXPECT_EQ(palette->palPalEntry[0].green, 20);
+    EXPECT_EQ(palette->palPalEntry[0].blue, 10);
+    EXPECT_EQ(palette->palPalEntry[1].red, 60);
     // Entry 2 is read from the pixel rows (bytes 1, 0, 1, 0); entries past the file stay black.
-    EXPECT_EQ(palette->palPalEntry[2].peBlue, 1);
-    EXPECT_EQ(palette->palPalEntry[2].peRed, 1);
-    EXPECT_EQ(palette->palPalEntry[255].peRed, 0);
+    EXPECT_EQ(palette->palPalEntry[2].blue, 1);
+    EXPECT_EQ(palette->palPalEntry[2].red, 1);
+    EXPECT_EQ(palette->palPalEntry[255].red, 0);
     // Nothing is ever written into the rows that begin inside the table.
     EXPECT_EQ(dib.ColourTableRoom(), 2u);
     dib.SyncColorTable();
@@ -186,13 +234,13 @@ TEST_F(CDibFiles, LongerHeaderFormsKeepTheirColourTableAfterTheHeader)
     recipe.height = 1;
     recipe.bitCount = 8;
     recipe.extraHeaderBytes = 84;
-    recipe.colours.assign(256, RgbQuad {});
-    recipe.colours[7] = RgbQuad { 200, 100, 50, 0 };
+    recipe.colours.assign(256, platform::RgbQuad {});
+    recipe.colours[7] = platform::RgbQuad { 200, 100, 50, 0 };
     recipe.pixels = { 7, 7, 0, 0 };
     CDib dib;
     ASSERT_TRUE(Load(dib, Write("v5.bmp", recipe.Bytes())));
-    EXPECT_EQ(dib.Palette()->palPalEntry[7].peRed, 50);
-    EXPECT_EQ(dib.Palette()->palPalEntry[7].peBlue, 200);
+    EXPECT_EQ(dib.Palette()->palPalEntry[7].red, 50);
+    EXPECT_EQ(dib.Palette()->palPalEntry[7].blue, 200);
 }
 
 TEST_F(CDibFiles, MonoPairActsOnlyOnOneBitImages)
@@ -268,7 +316,23 @@ std::vector<BadFile> BadFiles()
         { "width negative", with([](BmpRecipe& r) { r.width = -4; }), CDib::kInvalidFileMessage });
     files.push_back(
         { "height zero", with([](BmpRecipe& r) { r.height = 0; }), CDib::kInvalidFileMessage });
-    files.push_back({ "top-down (negative height)", with([](BmpRecipe& r) { r.height = -4; }),
+    files.push_back({ "top-down RLE8", with([](BmpRecipe& r) {
+                         r.height = -4;
+                         r.compression = platform::kCompressionRle8;
+                         r.pixels = { 4, 1, 0, 0, 4, 1, 0, 1 };
+                     }),
+        CDib::kInvalidFileMessage });
+    files.push_back({ "top-down RLE4", with([](BmpRecipe& r) {
+                         r.height = -4;
+                         r.bitCount = 4;
+                         r.compression = platform::kCompressionRle4;
+                         r.pixels = { 4, 0x12, 0, 0, 4, 0x34, 0, 1 };
+                     }),
+        CDib::kInvalidFileMessage });
+    files.push_back({ "height of -2^31", with([](BmpRecipe& r) {
+                         r.height = INT32_MIN;
+                         r.pixels.assign(16, 0);
+                     }),
         CDib::kInvalidFileMessage });
     files.push_back({ "width huge", with([](BmpRecipe& r) {
                          r.width = 0x7FFFFFFF;
@@ -302,7 +366,7 @@ std::vector<BadFile> BadFiles()
     files.push_back({ "biClrUsed larger than the depth allows",
         with([](BmpRecipe& r) { r.clrUsed = 257; }), CDib::kInvalidFileMessage });
     files.push_back({ "biClrUsed larger than the table before the rows", with([](BmpRecipe& r) {
-                         r.colours.assign(2, RgbQuad {});
+                         r.colours.assign(2, platform::RgbQuad {});
                          r.clrUsed = 200;
                      }),
         CDib::kInvalidFileMessage });
@@ -314,12 +378,12 @@ std::vector<BadFile> BadFiles()
         with([](BmpRecipe& r) { r.infoSize = 4000; }), CDib::kInvalidFileMessage });
     files.push_back({ "RLE8 on a 24-bit image", with([](BmpRecipe& r) {
                          r.bitCount = 24;
-                         r.compression = BI_RLE8;
+                         r.compression = platform::kCompressionRle8;
                          r.pixels = { 0, 1 };
                      }),
         CDib::kInvalidFileMessage });
     files.push_back({ "RLE8 claiming more data than the file holds", with([](BmpRecipe& r) {
-                         r.compression = BI_RLE8;
+                         r.compression = platform::kCompressionRle8;
                          r.pixels = { 4, 1, 0, 1 };
                          r.sizeImage = 5000;
                      }),
@@ -484,7 +548,7 @@ TEST(CDibHandles, WrapsAPluginsBlocksAndChecksThePixelBlockSize)
         { "pixel block one byte short", 3, 2, 24, 23, 40, false },
         { "header block shorter than the header", 3, 2, 24, 24, 39, false },
         { "huge claims, tiny block", 0x7FFFFFFF, 0x7FFFFFFF, 24, 64, 40, false },
-        { "top-down", 3, -2, 24, 24, 40, false },
+        { "top-down", 3, -2, 24, 24, 40, true },
         { "depth 3", 3, 2, 3, 64, 40, false },
     };
     ScopedModalAnswerer boxes;
@@ -493,7 +557,7 @@ TEST(CDibHandles, WrapsAPluginsBlocksAndChecksThePixelBlockSize)
         platform::MemoryHandle header = platform::AllocateBlock(c.headerBlock);
         platform::MemoryHandle pixels = platform::AllocateBlock(c.pixelBlock);
         if (c.headerBlock >= 40) {
-            auto* info = reinterpret_cast<BitmapInfoHeader*>(platform::LockBlock(header));
+            auto* info = reinterpret_cast<platform::BitmapInfoHeader*>(platform::LockBlock(header));
             info->biSize = 40;
             info->biWidth = c.width;
             info->biHeight = c.height;
@@ -501,7 +565,8 @@ TEST(CDibHandles, WrapsAPluginsBlocksAndChecksThePixelBlockSize)
             info->biBitCount = c.bitCount;
             info->biSizeImage = static_cast<std::uint32_t>(c.pixelBlock);
             if (c.headerBlock >= 40 + 8)
-                reinterpret_cast<RgbQuad*>(info + 1)[1] = RgbQuad { 9, 8, 7, 0 };
+                reinterpret_cast<platform::RgbQuad*>(info + 1)[1]
+                    = platform::RgbQuad { 9, 8, 7, 0 };
             platform::UnlockBlock(header);
         }
         {
@@ -518,8 +583,8 @@ TEST(CDibHandles, WrapsAPluginsBlocksAndChecksThePixelBlockSize)
                 if (c.bitCount == 8) {
                     ASSERT_NE(dib.Palette(), nullptr);
                     EXPECT_EQ(dib.Palette()->palNumEntries, 256);
-                    EXPECT_EQ(dib.Palette()->palPalEntry[1].peRed, 7);
-                    EXPECT_EQ(dib.Palette()->palPalEntry[2].peRed, 0); // past the block: black
+                    EXPECT_EQ(dib.Palette()->palPalEntry[1].red, 7);
+                    EXPECT_EQ(dib.Palette()->palPalEntry[2].red, 0); // past the block: black
                 }
                 CDib reduced;
                 EXPECT_TRUE(CDib::DitherTo8Bit(dib, reduced));
@@ -529,6 +594,55 @@ TEST(CDibHandles, WrapsAPluginsBlocksAndChecksThePixelBlockSize)
                 EXPECT_FALSE(CDib::DitherTo8Bit(dib, reduced));
             }
         }
+        platform::FreeBlock(header);
+        platform::FreeBlock(pixels);
+    }
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+// A plug-in's top-down picture is turned bottom-up in its own blocks; top-down run-length rows
+// are refused.
+TEST(CDibHandles, TopDownPicturesAreTurnedBottomUp)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t compression;
+        std::int32_t height;
+        bool ok;
+    };
+    const Case cases[] = {
+        { "three rows", platform::kCompressionNone, -3, true },
+        { "two rows", platform::kCompressionNone, -2, true },
+        { "one row", platform::kCompressionNone, -1, true },
+        { "RLE8", platform::kCompressionRle8, -3, false },
+    };
+    ScopedModalAnswerer boxes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int32_t rows = -c.height;
+        platform::MemoryHandle header = platform::AllocateBlock(40 + 1024);
+        platform::MemoryHandle pixels = platform::AllocateBlock(4 * rows);
+        auto* info = reinterpret_cast<platform::BitmapInfoHeader*>(platform::LockBlock(header));
+        *info = platform::BitmapInfoHeader { 40, 4, c.height, 1, 8, c.compression,
+            static_cast<std::uint32_t>(4 * rows), 0, 0, 0, 0 };
+        std::uint8_t* bytes = platform::LockBlock(pixels);
+        for (int i = 0; i < 4 * rows; ++i)
+            bytes[i] = static_cast<std::uint8_t>(i); // the top row first
+        {
+            CDib dib;
+            ASSERT_EQ(dib.FromHandles(pixels, header), c.ok);
+            if (c.ok) {
+                EXPECT_EQ(dib.Height(), rows);
+                EXPECT_EQ(+info->biHeight, rows);
+                for (int row = 0; row < rows; ++row)
+                    for (int x = 0; x < 4; ++x)
+                        ASSERT_EQ(dib.Bits()[4 * row + x], 4 * (rows - 1 - row) + x) << row;
+                CDib reduced;
+                EXPECT_TRUE(CDib::DitherTo8Bit(dib, reduced));
+            }
+        }
+        platform::UnlockBlock(header);
+        platform::UnlockBlock(pixels);
         platform::FreeBlock(header);
         platform::FreeBlock(pixels);
     }
@@ -552,7 +666,7 @@ TEST(CDibCorruption, RandomHeaderBytesNeverLeadPastTheFile)
         recipe.height = 3;
         recipe.bitCount = depth;
         seeds.push_back(recipe.Bytes());
-        recipe.compression = depth == 8 ? BI_RLE8 : BI_RLE4;
+        recipe.compression = depth == 8 ? platform::kCompressionRle8 : platform::kCompressionRle4;
         recipe.pixels = { 3, 1, 0, 3, 1, 2, 3, 0, 0, 0, 2, 1, 0, 2, 1, 1, 0, 1 };
         if (depth != 24)
             seeds.push_back(recipe.Bytes());
@@ -595,6 +709,80 @@ TEST(CDibCorruption, RandomHeaderBytesNeverLeadPastTheFile)
         dib.SyncColorTable();
     }
     EXPECT_GT(loaded, 100); // the corruption left enough files whole to reach the readers
+}
+
+// Loads `bytes` as a file and, when that works, draws the picture every way a pane does.
+bool LoadAndDraw(const std::vector<std::uint8_t>& bytes, platform::Dc& dc)
+{
+    std::vector<std::uint8_t> copy = bytes;
+    std::FILE* file = fmemopen(copy.data(), copy.size(), "rb");
+    if (!file)
+        return false;
+    CDib dib;
+    const bool ok = dib.LoadFromFile(file);
+    std::fclose(file);
+    if (!ok)
+        return false;
+    dib.ToDeviceBitmap(dc);
+    dib.DrawAt(dc, platform::Point { 0, 0 });
+    dib.DrawStretched(dc, platform::Point { 0, 0 }, platform::Size { 8, 8 });
+    return true;
+}
+
+// Palette pictures whose colour table is cut short (biClrUsed 0, the rows right behind two
+// entries) are drawn with the entries the block holds; the rest are black, and nothing past the
+// block is read. Mutated headers of such files are drawn too (the sanitizer build checks that no
+// drawing reads outside the block).
+TEST(CDibCorruption, ShortColourTablesAndMutatedHeadersAreDrawnWithinTheirBlock)
+{
+    ScopedModalAnswerer boxes;
+    std::unique_ptr<platform::Bitmap> bitmap = platform::Bitmap::Create(8, 8, 1, 32);
+    platform::Dc dc;
+    dc.SelectBitmap(bitmap.get());
+
+    BmpRecipe shortTable;
+    shortTable.width = 4;
+    shortTable.height = 1;
+    shortTable.bitCount = 8;
+    shortTable.colours = { { 0, 0, 255, 0 }, { 0, 255, 0, 0 } };
+    shortTable.pixels = { 1, 0, 9, 1 };
+    dc.FillRect(platform::Rect { 0, 0, 8, 8 }, platform::Brush(platform::Rgb(255, 255, 255)));
+    ASSERT_TRUE(LoadAndDraw(shortTable.Bytes(), dc));
+    // The last drawing stretched the four pixels over the eight columns.
+    EXPECT_EQ(dc.GetPixel(0, 7), platform::Rgb(0, 255, 0));
+    EXPECT_EQ(dc.GetPixel(2, 7), platform::Rgb(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(4, 7), platform::Rgb(0, 0, 0)); // entry 9 lies past the file
+    EXPECT_EQ(dc.GetPixel(6, 7), platform::Rgb(0, 255, 0));
+
+    std::vector<std::vector<std::uint8_t>> seeds;
+    for (std::uint16_t depth : { 1, 4, 8 }) {
+        BmpRecipe recipe;
+        recipe.width = 5;
+        recipe.height = 3;
+        recipe.bitCount = depth;
+        seeds.push_back(recipe.Bytes());
+        recipe.colours = { { 10, 20, 30, 0 }, { 40, 50, 60, 0 } };
+        seeds.push_back(recipe.Bytes());
+    }
+    std::uint32_t state = 777;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    int loaded = 0;
+    for (int round = 0; round < 4000; ++round) {
+        std::vector<std::uint8_t> bytes = seeds[round % seeds.size()];
+        const int changes = 1 + next() % 3;
+        for (int i = 0; i < changes; ++i) {
+            const std::size_t at = next() % 4 ? 2 + next() % 52 : next() % bytes.size();
+            bytes[at] = next() % 3 ? static_cast<std::uint8_t>(next()) : (next() % 2 ? 0xFF : 0);
+        }
+        if (next() % 8 == 0)
+            bytes.resize(1 + next() % bytes.size());
+        loaded += LoadAndDraw(bytes, dc);
+    }
+    dc.SelectBitmap(nullptr);
+    EXPECT_GT(loaded, 100);
 }
 
 } // namespace

@@ -125,7 +125,7 @@ TEST(ColourCube, DitheredPictureIsACubeSampleFile)
     EXPECT_EQ(+reduced.FileHeader()->bfType, 0x4D42);
     EXPECT_EQ(+reduced.FileHeader()->bfSize, reduced.Length());
     EXPECT_EQ(+reduced.FileHeader()->bfOffBits, 1078u);
-    const BitmapInfoHeader& info = *reduced.InfoHeader();
+    const platform::BitmapInfoHeader& info = *reduced.InfoHeader();
     EXPECT_EQ(+info.biSize, 40u);
     EXPECT_EQ(+info.biWidth, 3);
     EXPECT_EQ(+info.biHeight, 3);
@@ -142,7 +142,7 @@ TEST(ColourCube, DitheredPictureIsACubeSampleFile)
     // The cube is both the logical palette and the colour table.
     ASSERT_EQ(reduced.Palette()->palNumEntries, 256);
     for (int i : { 0, 1, 42, 129, 215 }) {
-        EXPECT_EQ(reduced.Palette()->palPalEntry[i].peRed, colour_cube::Red(i));
+        EXPECT_EQ(reduced.Palette()->palPalEntry[i].red, colour_cube::Red(i));
         EXPECT_EQ(reduced.ColourTable()[i].rgbRed, colour_cube::Red(i));
         EXPECT_EQ(reduced.ColourTable()[i].rgbGreen, colour_cube::Green(i));
         EXPECT_EQ(reduced.ColourTable()[i].rgbBlue, colour_cube::Blue(i));
@@ -154,7 +154,7 @@ TEST(ColourCube, DitheredPictureIsACubeSampleFile)
 TEST(ColourCube, PaletteAndCompressedSourcesDitherLikeTheirColours)
 {
     // A 4 x 2 picture; palette entries 1..4 and the pixels that use them.
-    const RgbQuad colours[5] = { { 0, 0, 0, 0 }, { 10, 200, 120, 0 }, { 250, 30, 60, 0 },
+    const platform::RgbQuad colours[5] = { { 0, 0, 0, 0 }, { 10, 200, 120, 0 }, { 250, 30, 60, 0 },
         { 128, 128, 128, 0 }, { 0, 90, 255, 0 } };
     const std::uint8_t indices[2][4] = { { 1, 2, 3, 4 }, { 4, 3, 2, 1 } };
 
@@ -163,7 +163,7 @@ TEST(ColourCube, PaletteAndCompressedSourcesDitherLikeTheirColours)
     colour24.height = 2;
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x) {
-            const RgbQuad& c = colours[indices[y][x]];
+            const platform::RgbQuad& c = colours[indices[y][x]];
             colour24.pixels.insert(colour24.pixels.end(), { c.rgbBlue, c.rgbGreen, c.rgbRed });
         }
     CDib source24, expected;
@@ -188,17 +188,18 @@ TEST(ColourCube, PaletteAndCompressedSourcesDitherLikeTheirColours)
         BmpRecipe recipe;
     };
     const Case cases[] = {
-        { "8-bit", recipe(8, BI_RGB, { 1, 2, 3, 4, 4, 3, 2, 1 }) },
-        { "4-bit", recipe(4, BI_RGB, { 0x12, 0x34, 0, 0, 0x43, 0x21, 0, 0 }) },
+        { "8-bit", recipe(8, platform::kCompressionNone, { 1, 2, 3, 4, 4, 3, 2, 1 }) },
+        { "4-bit", recipe(4, platform::kCompressionNone, { 0x12, 0x34, 0, 0, 0x43, 0x21, 0, 0 }) },
         // Row 0 as an absolute run of three (with its padding byte) and a run of one; row 1 as
         // four runs of one pixel.
         { "RLE8",
-            recipe(8, BI_RLE8, { 0, 3, 1, 2, 3, 0, 1, 4, 0, 0, 1, 4, 1, 3, 1, 2, 1, 1, 0, 1 }) },
+            recipe(8, platform::kCompressionRle8,
+                { 0, 3, 1, 2, 3, 0, 1, 4, 0, 0, 1, 4, 1, 3, 1, 2, 1, 1, 0, 1 }) },
         // Row 0 as an absolute run of three nibbles and a run of one; row 1 as a run of two
         // alternating nibbles and an absolute run of three whose last nibble falls outside the
         // picture, then a needless end of line before the end of the picture.
         { "RLE4",
-            recipe(4, BI_RLE4,
+            recipe(4, platform::kCompressionRle4,
                 { 0, 3, 0x12, 0x30, 1, 0x40, 0, 0, 2, 0x43, 0, 3, 0x21, 0, 0, 0, 0, 1 }) },
     };
     for (const Case& c : cases) {
@@ -229,7 +230,7 @@ TEST(ColourCube, BrokenRunLengthDataStaysInsideThePicture)
             r.width = 3;
             r.height = 3;
             r.bitCount = depth;
-            r.compression = depth == 8 ? BI_RLE8 : BI_RLE4;
+            r.compression = depth == 8 ? platform::kCompressionRle8 : platform::kCompressionRle4;
             r.pixels = stream;
             CDib source, reduced;
             ASSERT_TRUE(LoadRecipe(source, r));
@@ -266,13 +267,50 @@ TEST(ColourCube, RunLengthSourcesClaimingHugePicturesAreRefused)
         r.width = c.width;
         r.height = c.height;
         r.bitCount = 8;
-        r.compression = BI_RLE8;
+        r.compression = platform::kCompressionRle8;
         r.pixels = { 255, 7, 0, 0, 0, 1 };
         CDib source, reduced;
         ASSERT_TRUE(LoadRecipe(source, r));
         EXPECT_EQ(CDib::DitherTo8Bit(source, reduced), c.reduced);
     }
     EXPECT_TRUE(boxes.Texts().empty());
+}
+
+// A picture of more than 2^28 pixels is not reduced, even when its run-length data could
+// describe it: the allocation message comes before any destination is allocated.
+TEST(ColourCube, ReductionsOfMoreThan2To28PixelsAreRefusedBeforeAllocating)
+{
+    struct Case {
+        std::int32_t width, height;
+    };
+    const Case cases[] = { { 16385, 16385 }, { 1 << 20, 257 } };
+    ScopedModalAnswerer boxes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const std::uint64_t pixels = std::uint64_t(c.width) * std::uint64_t(c.height);
+        ASSERT_GT(pixels, CDib::kMaxDitherPixels);
+        // Enough bytes that the data could spell out every pixel; it ends the picture at once.
+        const std::size_t bytes = pixels / CDib::kRlePixelsPerByte + 2;
+        platform::MemoryHandle header = platform::AllocateBlock(40 + 1024);
+        platform::MemoryHandle data = platform::AllocateBlock(bytes);
+        *reinterpret_cast<platform::BitmapInfoHeader*>(platform::LockBlock(header))
+            = platform::BitmapInfoHeader { 40, c.width, c.height, 1, 8, platform::kCompressionRle8,
+                  static_cast<std::uint32_t>(bytes), 0, 0, 0, 0 };
+        platform::LockBlock(data)[1] = 1; // 0, 1: the end of the picture
+        boxes.Clear();
+        {
+            CDib source, reduced;
+            ASSERT_TRUE(source.FromHandles(data, header));
+            EXPECT_FALSE(CDib::DitherTo8Bit(source, reduced));
+            EXPECT_EQ(boxes.Texts(), std::vector<std::string> { CDib::kAllocMessage });
+            EXPECT_EQ(reduced.Buffer(), nullptr);
+            EXPECT_EQ(reduced.Length(), 0u);
+        }
+        platform::UnlockBlock(header);
+        platform::UnlockBlock(data);
+        platform::FreeBlock(header);
+        platform::FreeBlock(data);
+    }
 }
 
 TEST(ColourCube, DitherRefusesWhatItCannotReduce)
@@ -302,7 +340,7 @@ TEST(ColourCube, DitherRefusesWhatItCannotReduce)
     CDib made;
     made.SetLength(1078 + 10);
     ASSERT_TRUE(made.AllocBuffer(CDib::Alloc::New));
-    ASSERT_TRUE(made.InitSampleStrip(1, 4, 4)); // a proper picture first ...
+    ASSERT_TRUE(made.InitCubePicture(4, 4)); // a proper picture first ...
     made.InfoHeader()->biHeight = 100; // ... that then claims more rows than it holds
     CDib reduced;
     EXPECT_FALSE(CDib::DitherTo8Bit(made, reduced));
@@ -312,14 +350,28 @@ TEST(ColourCube, DitherRefusesWhatItCannotReduce)
 TEST(ColourCube, PicturesTooLargeForALengthAreRefusedWithTheAllocationMessage)
 {
     ScopedModalAnswerer boxes;
-    CDib strip;
-    EXPECT_FALSE(strip.InitSampleStrip(100000, 150, 90000)); // 9e9 rows
-    EXPECT_FALSE(strip.InitSampleStrip(30000, 0x7FFF0000, 1)); // rows too wide for a length
-    EXPECT_EQ(
-        boxes.Texts(), (std::vector<std::string> { CDib::kAllocMessage, CDib::kAllocMessage }));
-    EXPECT_EQ(strip.Length(), 0u);
-    EXPECT_FALSE(strip.InitSampleStrip(0, 150, 90));
-    EXPECT_FALSE(strip.InitSampleStrip(3, -1, 90));
+    struct Case {
+        std::int64_t width, height;
+        bool message;
+    };
+    const Case cases[] = {
+        { 150, std::int64_t { 1 } << 31, true }, // a height no header can state
+        { std::int64_t { 1 } << 31, 1, true }, // a width no header can state
+        { 0x7FFF0000, 3, true }, // rows too wide for a length
+        { 150, 30000000, true }, // 4.5e9 bytes
+        { 0, 90, false },
+        { 150, -1, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        SCOPED_TRACE(c.height);
+        boxes.Clear();
+        CDib picture;
+        EXPECT_FALSE(picture.InitCubePicture(c.width, c.height));
+        EXPECT_EQ(boxes.Texts().size(), c.message ? 1u : 0u);
+        EXPECT_EQ(picture.Length(), 0u);
+        EXPECT_EQ(picture.Buffer(), nullptr);
+    }
 
     // A plug-in picture whose reduction would not fit a 32-bit length: 4 bits of 70000 x 70000
     // pixels fit into 2.45e9 bytes, their 8-bit form does not.
@@ -328,8 +380,8 @@ TEST(ColourCube, PicturesTooLargeForALengthAreRefusedWithTheAllocationMessage)
     platform::MemoryHandle pixels = platform::AllocateBlock(rows);
     if (!pixels)
         GTEST_SKIP() << "no memory for the large source";
-    auto* info = reinterpret_cast<BitmapInfoHeader*>(platform::LockBlock(header));
-    *info = BitmapInfoHeader { 40, 70000, 70000, 1, 4, 0, 0, 0, 0, 0, 0 };
+    auto* info = reinterpret_cast<platform::BitmapInfoHeader*>(platform::LockBlock(header));
+    *info = platform::BitmapInfoHeader { 40, 70000, 70000, 1, 4, 0, 0, 0, 0, 0, 0 };
     boxes.Clear();
     {
         CDib source, reduced;
@@ -347,10 +399,10 @@ TEST(ColourCube, SnapToCubeMapsEachPaletteColourToItsNearestCubeEntry)
     r.width = 4;
     r.height = 2;
     r.bitCount = 8;
-    r.colours.assign(256, RgbQuad {});
-    r.colours[1] = RgbQuad { 230, 26, 25, 0 }; // -> 11
-    r.colours[2] = RgbQuad { 255, 255, 255, 0 }; // -> 215
-    r.colours[3] = RgbQuad { 100, 0, 200, 0 }; // red 200 -> 4, blue 100 -> 2: 146
+    r.colours.assign(256, platform::RgbQuad {});
+    r.colours[1] = platform::RgbQuad { 230, 26, 25, 0 }; // -> 11
+    r.colours[2] = platform::RgbQuad { 255, 255, 255, 0 }; // -> 215
+    r.colours[3] = platform::RgbQuad { 100, 0, 200, 0 }; // red 200 -> 4, blue 100 -> 2: 146
     r.pixels = { 1, 2, 3, 0, 3, 2, 1, 0 };
     CDib dib;
     ASSERT_TRUE(LoadRecipe(dib, r));
@@ -359,7 +411,7 @@ TEST(ColourCube, SnapToCubeMapsEachPaletteColourToItsNearestCubeEntry)
         (std::vector<std::uint8_t> { 11, 215, 146, 0, 146, 215, 11, 0 }));
     EXPECT_EQ(dib.ColourTable()[146].rgbRed, 204);
     EXPECT_EQ(dib.ColourTable()[146].rgbBlue, 102);
-    EXPECT_EQ(dib.Palette()->palPalEntry[11].peBlue, 255);
+    EXPECT_EQ(dib.Palette()->palPalEntry[11].blue, 255);
 
     // A picture already in the cube keeps every index.
     BmpRecipe cube;
@@ -380,8 +432,8 @@ TEST(ColourCube, SnapToCubeMapsEachPaletteColourToItsNearestCubeEntry)
     rle.width = 4;
     rle.height = 1;
     rle.bitCount = 8;
-    rle.compression = BI_RLE8;
-    rle.colours.assign(256, RgbQuad { 255, 255, 255, 0 });
+    rle.compression = platform::kCompressionRle8;
+    rle.colours.assign(256, platform::RgbQuad { 255, 255, 255, 0 });
     rle.pixels = { 4, 1, 0, 1 };
     CDib compressed;
     ASSERT_TRUE(LoadRecipe(compressed, rle));
@@ -397,57 +449,6 @@ TEST(ColourCube, SnapToCubeMapsEachPaletteColourToItsNearestCubeEntry)
     ASSERT_TRUE(dib24.SnapToCube());
     EXPECT_EQ(dib24.Bits()[0], 7);
     EXPECT_EQ(dib24.Palette()->palNumEntries, 0);
-}
-
-TEST(ColourCube, SampleStripHoldsBandsTopDown)
-{
-    CDib strip;
-    ASSERT_TRUE(strip.InitSampleStrip(3, 6, 2));
-    const std::size_t stride = 8;
-    EXPECT_EQ(strip.Length(), 1078 + 3 * 2 * stride);
-    EXPECT_EQ(strip.Width(), 6);
-    EXPECT_EQ(strip.Height(), 6);
-    EXPECT_EQ(+strip.FileHeader()->bfOffBits, 1078u);
-    EXPECT_EQ(strip.ColourTable()[215].rgbRed, 255);
-    for (std::size_t i = 0; i < 6 * stride; ++i)
-        ASSERT_EQ(strip.Bits()[i], 0);
-
-    // Three samples, each filled with its own index.
-    for (int slot = 0; slot < 3; ++slot) {
-        CDib sample;
-        ASSERT_TRUE(sample.InitSampleStrip(1, 6, 2));
-        std::fill_n(sample.Bits(), 2 * stride, static_cast<std::uint8_t>(10 + slot));
-        ASSERT_TRUE(strip.PlaceSample(slot, 3, sample));
-    }
-    // Slot 0 is the top band: the last rows in the block. Padding is not copied.
-    const int bandOfRow[6] = { 2, 2, 1, 1, 0, 0 };
-    for (int row = 0; row < 6; ++row) {
-        for (int x = 0; x < 6; ++x)
-            ASSERT_EQ(strip.Bits()[row * stride + x], 10 + bandOfRow[row]) << row;
-        EXPECT_EQ(strip.Bits()[row * stride + 6], 0);
-    }
-}
-
-TEST(ColourCube, PlaceSampleRefusesSamplesThatDoNotFitTheBand)
-{
-    CDib strip;
-    ASSERT_TRUE(strip.InitSampleStrip(3, 6, 2));
-    auto sample = [](int width, int height) {
-        auto dib = std::make_unique<CDib>();
-        EXPECT_TRUE(dib->InitSampleStrip(1, width, height));
-        std::fill_n(dib->Bits(), platform::DibRowSize(width, 8) * height, std::uint8_t { 99 });
-        return dib;
-    };
-    const auto good = sample(6, 2);
-    EXPECT_FALSE(strip.PlaceSample(3, 3, *good)); // no such band
-    EXPECT_FALSE(strip.PlaceSample(-1, 3, *good));
-    EXPECT_FALSE(strip.PlaceSample(0, 4, *good)); // more bands than the strip has
-    EXPECT_FALSE(strip.PlaceSample(0, 3, *sample(7, 2))); // another width
-    EXPECT_FALSE(strip.PlaceSample(0, 3, *sample(6, 3))); // another height
-    CDib empty;
-    EXPECT_FALSE(strip.PlaceSample(0, 3, empty));
-    for (std::size_t i = 0; i < strip.PixelBytes(); ++i)
-        ASSERT_EQ(strip.Bits()[i], 0);
 }
 
 } // namespace

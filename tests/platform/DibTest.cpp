@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/Bitmap.h"
@@ -40,10 +43,10 @@ struct Dib {
         // BMP file image (14 bytes in).
         info.assign(1 + 40 + 4 * colours, 0);
         BitmapInfoHeader header;
-        header.width = w;
-        header.height = h;
-        header.bitCount = static_cast<std::uint16_t>(depth);
-        header.clrUsed = tableEntries < 0 ? 0 : static_cast<std::uint32_t>(tableEntries);
+        header.biWidth = w;
+        header.biHeight = h;
+        header.biBitCount = static_cast<std::uint16_t>(depth);
+        header.biClrUsed = tableEntries < 0 ? 0 : static_cast<std::uint32_t>(tableEntries);
         platform::WriteInfoHeader(Info(), header);
         bits.assign(platform::DibRowSize(w, depth) * (h < 0 ? -h : h), 0);
     }
@@ -97,21 +100,21 @@ TEST(Dib, HeaderReadsAndWritesAtAnyAddress)
 {
     std::uint8_t buffer[41] = {};
     BitmapInfoHeader header;
-    header.width = 150;
-    header.height = -90;
-    header.bitCount = 8;
-    header.sizeImage = 13680;
-    header.clrUsed = 7;
+    header.biWidth = 150;
+    header.biHeight = -90;
+    header.biBitCount = 8;
+    header.biSizeImage = 13680;
+    header.biClrUsed = 7;
     platform::WriteInfoHeader(buffer + 1, header);
     EXPECT_EQ(buffer[1], 40);
     EXPECT_EQ(buffer[5], 150);
     EXPECT_EQ(buffer[9 + 3], 0xFF) << "negative height";
     EXPECT_EQ(buffer[15], 8);
     const BitmapInfoHeader back = platform::ReadInfoHeader(buffer + 1);
-    EXPECT_EQ(back.width, 150);
-    EXPECT_EQ(back.height, -90);
-    EXPECT_EQ(back.sizeImage, 13680u);
-    EXPECT_EQ(back.clrUsed, 7u);
+    EXPECT_EQ(back.biWidth, 150);
+    EXPECT_EQ(back.biHeight, -90);
+    EXPECT_EQ(back.biSizeImage, 13680u);
+    EXPECT_EQ(back.biClrUsed, 7u);
     EXPECT_EQ(platform::DibRowSize(150, 8), 152u);
     EXPECT_EQ(platform::DibRowSize(7, 24), 24u);
     EXPECT_EQ(platform::DibRowSize(9, 4), 8u);
@@ -138,7 +141,7 @@ TEST(Dib, CubePictureRoundTripsThroughATrueColourBitmap)
     Dib back(7, 5, 8);
     std::fill(back.bits.begin(), back.bits.end(), 0xEE);
     EXPECT_EQ(platform::GetDIBits(dc, *bitmap, 0, 5, nullptr, back.Info(), DibColors::Rgb), 5);
-    EXPECT_EQ(back.Header().sizeImage, 40u);
+    EXPECT_EQ(back.Header().biSizeImage, 40u);
     ASSERT_EQ(platform::GetDIBits(dc, *bitmap, 0, 5, back.bits.data(), back.Info(), DibColors::Rgb,
                   back.bits.size()),
         5);
@@ -242,9 +245,9 @@ TEST(Dib, GetBitsRefusesWhatItCannotDo)
     EXPECT_EQ(platform::GetDIBits(
                   surface.dc, *surface.bitmap, 0, 2, nullptr, headerOnly.Info(), DibColors::Rgb),
         2);
-    EXPECT_EQ(headerOnly.Header().width, 4);
-    EXPECT_EQ(headerOnly.Header().bitCount, 24);
-    EXPECT_EQ(headerOnly.Header().sizeImage, 24u);
+    EXPECT_EQ(headerOnly.Header().biWidth, 4);
+    EXPECT_EQ(headerOnly.Header().biBitCount, 24);
+    EXPECT_EQ(headerOnly.Header().biSizeImage, 24u);
 
     Dib wrongWidth(5, 2, 8);
     EXPECT_EQ(platform::GetDIBits(surface.dc, *surface.bitmap, 0, 2, bits.data(), wrongWidth.Info(),
@@ -260,12 +263,12 @@ TEST(Dib, GetBitsRefusesWhatItCannotDo)
     // Compressed rows are not produced: the size query says 0 and the read fails.
     Dib rle(4, 2, 8);
     BitmapInfoHeader header = rle.Header();
-    header.compression = platform::kCompressionRle8;
+    header.biCompression = platform::kCompressionRle8;
     platform::WriteInfoHeader(rle.Info(), header);
     EXPECT_EQ(
         platform::GetDIBits(surface.dc, *surface.bitmap, 0, 2, nullptr, rle.Info(), DibColors::Rgb),
         2);
-    EXPECT_EQ(rle.Header().sizeImage, 0u);
+    EXPECT_EQ(rle.Header().biSizeImage, 0u);
     EXPECT_EQ(platform::GetDIBits(
                   surface.dc, *surface.bitmap, 0, 2, bits.data(), rle.Info(), DibColors::Rgb),
         0);
@@ -405,17 +408,17 @@ TEST(Dib, MalformedInputIsRefusedWithoutDrawing)
     };
     Dib shortBits(2, 2, 8);
     refused(shortBits, shortBits.bits.size() - 1, "bits one byte short");
-    Dib zeroWidth = withHeader([](BitmapInfoHeader& h) { h.width = 0; });
+    Dib zeroWidth = withHeader([](BitmapInfoHeader& h) { h.biWidth = 0; });
     refused(zeroWidth, platform::kUnknownSize, "zero width");
-    Dib zeroHeight = withHeader([](BitmapInfoHeader& h) { h.height = 0; });
+    Dib zeroHeight = withHeader([](BitmapInfoHeader& h) { h.biHeight = 0; });
     refused(zeroHeight, platform::kUnknownSize, "zero height");
-    Dib huge = withHeader([](BitmapInfoHeader& h) { h.width = 100000; });
+    Dib huge = withHeader([](BitmapInfoHeader& h) { h.biWidth = 100000; });
     refused(huge, 8, "huge width");
-    Dib depth = withHeader([](BitmapInfoHeader& h) { h.bitCount = 7; });
+    Dib depth = withHeader([](BitmapInfoHeader& h) { h.biBitCount = 7; });
     refused(depth, platform::kUnknownSize, "depth 7");
-    Dib rle = withHeader([](BitmapInfoHeader& h) { h.compression = platform::kCompressionRle8; });
+    Dib rle = withHeader([](BitmapInfoHeader& h) { h.biCompression = platform::kCompressionRle8; });
     refused(rle, platform::kUnknownSize, "RLE8");
-    Dib headerSize = withHeader([](BitmapInfoHeader& h) { h.size = 12; });
+    Dib headerSize = withHeader([](BitmapInfoHeader& h) { h.biSize = 12; });
     refused(headerSize, platform::kUnknownSize, "core header");
 
     PixelSurface surface(2, 2);
@@ -444,6 +447,70 @@ TEST(Dib, ShortColourTableOnlyReadsItsEntries)
     EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0xFFFF00u);
     EXPECT_EQ(image.pixel(1, 0) & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(image.pixel(2, 0) & 0xFFFFFF, 0u);
+}
+
+// Given the size of the block that holds header and table, every call reads only the table
+// entries inside it; those beyond (here bytes of 0xFF that belong to something else) are black.
+TEST(Dib, ColourEntriesOutsideTheInfoBlockReadAsBlack)
+{
+    Dib dib(3, 1, 8);
+    std::fill(dib.Table(), dib.Table() + 1024, std::uint8_t { 0xFF });
+    dib.SetColour(0, 0, 0, 255);
+    dib.SetColour(1, 255, 255, 0);
+    dib.Row(0)[0] = 1;
+    dib.Row(0)[1] = 0;
+    dib.Row(0)[2] = 5;
+    const std::size_t bits = dib.bits.size();
+    using Draw = std::function<bool(PixelSurface&, std::size_t)>;
+    const std::pair<const char*, Draw> calls[] = {
+        { "SetDIBitsToDevice",
+            [&](PixelSurface& s, std::size_t info) {
+                return platform::SetDIBitsToDevice(s.dc, 0, 0, 3, 1, 0, 0, 0, 1, dib.bits.data(),
+                           dib.Info(), DibColors::Rgb, bits, info)
+                    == 1;
+            } },
+        { "StretchDIBits",
+            [&](PixelSurface& s, std::size_t info) {
+                return platform::StretchDIBits(s.dc, 0, 0, 3, 1, 0, 0, 3, 1, dib.bits.data(),
+                           dib.Info(), DibColors::Rgb, Rop::SrcCopy, bits, info)
+                    == 1;
+            } },
+        { "CreateDIBitmap",
+            [&](PixelSurface& s, std::size_t info) {
+                std::unique_ptr<Bitmap> bitmap = platform::CreateDIBitmap(s.dc, dib.Info(), true,
+                    dib.bits.data(), dib.Info(), DibColors::Rgb, bits, info);
+                if (!bitmap)
+                    return false;
+                Dc reader;
+                reader.SelectBitmap(bitmap.get());
+                for (int x = 0; x < 3; ++x)
+                    s.dc.SetPixel(x, 0, reader.GetPixel(x, 0));
+                reader.SelectBitmap(nullptr);
+                return true;
+            } },
+        { "DibToImage",
+            [&](PixelSurface& s, std::size_t info) {
+                const QImage image = platform::DibToImage(
+                    dib.bits.data(), dib.Info(), DibColors::Rgb, nullptr, bits, info);
+                for (int x = 0; x < image.width(); ++x)
+                    s.dc.SetPixel(x, 0,
+                        platform::Rgb(qRed(image.pixel(x, 0)), qGreen(image.pixel(x, 0)),
+                            qBlue(image.pixel(x, 0))));
+                return !image.isNull();
+            } },
+    };
+    for (const auto& [name, draw] : calls) {
+        SCOPED_TRACE(name);
+        PixelSurface surface(3, 1);
+        ASSERT_TRUE(draw(surface, 40 + 2 * 4));
+        EXPECT_EQ(surface.dc.GetPixel(0, 0), platform::Rgb(255, 255, 0));
+        EXPECT_EQ(surface.dc.GetPixel(1, 0), platform::Rgb(0, 0, 255));
+        EXPECT_EQ(surface.dc.GetPixel(2, 0), platform::Rgb(0, 0, 0));
+        // A block too short for the header itself is no picture.
+        PixelSurface untouched(3, 1);
+        EXPECT_FALSE(draw(untouched, 39));
+        EXPECT_EQ(untouched.Picture(), "...\n");
+    }
 }
 
 TEST(Dib, PaletteIndexColours)

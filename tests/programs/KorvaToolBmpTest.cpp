@@ -113,8 +113,12 @@ TEST_F(KorvaToolBmp, DitherRefusesWithAMessage)
     EXPECT_NE(run.err.find("1 bits per pixel"), std::string::npos) << run.err;
     EXPECT_FALSE(QFile::exists(out));
 
+    // Run-length rows cannot be stored top row first.
     BmpRecipe topDown;
     topDown.height = -2;
+    topDown.bitCount = 8;
+    topDown.compression = platform::kCompressionRle8;
+    topDown.pixels = { 2, 7, 0, 0, 2, 7, 0, 1 };
     run = RunTool({ "dither", Write("td.bmp", topDown.Bytes()), out });
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "Invalid bitmap file\n");

@@ -3,7 +3,8 @@
 // BMP files made by code for tests: a small recipe whose fields default to a well-formed file and
 // can each be set to lie.
 
-#include "images/DibFormat.h"
+#include "platform/BmpRecords.h"
+#include "platform/Dib.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,10 +15,10 @@ struct BmpRecipe {
     std::int32_t width = 2;
     std::int32_t height = 2;
     std::uint16_t bitCount = 24;
-    std::uint32_t compression = BI_RGB;
+    std::uint32_t compression = platform::kCompressionNone;
     // Colour-table entries written after the information header; for 1, 4 and 8 bits an empty
     // list writes the full table of grey entries.
-    std::vector<RgbQuad> colours;
+    std::vector<platform::RgbQuad> colours;
     // Pixel data after the table; empty writes zero rows of the right size.
     std::vector<std::uint8_t> pixels;
     // Fields that are normally derived, set to make the file lie.
@@ -33,7 +34,7 @@ struct BmpRecipe {
 };
 
 // The colour table of the 216-colour cube (entries 216..255 black).
-std::vector<RgbQuad> CubeColourTable();
+std::vector<platform::RgbQuad> CubeColourTable();
 
 // Pixel rows (bottom-up, padded) of a 24-bit picture whose every pixel is `blue, green, red`.
 std::vector<std::uint8_t> Uniform24(

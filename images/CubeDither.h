@@ -1,0 +1,36 @@
+#pragma once
+
+// The 2 x 2 ordered dither into the colour cube, over rows of pixels. Each 2 x 2 block of the
+// source becomes four cube indexes in the same place of the destination: per channel the block's
+// average gives a cube level and a fraction 0..3, and for fraction f exactly f of the four pixels
+// are one level up. Rows are taken in buffer order; an odd last column or row is not written.
+
+#include <cstddef>
+#include <cstdint>
+
+// A palette's colours split by channel, so that four lookups and three additions give the
+// channel sums of a block.
+struct PaletteChannels {
+    std::uint16_t red[256] = {};
+    std::uint16_t green[256] = {};
+    std::uint16_t blue[256] = {};
+};
+
+// The shape of a dither: `blockColumns` x `blockRows` blocks read from rows `sourceStride` bytes
+// apart and written to rows `destinationStride` bytes apart.
+struct DitherBlocks {
+    std::size_t sourceStride = 0;
+    std::size_t destinationStride = 0;
+    std::size_t blockColumns = 0;
+    std::size_t blockRows = 0;
+};
+
+// 24-bit rows (blue, green, red a pixel).
+void DitherRgbRows(
+    const std::uint8_t* source, std::uint8_t* destination, const DitherBlocks& blocks);
+
+// 8-bit rows (an index a byte) or 4-bit rows (two indexes a byte, the high nibble first) of
+// palette indexes into `colours`. The 8-bit form also works in place (source == destination):
+// each block reads its four pixels before it writes them.
+void DitherIndexRows(int bitCount, const std::uint8_t* source, std::uint8_t* destination,
+    const DitherBlocks& blocks, const PaletteChannels& colours);

@@ -1,0 +1,16 @@
+#pragma once
+
+// The sample strip of a folder's store: one 8-bit cube picture holding every sample of the
+// folder as a horizontal band, slot 0 the topmost band of the picture.
+
+class CDib;
+
+// Makes `strip` an empty cube picture for `count` samples of width x height stacked vertically;
+// every pixel index 0. False without a message for a count or side of 0 or below; false with the
+// allocation message of CDib when it cannot be held.
+bool InitSampleStrip(CDib& strip, int count, int width, int height);
+
+// Copies the 8-bit `sample` into band `slot` of `strip`, a strip of `count` bands. False, with
+// nothing written, when the sample does not have the strip's width, 8 bits and uncompressed rows,
+// or the band lies outside the strip.
+bool PlaceSample(CDib& strip, int slot, int count, const CDib& sample);
