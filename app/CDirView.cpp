@@ -1,8 +1,8 @@
 #include "app/CDirView.h"
 
-CDirView::CDirView(QWidget* parent, SubfolderSource* source)
+CDirView::CDirView(KorvaEnvironment& environment, QWidget* parent, SubfolderSource* source)
     : platform::Window(parent)
-    , frame_(new TreeFrame(this, source))
+    , frame_(new TreeFrame(environment, this, source))
 {
     setFocusPolicy(Qt::StrongFocus);
     frame_->setGeometry(0, 0, 0, 0);

@@ -9,9 +9,10 @@
 class CDirView : public platform::Window {
     Q_OBJECT
 public:
-    // Creates the TreeFrame as a visible child with an empty rectangle. `source` goes to the
-    // tree (nullptr reads the disk).
-    explicit CDirView(QWidget* parent = nullptr, SubfolderSource* source = nullptr);
+    // Creates the TreeFrame as a visible child with an empty rectangle. `environment` and
+    // `source` go to the tree (a source of nullptr reads the disk).
+    explicit CDirView(KorvaEnvironment& environment, QWidget* parent = nullptr,
+        SubfolderSource* source = nullptr);
     ~CDirView() override;
 
     TreeFrame& Frame() { return *frame_; }

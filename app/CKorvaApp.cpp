@@ -2,16 +2,12 @@
 
 #include "app/CMainFrame.h"
 
-#include "platform/Dib.h"
 #include "platform/DosFs.h"
 #include "platform/MessageBox.h"
 #include "platform/ModuleFolders.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"
-#include "resources/Resources.h"
-
-#include <cstdlib>
-#include <vector>
+#include "resources/PictureStrip.h"
 
 namespace {
 
@@ -48,7 +44,7 @@ CKorvaApp::~CKorvaApp()
 
 bool CKorvaApp::InitInstance()
 {
-    resizeState_ = 0;
+    resizeState_ = ResizeState::BeforeFirstSizing;
 
     profileDosPath_ = platform::WindowsFolder() + "\\KORVA.INI";
     profilePath_ = platform::NativeFromDos(profileDosPath_).value_or(std::string());
@@ -75,7 +71,7 @@ bool CKorvaApp::InitInstance()
     // It usually exists already; any failure is silent and the folder is used as configured.
     platform::MakeFolder(sampleFolder_);
 
-    LoadPictureStrip();
+    pictureStrip_ = LoadPictureStrip();
     backgroundBrush_ = std::make_unique<platform::Brush>(Colour(ColourRole::Background));
 
     dialogBackground_ = platform::Rgb(192, 192, 192);
@@ -128,36 +124,9 @@ void CKorvaApp::TellSettingsCannotBeSaved() const
         "Tessmere", platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
-void CKorvaApp::LoadPictureStrip()
-{
-    pictureStrip_.reset();
-    // The resource is a complete BMP file: a 14-byte file header whose last field is the offset
-    // of the pixel rows, then the information header with its colour table.
-    std::vector<std::uint8_t> bmp = LoadBitmapResource(kPictureStrip);
-    constexpr std::size_t kFileHeader = 14;
-    constexpr std::size_t kInfoHeader = 40;
-    if (bmp.size() < kFileHeader + kInfoHeader)
-        return;
-    const std::size_t offBits
-        = bmp[10] | (bmp[11] << 8) | (bmp[12] << 16) | (static_cast<std::size_t>(bmp[13]) << 24);
-    if (offBits < kFileHeader + kInfoHeader || offBits > bmp.size())
-        return;
-    // A bitmap in the display's format, as the old resource loader made: the context needs a
-    // true-colour bitmap selected, or it would make a monochrome one.
-    platform::Dc dc;
-    std::unique_ptr<platform::Bitmap> format = platform::Bitmap::Create(1, 1, 1, 32);
-    if (!format)
-        return;
-    platform::Bitmap* first = dc.SelectBitmap(format.get());
-    const std::uint8_t* info = bmp.data() + kFileHeader;
-    pictureStrip_ = platform::CreateDIBitmap(
-        dc, info, true, bmp.data() + offBits, info, platform::DibColors::Rgb, bmp.size() - offBits);
-    dc.SelectBitmap(first);
-}
-
 std::unique_ptr<platform::Window> CKorvaApp::CreateMainFrame()
 {
-    return std::make_unique<CMainFrame>();
+    return std::make_unique<CMainFrame>(*this);
 }
 
 std::string CKorvaApp::ApplicationTitle()
@@ -173,34 +142,6 @@ std::string CKorvaApp::IdleText()
 std::string CKorvaApp::MainWindowTitle() const
 {
     return platform::Cp932FromUtf8(kWindowTitle) + " - " + document_.Title();
-}
-
-std::int16_t CKorvaApp::GetProfileInt(
-    std::string_view section, std::string_view key, int defaultValue) const
-{
-    return platform::ReadProfileNumber(profilePath_, section, key, defaultValue);
-}
-
-std::string CKorvaApp::GetProfileString(
-    std::string_view section, std::string_view key, std::string_view defaultValue) const
-{
-    return platform::ReadProfileString(profilePath_, section, key, defaultValue);
-}
-
-bool CKorvaApp::WriteProfileInt(std::string_view section, std::string_view key, int value) const
-{
-    return platform::WriteProfileNumber(profilePath_, section, key, value);
-}
-
-bool CKorvaApp::WriteProfileString(
-    std::string_view section, std::string_view key, std::string_view value) const
-{
-    return platform::WriteProfileString(profilePath_, section, key, value);
-}
-
-bool CKorvaApp::DeleteProfileKey(std::string_view section, std::string_view key) const
-{
-    return platform::DeleteProfileKey(profilePath_, section, key);
 }
 
 const platform::Font& CKorvaApp::GetFont(FontRole role) const
@@ -219,11 +160,6 @@ void CKorvaApp::SetFont(FontRole role, const platform::LogFont& record)
     const int n = static_cast<int>(role);
     fontRecords_[n] = record;
     fonts_[n] = std::make_unique<platform::Font>(record);
-}
-
-int CKorvaApp::MenuRowHeight() const
-{
-    return std::abs(FontRecord(FontRole::LargeMenu).height) + 10;
 }
 
 void CKorvaApp::SetColour(ColourRole role, platform::ColorRef colour)

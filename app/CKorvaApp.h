@@ -4,13 +4,15 @@
 // initialisation prepares what every window reads through it: the settings file, the three fonts
 // and their records, the eight colours and the background brush, the picture strip, the program
 // and sample folders and the command-list display mode. It also keeps the few states that windows
-// share: the dialog-open flag, the drag-source kind and the resize state of the main frame.
+// share: the dialog-open flag, the drag-source kind and the resize state of the main frame. The
+// windows and features below the application see all of this as their KorvaEnvironment.
 //
 // It does not own the Qt application or run the event loop; main() does. Tests make one against a
 // temporary KORVA home and call InitInstance without starting an event loop.
 
 #include "app/CKorvaDoc.h"
 #include "model/DragSourceKind.h"
+#include "model/KorvaEnvironment.h"
 #include "model/KorvaSettings.h"
 #include "platform/Bitmap.h"
 #include "platform/Dc.h"
@@ -23,10 +25,10 @@
 #include <string>
 #include <string_view>
 
-class CKorvaApp {
+class CKorvaApp : public KorvaEnvironment {
 public:
     CKorvaApp();
-    virtual ~CKorvaApp();
+    ~CKorvaApp() override;
     CKorvaApp(const CKorvaApp&) = delete;
     CKorvaApp& operator=(const CKorvaApp&) = delete;
 
@@ -48,59 +50,47 @@ public:
 
     // The settings file: its DOS path (Windows folder + "\KORVA.INI") and native path.
     const std::string& ProfileDosPath() const { return profileDosPath_; }
-    const std::string& ProfilePath() const { return profilePath_; }
-
-    // The framework's profile functions, all on the settings file.
-    std::int16_t GetProfileInt(
-        std::string_view section, std::string_view key, int defaultValue) const;
-    std::string GetProfileString(
-        std::string_view section, std::string_view key, std::string_view defaultValue = {}) const;
-    bool WriteProfileInt(std::string_view section, std::string_view key, int value) const;
-    bool WriteProfileString(
-        std::string_view section, std::string_view key, std::string_view value) const;
-    bool DeleteProfileKey(std::string_view section, std::string_view key) const;
+    const std::string& ProfilePath() const override { return profilePath_; }
 
     // Fonts and their records.
-    const platform::Font& GetFont(FontRole role) const;
-    const platform::LogFont& FontRecord(FontRole role) const;
-    const platform::Font& FileFont() const { return GetFont(FontRole::File); }
-    const platform::Font& LargeMenuFont() const { return GetFont(FontRole::LargeMenu); }
-    const platform::Font& SmallMenuFont() const { return GetFont(FontRole::SmallMenu); }
+    const platform::Font& GetFont(FontRole role) const override;
+    const platform::LogFont& FontRecord(FontRole role) const override;
     // A new record and a new font from it; the old font is deleted. Not written to the file.
     void SetFont(FontRole role, const platform::LogFont& record);
-    // The row height of the command panel lists: the large menu font's height (absolute) + 10.
-    int MenuRowHeight() const;
 
     // Colours (0x00BBGGRR). Setting the background colour also replaces the background brush.
     // Not written to the file.
-    platform::ColorRef Colour(ColourRole role) const { return colours_[static_cast<int>(role)]; }
+    platform::ColorRef Colour(ColourRole role) const override
+    {
+        return colours_[static_cast<int>(role)];
+    }
     const Colours& AllColours() const { return colours_; }
     void SetColour(ColourRole role, platform::ColorRef colour);
-    const platform::Brush& BackgroundBrush() const { return *backgroundBrush_; }
+    const platform::Brush& BackgroundBrush() const override { return *backgroundBrush_; }
 
     // The framework's dialog colours.
     platform::ColorRef DialogBackground() const { return dialogBackground_; }
     platform::ColorRef DialogText() const { return dialogText_; }
 
     // Bitmap 112: the file-type icons and pictures; nullptr when the resource cannot be read.
-    const platform::Bitmap* PictureStrip() const { return pictureStrip_.get(); }
+    platform::Bitmap* PictureStrip() const override { return pictureStrip_.get(); }
 
     // DOS paths without a trailing backslash.
-    const std::string& ProgramFolder() const { return programFolder_; }
-    const std::string& SampleFolder() const { return sampleFolder_; }
+    const std::string& ProgramFolder() const override { return programFolder_; }
+    const std::string& SampleFolder() const override { return sampleFolder_; }
     void SetSampleFolder(std::string folder) { sampleFolder_ = std::move(folder); }
 
-    std::int16_t MenuDispMode() const { return menuDispMode_; }
-    void SetMenuDispMode(std::int16_t mode) { menuDispMode_ = mode; }
+    std::int16_t MenuDispMode() const override { return menuDispMode_; }
+    void SetMenuDispMode(std::int16_t mode) override { menuDispMode_ = mode; }
 
-    std::int16_t DialogOpen() const { return dialogOpen_; }
-    void SetDialogOpen(std::int16_t open) { dialogOpen_ = open; }
+    bool DialogOpen() const override { return dialogOpen_; }
+    void SetDialogOpen(bool open) override { dialogOpen_ = open; }
 
-    DragSourceKind DragSource() const { return dragSource_; }
-    void SetDragSource(DragSourceKind kind) { dragSource_ = kind; }
+    DragSourceKind DragSource() const override { return dragSource_; }
+    void SetDragSource(DragSourceKind kind) override { dragSource_ = kind; }
 
-    std::int16_t ResizeState() const { return resizeState_; }
-    void SetResizeState(std::int16_t state) { resizeState_ = state; }
+    ResizeState GetResizeState() const override { return resizeState_; }
+    void SetResizeState(ResizeState state) override { resizeState_ = state; }
 
 protected:
     // Makes the main frame with its panes (CMainFrame).
@@ -112,9 +102,8 @@ private:
     void MakeFonts();
     // One message box naming the settings file that could not be made.
     void TellSettingsCannotBeSaved() const;
-    void LoadPictureStrip();
 
-    std::int16_t dialogOpen_ = 0;
+    bool dialogOpen_ = false;
     std::unique_ptr<platform::Brush> backgroundBrush_;
     std::unique_ptr<platform::Bitmap> pictureStrip_;
     std::array<std::unique_ptr<platform::Font>, kFontCount> fonts_;
@@ -124,7 +113,7 @@ private:
     std::string programFolder_;
     std::int16_t menuDispMode_ = kDefaultMenuDispMode;
     DragSourceKind dragSource_ = DragSourceKind::None;
-    std::int16_t resizeState_ = 0;
+    ResizeState resizeState_ = ResizeState::BeforeFirstSizing;
 
     platform::ColorRef dialogBackground_ = platform::Rgb(192, 192, 192);
     platform::ColorRef dialogText_ = platform::Rgb(0, 0, 0);

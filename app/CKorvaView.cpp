@@ -1,10 +1,8 @@
 #include "app/CKorvaView.h"
 
-#include "app/CKorvaApp.h"
-
-CKorvaView::CKorvaView(PaneHost& host, QWidget* parent)
+CKorvaView::CKorvaView(KorvaEnvironment& environment, PaneHost& host, QWidget* parent)
     : platform::Window(parent)
-    , pane_(new FilePane(host, this))
+    , pane_(new FilePane(environment, host, this))
 {
     setFocusPolicy(Qt::StrongFocus);
     pane_->setGeometry(0, 0, 0, 0);
@@ -15,11 +13,10 @@ CKorvaView::~CKorvaView() = default;
 
 // The geometry is set and the pane laid out here, directly, rather than through the pane's own
 // size event: a window that is not shown yet gets its size event only when it is shown, and the
-// first sizing of the frame (resize state 1) must reach pane 1 while it lasts.
+// first sizing of the frame must reach pane 1 while it lasts.
 void CKorvaView::LayoutChild()
 {
-    CKorvaApp* app = KorvaApp();
-    if (!app || app->ResizeState() <= 0)
+    if (pane_->Environment().GetResizeState() == ResizeState::BeforeFirstSizing)
         return;
     // A shown pane lays itself out when its size changes; otherwise it is laid out here.
     const bool told = pane_->isVisible() && pane_->size() != size();

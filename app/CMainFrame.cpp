@@ -100,12 +100,13 @@ private:
 
 } // namespace
 
-CMainFrame::CMainFrame()
+CMainFrame::CMainFrame(KorvaEnvironment& environment)
+    : environment_(environment)
 {
     resize(kInitialWidth, kInitialHeight);
     // The window's icon: the picture of an image file from the picture strip.
-    if (CKorvaApp* app = KorvaApp(); app && app->PictureStrip()) {
-        const QImage& strip = app->PictureStrip()->ConstImage();
+    if (const platform::Bitmap* picture = environment_.PictureStrip()) {
+        const QImage& strip = picture->ConstImage();
         setWindowIcon(QIcon(QPixmap::fromImage(strip.copy(kIconX, 0, kIconSize, kIconSize))));
     }
     CreateCommands();
@@ -248,8 +249,8 @@ void CMainFrame::CreateClient()
     splitter_ = new SplitterWindow(this, [this](int x) { MoveColumnSplit(x); });
 
     for (int row = 0; row < 2; ++row) {
-        treeViews_[row] = new CDirView(splitter_);
-        paneViews_[row] = new CKorvaView(wiring_, splitter_);
+        treeViews_[row] = new CDirView(environment_, splitter_);
+        paneViews_[row] = new CKorvaView(environment_, wiring_, splitter_);
     }
     rowIdeal_ = { 400, 100 };
     columnIdeal_ = { 200, 440 };
@@ -567,12 +568,10 @@ void CMainFrame::RecalcLayout()
 void CMainFrame::resizeEvent(QResizeEvent* event)
 {
     platform::Window::resizeEvent(event);
-    CKorvaApp* app = KorvaApp();
-    if (app && app->ResizeState() == 0)
-        app->SetResizeState(1);
+    if (environment_.GetResizeState() == ResizeState::BeforeFirstSizing)
+        environment_.SetResizeState(ResizeState::FirstSizing);
     RecalcLayout();
-    if (app)
-        app->SetResizeState(2);
+    environment_.SetResizeState(ResizeState::Sized);
     // The program-group window follows the frame once it exists.
 }
 

@@ -38,8 +38,11 @@ enum class FrameView { Tree1 = 0, Tree2 = 1, Pane1 = 2, Pane2 = 3 };
 class CMainFrame : public platform::Window {
     Q_OBJECT
 public:
-    CMainFrame();
+    // The panes and trees are made with `environment` (not owned; it outlives the frame).
+    explicit CMainFrame(KorvaEnvironment& environment);
     ~CMainFrame() override;
+
+    KorvaEnvironment& Environment() const { return environment_; }
 
     // The panes and trees of the two screen rows (1 or 2).
     FilePane& Pane(int row);
@@ -96,6 +99,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    KorvaEnvironment& environment_;
     void CreateClient();
     void CreateAuxiliaryWindows();
     void DestroyAuxiliaryWindows();

@@ -59,9 +59,9 @@ void PaneWiring::RenameItem(FilePane&, int)
 std::vector<std::string> PaneWiring::StoredChoices(ChoiceSet set)
 {
     if (set == kChoiceMasks)
-        return MaskValues();
+        return MaskValues(frame_.Environment());
     if (set == kChoiceQuickFolders)
-        return QuickFolderValues();
+        return QuickFolderValues(frame_.Environment());
     return {};
 }
 
@@ -90,16 +90,12 @@ bool PaneWiring::EditChoice(ChoiceSet set, int index, QWidget* owner)
 {
     if (!IsStoredChoiceSet(set))
         return false;
-    CKorvaApp* app = KorvaApp();
-    if (app)
-        app->SetDialogOpen(1);
+    KorvaEnvironment& environment = frame_.Environment();
     std::string value;
-    const bool entered = AskName(owner, value) == platform::IDOK;
-    if (app)
-        app->SetDialogOpen(0);
-    if (!entered)
+    if (AskName(environment, owner, value) != platform::IDOK)
         return false;
-    return set == kChoiceMasks ? WriteMask(index, value) : WriteQuickFolder(index, value);
+    return set == kChoiceMasks ? WriteMask(environment, index, value)
+                               : WriteQuickFolder(environment, index, value);
 }
 
 void PaneWiring::DropOnDelete(FilePane&, platform::MemoryHandle drop)

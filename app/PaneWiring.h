@@ -18,8 +18,8 @@ public:
 
     std::vector<std::string> StoredChoices(ChoiceSet set) override;
     void Choose(FilePane& pane, ChoiceSet set, int index) override;
-    // Asks for the new value with NameDialog, opened empty, the dialog-open flag set meanwhile,
-    // and on OK stores it as typed.
+    // Asks for the new value with AskName, opened empty (the dialog-open flag set meanwhile), and
+    // on OK stores it as typed.
     bool EditChoice(ChoiceSet set, int index, QWidget* owner) override;
 
     void DropOnDelete(FilePane& pane, platform::MemoryHandle drop) override;

@@ -77,11 +77,11 @@ void BM_ChangeFolder(benchmark::State& state)
     const double ls = LsSeconds();
     CKorvaApp app;
     app.InitInstance();
-    app.SetResizeState(2);
+    app.SetResizeState(ResizeState::Sized);
     QuietPaneHost paneHost;
     QWidget host;
     host.resize(700, 500);
-    auto* pane = new FilePane(paneHost, &host);
+    auto* pane = new FilePane(app, paneHost, &host);
     pane->SetPaneNumber(1);
     pane->setGeometry(0, 0, 700, 500);
     host.show();

@@ -4,6 +4,7 @@
 #include "model/FileEntry.h"
 #include "panes/OwnerDrawList.h"
 #include "platform/Bitmap.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QImage>
@@ -53,7 +54,8 @@ std::unique_ptr<platform::Bitmap> Strip()
 void BM_Add100000Lines(benchmark::State& state)
 {
     for (auto _ : state) {
-        OwnerDrawList list(kFileListStyle);
+        TestEnvironment environment;
+        OwnerDrawList list(environment, kFileListStyle);
         list.Create(nullptr, 300, ListVariant::MultipleSelection);
         for (const std::string& row : Rows())
             list.Add(row);
@@ -67,7 +69,7 @@ BENCHMARK(BM_Add100000Lines)->Unit(benchmark::kMillisecond);
 // middle of 100,000 rows.
 struct PagedList {
     explicit PagedList(const ListStyle& style)
-        : list(style, &environment)
+        : list(environment, style)
         , image(640, 480, QImage::Format_RGB32)
     {
         strip = Strip();
@@ -82,7 +84,7 @@ struct PagedList {
             list.SetSel(i);
     }
 
-    SimpleListEnvironment environment;
+    TestEnvironment environment;
     std::unique_ptr<platform::Bitmap> strip;
     OwnerDrawList list;
     QImage image;

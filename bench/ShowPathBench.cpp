@@ -7,6 +7,7 @@
 #include "model/FolderTreeModel.h"
 #include "panes/FolderTree.h"
 #include "platform/DosFs.h"
+#include "support/TestEnvironment.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,7 +95,8 @@ BENCHMARK(BM_ShowPathModel)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ShowPathWidget(benchmark::State& state)
 {
     Folders();
-    FolderTree tree;
+    TestEnvironment environment;
+    FolderTree tree(environment);
     tree.resize(200, 400);
     Measure(
         state, [&] { tree.ShowPath("D:\\BIG"); }, tree.Data().Items());

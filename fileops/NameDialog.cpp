@@ -1,21 +1,12 @@
 #include "fileops/NameDialog.h"
 
-#include "app/CKorvaApp.h"
 #include "images/ClientFrame.h"
 #include "platform/Text.h"
 
-namespace {
-
-platform::ColorRef AppColour(ColourRole role, platform::ColorRef fallback)
-{
-    const CKorvaApp* app = KorvaApp();
-    return app ? app->Colour(role) : fallback;
-}
-
-} // namespace
-
-NameDialog::NameDialog(QWidget* owner, std::string value, std::string prompt)
+NameDialog::NameDialog(
+    const KorvaEnvironment& environment, QWidget* owner, std::string value, std::string prompt)
     : platform::Dialog(owner, platform::Cp932FromUtf8("名前変更ダイアログ"), 185, 54)
+    , environment_(environment)
     , value_(std::move(value))
     , prompt_(std::move(prompt))
 {
@@ -41,21 +32,24 @@ void NameDialog::OnOk()
 
 void NameDialog::OnPaint(platform::Dc& dc, const platform::Rect&)
 {
-    const platform::ColorRef background = AppColour(ColourRole::Background, 0xC0C0C0);
-    const platform::ColorRef border = AppColour(ColourRole::Border, 0x000000);
+    const platform::ColorRef background = environment_.Colour(ColourRole::Background);
+    const platform::ColorRef border = environment_.Colour(ColourRole::Border);
     PaintClientFrame(dc, ClientRect(), background, border);
     if (!prompt_.empty()) {
         dc.SetBkMode(platform::BackgroundMode::Opaque);
         dc.SetBkColor(background);
-        dc.SetTextColor(AppColour(ColourRole::Text, 0x000000));
+        dc.SetTextColor(environment_.Colour(ColourRole::Text));
         dc.TextOut(10, 5, prompt_);
     }
 }
 
-int AskName(QWidget* owner, std::string& value, std::string_view prompt)
+int AskName(
+    KorvaEnvironment& environment, QWidget* owner, std::string& value, std::string_view prompt)
 {
-    NameDialog dialog(owner, value, std::string(prompt));
+    NameDialog dialog(environment, owner, value, std::string(prompt));
+    environment.SetDialogOpen(true);
     const int result = dialog.DoModal();
+    environment.SetDialogOpen(false);
     if (result != platform::IDOK)
         return platform::IDCANCEL;
     value = dialog.Value();

@@ -3,8 +3,10 @@
 // NameDialog: the one-line text input dialog (resource 111, "名前変更ダイアログ"): an optional
 // prompt painted at the top, an edit field with the value, OK and "ｷｬﾝｾﾙ". It is modal through
 // platform::Dialog, so tests answer it with a modal answerer: the question's text is the prompt,
-// and the answer types into the edit field (id 101).
+// and the answer types into the edit field (id 101). It paints with the background, border and
+// text colours of the environment.
 
+#include "model/KorvaEnvironment.h"
 #include "platform/Dialog.h"
 
 #include <string>
@@ -16,8 +18,9 @@ inline constexpr int kNameEditId = 101;
 class NameDialog : public platform::Dialog {
     Q_OBJECT
 public:
-    // `prompt` and `value` are cp932.
-    explicit NameDialog(QWidget* owner, std::string value = {}, std::string prompt = {});
+    // `prompt` and `value` are cp932; `environment` is not owned.
+    NameDialog(const KorvaEnvironment& environment, QWidget* owner, std::string value = {},
+        std::string prompt = {});
     ~NameDialog() override;
 
     // The value: put into the edit field when the dialog opens, taken back from it on OK only.
@@ -34,10 +37,13 @@ protected:
     void OnPaint(platform::Dc& dc, const platform::Rect& dirty) override;
 
 private:
+    const KorvaEnvironment& environment_;
     std::string value_;
     std::string prompt_;
 };
 
-// Runs a NameDialog with `value` as the initial text. Returns platform::IDOK with the entered
-// text in `value`, or platform::IDCANCEL (any other end) with `value` unchanged.
-int AskName(QWidget* owner, std::string& value, std::string_view prompt = {});
+// Runs a NameDialog with `value` as the initial text, with the environment's dialog-open flag set
+// while it is open so that the lists ignore presses meanwhile. Returns platform::IDOK with the
+// entered text in `value`, or platform::IDCANCEL (any other end) with `value` unchanged.
+int AskName(KorvaEnvironment& environment, QWidget* owner, std::string& value,
+    std::string_view prompt = {});

@@ -1,6 +1,5 @@
 #include "options/Masks.h"
 
-#include "app/CKorvaApp.h"
 #include "panes/ChangeFolder.h"
 #include "panes/FilePane.h"
 
@@ -13,35 +12,33 @@ std::string MaskKey(int index)
     return key;
 }
 
-std::string MaskValue(int index)
+std::string MaskValue(const KorvaEnvironment& environment, int index)
 {
-    CKorvaApp* app = KorvaApp();
-    if (!app || index < 0 || index >= kMaskCount)
+    if (index < 0 || index >= kMaskCount)
         return "*.*";
-    return app->GetProfileString(kMaskSection, MaskKey(index), "*.*");
+    return environment.GetProfileString(kMaskSection, MaskKey(index), "*.*");
 }
 
-std::vector<std::string> MaskValues()
+std::vector<std::string> MaskValues(const KorvaEnvironment& environment)
 {
     std::vector<std::string> values;
     for (int i = 0; i < kMaskCount; ++i)
-        values.push_back(MaskValue(i));
+        values.push_back(MaskValue(environment, i));
     return values;
 }
 
-bool WriteMask(int index, std::string_view text)
+bool WriteMask(const KorvaEnvironment& environment, int index, std::string_view text)
 {
-    CKorvaApp* app = KorvaApp();
-    if (!app || index < 0 || index >= kMaskCount)
+    if (index < 0 || index >= kMaskCount)
         return false;
-    return app->WriteProfileString(kMaskSection, MaskKey(index), text);
+    return environment.WriteProfileString(kMaskSection, MaskKey(index), text);
 }
 
 void UseMask(FilePane& pane, int index)
 {
     if (index < 0 || index >= kMaskCount)
         return;
-    pane.SetMask(MaskValue(index));
+    pane.SetMask(MaskValue(pane.Environment(), index));
     ChangeFolder(pane, "");
     pane.EndNavigation();
 }

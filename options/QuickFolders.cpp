@@ -1,6 +1,5 @@
 #include "options/QuickFolders.h"
 
-#include "app/CKorvaApp.h"
 #include "panes/ChangeFolder.h"
 #include "panes/FilePane.h"
 
@@ -13,34 +12,32 @@ std::string QuickFolderKey(int index)
     return key;
 }
 
-std::string QuickFolderValue(int index)
+std::string QuickFolderValue(const KorvaEnvironment& environment, int index)
 {
-    CKorvaApp* app = KorvaApp();
-    if (!app || index < 0 || index >= kQuickFolderCount)
+    if (index < 0 || index >= kQuickFolderCount)
         return {};
-    return app->GetProfileString(kQuickFolderSection, QuickFolderKey(index), "");
+    return environment.GetProfileString(kQuickFolderSection, QuickFolderKey(index), "");
 }
 
-std::vector<std::string> QuickFolderValues()
+std::vector<std::string> QuickFolderValues(const KorvaEnvironment& environment)
 {
     std::vector<std::string> values;
     for (int i = 0; i < kQuickFolderCount; ++i)
-        values.push_back(QuickFolderValue(i));
+        values.push_back(QuickFolderValue(environment, i));
     return values;
 }
 
-bool WriteQuickFolder(int index, std::string_view text)
+bool WriteQuickFolder(const KorvaEnvironment& environment, int index, std::string_view text)
 {
-    CKorvaApp* app = KorvaApp();
-    if (!app || index < 0 || index >= kQuickFolderCount)
+    if (index < 0 || index >= kQuickFolderCount)
         return false;
-    return app->WriteProfileString(kQuickFolderSection, QuickFolderKey(index), text);
+    return environment.WriteProfileString(kQuickFolderSection, QuickFolderKey(index), text);
 }
 
 void UseQuickFolder(FilePane& pane, int index)
 {
     if (index < 0 || index >= kQuickFolderCount)
         return;
-    ChangeFolder(pane, QuickFolderValue(index));
+    ChangeFolder(pane, QuickFolderValue(pane.Environment(), index));
     pane.EndNavigation();
 }

@@ -1,6 +1,5 @@
 #include "panes/ChoicePopup.h"
 
-#include "app/CKorvaApp.h"
 #include "images/ClientFrame.h"
 #include "panes/FilePane.h"
 #include "panes/OwnerDrawList.h"
@@ -63,11 +62,12 @@ ChoicePopup::ChoicePopup(int kind, FilePane& owner)
     : platform::Window(&owner, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
     , kind_(kind == 2 ? 2 : 1)
     , owner_(owner)
-    , list_(std::make_unique<OwnerDrawList>(ListStyle {
-          .drawing = DrawingStyle::TextButton,
-          .frame = FrameStyle::Bevel,
-          .cell = { kChoiceColumnWidth, kChoiceItemHeight },
-      }))
+    , list_(std::make_unique<OwnerDrawList>(owner.Environment(),
+          ListStyle {
+              .drawing = DrawingStyle::TextButton,
+              .frame = FrameStyle::Bevel,
+              .cell = { kChoiceColumnWidth, kChoiceItemHeight },
+          }))
 {
     setWindowTitle(QString());
     list_->Create(this, kChoiceListId, ListVariant::SingleColumn);
@@ -85,12 +85,11 @@ void ChoicePopup::Fill(int set)
     OwnerDrawList& list = *list_;
     list.Clear();
     // The rows take the menu row height of the panel lists, and the font is taken anew at every
-    // filling because a font change replaces the application's font object. The geometry call
+    // filling because a font change replaces the environment's font object. The geometry call
     // also makes the list accept dropped files, which only the quick-folder set keeps.
-    if (const CKorvaApp* app = KorvaApp()) {
-        list.SetGeometry(kChoiceColumnWidth, app->MenuRowHeight());
-        list.SetFont(&app->LargeMenuFont());
-    }
+    const KorvaEnvironment& environment = owner_.Environment();
+    list.SetGeometry(kChoiceColumnWidth, environment.MenuRowHeight());
+    list.SetFont(&environment.LargeMenuFont());
     list.DragAcceptFiles(false);
 
     const std::vector<std::string> items = IsStoredChoiceSet(set)
@@ -105,10 +104,9 @@ void ChoicePopup::Fill(int set)
     const int height = list.GetCount() * list.ItemHeight();
     list.setGeometry(10, 10, width, height);
 
+    // The pane's top-level window is the main window.
     QPoint origin;
-    if (const CKorvaApp* app = KorvaApp(); app && app->MainWindow())
-        origin = app->MainWindow()->frameGeometry().topLeft();
-    else if (QWidget* top = owner_.window(); top && top != this)
+    if (QWidget* top = owner_.window(); top && top != this)
         origin = top->frameGeometry().topLeft();
     move(origin + QPoint(kPopupOffsetX[kind_ - 1], kPopupOffsetY));
     resize(width + 20, height + 50);
@@ -194,11 +192,7 @@ platform::MessageResult ChoicePopup::OnMessage(
 
 void ChoicePopup::OnPaint(platform::Dc& dc, const platform::Rect&)
 {
-    platform::ColorRef background = platform::Rgb(192, 192, 192);
-    platform::ColorRef border = platform::Rgb(0, 0, 0);
-    if (const CKorvaApp* app = KorvaApp()) {
-        background = app->Colour(ColourRole::Background);
-        border = app->Colour(ColourRole::Border);
-    }
-    PaintClientFrame(dc, ClientRect(), background, border);
+    const KorvaEnvironment& environment = owner_.Environment();
+    PaintClientFrame(dc, ClientRect(), environment.Colour(ColourRole::Background),
+        environment.Colour(ColourRole::Border));
 }

@@ -38,7 +38,8 @@ std::vector<std::string> ChoiceItems(int set);
 
 class ChoicePopup : public platform::Window {
 public:
-    // A hidden popup of kind 1 or 2 with its (empty) choice list, owned by `owner`.
+    // A hidden popup of kind 1 or 2 with its (empty) choice list, owned by `owner`, whose
+    // environment it paints with.
     ChoicePopup(int kind, FilePane& owner);
     ~ChoicePopup() override;
 
@@ -57,7 +58,7 @@ public:
     // Sets the current set, fills the list with its items, those of a stored set as the host
     // lists them (the quick-folder set alone accepts
     // dropped files), sizes the list to all its items and places the popup relative to the main
-    // window: popup 1 at (+150, +100), popup 2 at (+300, +100).
+    // window (the owner's top-level window): popup 1 at (+150, +100), popup 2 at (+300, +100).
     void Fill(int set);
 
     // The shown state.

@@ -1,19 +1,7 @@
 #include "panes/CommandPanel.h"
 
-#include "app/CKorvaApp.h"
 #include "panes/FilePane.h"
 #include "panes/OwnerDrawList.h"
-
-namespace {
-
-int MenuRowHeight(const OwnerDrawList& commands)
-{
-    if (const CKorvaApp* app = KorvaApp())
-        return app->MenuRowHeight();
-    return commands.ItemHeight();
-}
-
-} // namespace
 
 void FillCommands(OwnerDrawList& commands, OwnerDrawList& pages, int mode)
 {
@@ -28,7 +16,7 @@ void FillCommands(OwnerDrawList& commands, OwnerDrawList& pages, int mode)
             commands.Add(kBlankCommandItem);
     }
 
-    const int h = MenuRowHeight(commands);
+    const int h = commands.Environment().MenuRowHeight();
     if (mode == kMenuFormFull) {
         commands.SetGeometry(kFullFormColumnWidth, commands.ItemHeight());
         commands.setGeometry(130, 5, 440, 2 * h);
@@ -70,12 +58,10 @@ std::int16_t ToggledMenuForm(std::int16_t mode)
 
 void ToggleMenuForm(FilePane& pane1, FilePane& pane2)
 {
-    CKorvaApp* app = KorvaApp();
-    if (!app)
-        return;
-    app->SetMenuDispMode(ToggledMenuForm(app->MenuDispMode()));
+    KorvaEnvironment& environment = pane1.Environment();
+    environment.SetMenuDispMode(ToggledMenuForm(environment.MenuDispMode()));
     for (FilePane* pane : { &pane1, &pane2 }) {
-        FillCommands(pane->CommandList(), pane->PageList(), app->MenuDispMode());
+        FillCommands(pane->CommandList(), pane->PageList(), environment.MenuDispMode());
         pane->LayoutPane(PaneLayout::Full);
     }
 }

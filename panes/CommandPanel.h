@@ -26,8 +26,8 @@ inline constexpr int kToggleMenuFormCommand = 32784;
 // items) or 2 (number-only form: 22 items); then gives it its column width (110 or 25) and
 // places it and the page list: mode 3 command list at (130, 5, 440 x 2h), page list at
 // (5, 5, 120 x 2h); mode 2 command list at (5, 5, 600 x h) and the page list hidden by a size
-// of 0 x 0. h is the application's menu row height (the command list's item height while there
-// is no application). Any other mode leaves the list empty and places nothing.
+// of 0 x 0. h is the menu row height of the list's environment. Any other mode leaves the list
+// empty and places nothing.
 void FillCommands(OwnerDrawList& commands, OwnerDrawList& pages, int mode);
 
 // Empties the page list and adds the four page buttons.
@@ -40,6 +40,6 @@ void ShowCommandPage(OwnerDrawList& commands, int page);
 // 2 becomes 3 and 3 becomes 2; other values stay as they are.
 std::int16_t ToggledMenuForm(std::int16_t mode);
 
-// Menu command 32784: toggles the application's MenuDispMode, then fills the command list of
-// both panes for it and lays both panes out in full.
+// Menu command 32784: toggles the MenuDispMode of the panes' environment, then fills the command
+// list of both panes for it and lays both panes out in full.
 void ToggleMenuForm(FilePane& pane1, FilePane& pane2);

@@ -1,15 +1,14 @@
 #include "panes/DelButton.h"
 
-#include "app/CKorvaApp.h"
 #include "images/BevelFrame.h"
 #include "platform/Bitmap.h"
 
-DelButton::DelButton(QWidget* parent)
+DelButton::DelButton(KorvaEnvironment& environment, QWidget* parent)
     : platform::Window(parent)
+    , environment_(environment)
+    , strip_(environment.PictureStrip())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    if (CKorvaApp* app = KorvaApp())
-        strip_ = app->PictureStrip();
 }
 
 void DelButton::OnPaint(platform::Dc& dc, const platform::Rect&)
@@ -17,10 +16,7 @@ void DelButton::OnPaint(platform::Dc& dc, const platform::Rect&)
     const platform::Rect client = ClientRect();
     // The picture covers the whole 38 x 38 button; a larger button shows the background around
     // it rather than whatever was there before.
-    platform::ColorRef background = platform::Rgb(192, 192, 192);
-    if (CKorvaApp* app = KorvaApp())
-        background = app->Colour(ColourRole::Background);
-    dc.FillRect(client, platform::Brush(background));
+    dc.FillRect(client, platform::Brush(environment_.Colour(ColourRole::Background)));
     if (strip_)
         dc.DrawImage(strip_->ConstImage(), 0, 0, kPictureSize, kPictureSize, kPictureX, kPictureY,
             kPictureSize, kPictureSize);

@@ -5,6 +5,7 @@
 // in every state, has no click action, and accepts dropped files: what is dropped on it is
 // handed to the drop handler that the file operations install.
 
+#include "model/KorvaEnvironment.h"
 #include "platform/Window.h"
 
 #include <functional>
@@ -24,7 +25,8 @@ public:
     static constexpr int kPictureY = 10;
     static constexpr int kPictureSize = 40;
 
-    explicit DelButton(QWidget* parent = nullptr);
+    // The picture strip and the background colour come from `environment` (not owned).
+    explicit DelButton(KorvaEnvironment& environment, QWidget* parent = nullptr);
 
     int Id() const { return kDelButtonId; }
     const std::string& Caption() const { return caption_; }
@@ -43,6 +45,7 @@ protected:
     void OnDropFiles(platform::MemoryHandle drop) override;
 
 private:
+    KorvaEnvironment& environment_;
     std::string caption_ = "Del";
     const platform::Bitmap* strip_ = nullptr;
     DropHandler dropHandler_;

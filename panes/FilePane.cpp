@@ -1,6 +1,5 @@
 #include "panes/FilePane.h"
 
-#include "app/CKorvaApp.h"
 #include "images/ClientFrame.h"
 #include "model/DriveEntries.h"
 #include "model/FileEntry.h"
@@ -42,20 +41,11 @@ bool IsPictureMode(int mode)
     return mode >= 0 && mode < kFirstTextDisplayMode;
 }
 
-const platform::Font& FileFontOf(const CKorvaApp* app)
-{
-    return app ? app->FileFont() : platform::Font::Default();
-}
-
-int MenuRowHeightOf(const CKorvaApp* app)
-{
-    return app ? app->MenuRowHeight() : 16 + 10;
-}
-
 } // namespace
 
-FilePane::FilePane(PaneHost& host, QWidget* parent)
+FilePane::FilePane(KorvaEnvironment& environment, PaneHost& host, QWidget* parent)
     : platform::Window(parent)
+    , environment_(environment)
     , host_(host)
 {
     Create();
@@ -66,14 +56,13 @@ FilePane::~FilePane() = default;
 void FilePane::CreateList(
     std::unique_ptr<OwnerDrawList>& list, int id, ListVariant variant, const ListStyle& style)
 {
-    list = std::make_unique<OwnerDrawList>(style);
+    list = std::make_unique<OwnerDrawList>(environment_, style);
     list->Create(this, id, variant);
 }
 
 void FilePane::Create()
 {
     creating_ = true;
-    application_ = KorvaApp();
     parentView_ = parentWidget();
     setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -86,10 +75,8 @@ void FilePane::Create()
             .cell = { 160, 25 },
         });
     fileList_->SetHotRect(1, 0, 0, 20, 25);
-    if (application_) {
-        fileList_->sampleFolder = application_->SampleFolder();
-        fileList_->programFolder = application_->ProgramFolder();
-    }
+    fileList_->sampleFolder = environment_.SampleFolder();
+    fileList_->programFolder = environment_.ProgramFolder();
     fileList_->Data().sortMode = 0;
     fileList_->SetDisplayModeValue(5);
     fileList_->SetSampleSize(150, 90);
@@ -136,15 +123,14 @@ void FilePane::Create()
             .cell = { 110, 20 },
             .inset = { -1, -2 },
         });
-    FillCommands(*commandList_, *pageList_,
-        application_ ? application_->MenuDispMode() : kDefaultMenuDispMode);
+    FillCommands(*commandList_, *pageList_, environment_.MenuDispMode());
 
-    label_ = new InfoLabel(InfoLabel::kSideBySide);
+    label_ = new InfoLabel(environment_, InfoLabel::kSideBySide);
     label_->Create(this, kInfoLabelId);
     popup1_ = new ChoicePopup(1, *this);
     popup2_ = new ChoicePopup(2, *this);
 
-    delButton_ = new DelButton(this);
+    delButton_ = new DelButton(environment_, this);
     delButton_->SetDropHandler(
         [this](DelButton&, platform::MemoryHandle drop) { host_.DropOnDelete(*this, drop); });
     delButton_->hide();
@@ -189,7 +175,7 @@ platform::Size FilePane::DisplayModeCell(int mode) const
     const DisplayModeStyle& style = kDisplayModes[mode];
     if (IsPictureMode(mode))
         return style.cell;
-    const platform::Font& font = FileFontOf(application_);
+    const platform::Font& font = environment_.FileFont();
     QImage surface(1, 1, QImage::Format_RGB32);
     platform::Dc dc(&surface);
     dc.SelectFont(&font);
@@ -228,7 +214,7 @@ void FilePane::PlaceFileList(int h)
 {
     const int W = width();
     const int H = height();
-    const bool full = !application_ || application_->MenuDispMode() != 2;
+    const bool full = environment_.MenuDispMode() != 2;
     const int top = full ? 3 * h + 10 : 2 * h + 10;
     const int listHeight = std::max(full ? H - 4 * h - 13 : H - 3 * h - 13, 0);
     int listWidth = std::max(W - 60, 0);
@@ -242,17 +228,15 @@ void FilePane::LayoutPane(PaneLayout scope)
     if (creating_)
         return;
     const int H = height();
-    const int h = MenuRowHeightOf(application_);
+    const int h = environment_.MenuRowHeight();
     if (H - 2 * h < 0)
         return;
-    const bool full = !application_ || application_->MenuDispMode() != 2;
+    const bool full = environment_.MenuDispMode() != 2;
 
     // The command panel writes with the large menu font, whose height the rows are made for;
     // it is taken again at every layout, so a font changed in the options is followed.
-    if (application_) {
-        pageList_->SetFont(&application_->LargeMenuFont());
-        commandList_->SetFont(&application_->LargeMenuFont());
-    }
+    pageList_->SetFont(&environment_.LargeMenuFont());
+    commandList_->SetFont(&environment_.LargeMenuFont());
     navigationList_->SetGeometry(navigationList_->ColumnWidth(), h);
     driveList_->SetGeometry(driveList_->ColumnWidth(), h + 4);
     pageList_->SetGeometry(pageList_->ColumnWidth(), h);
@@ -284,11 +268,10 @@ void FilePane::LayoutPane(PaneLayout scope)
     }
     PlaceFileList(h);
 
-    if (!application_)
-        return;
-    if (application_->ResizeState() == 1 && paneNumber_ == 1)
+    const ResizeState sizing = environment_.GetResizeState();
+    if (sizing == ResizeState::FirstSizing && paneNumber_ == 1)
         ChangeFolder(*this, "");
-    if (application_->ResizeState() > 0 && !shown_) {
+    if (sizing != ResizeState::BeforeFirstSizing && !shown_) {
         commandList_->show();
         pageList_->show(); // the number-only form hides it by its size of 0 x 0
         if (label_)
@@ -304,19 +287,14 @@ void FilePane::LayoutPane(PaneLayout scope)
 void FilePane::resizeEvent(QResizeEvent* event)
 {
     platform::Window::resizeEvent(event);
-    if (application_ && application_->ResizeState() > 0)
+    if (environment_.GetResizeState() != ResizeState::BeforeFirstSizing)
         LayoutPane(PaneLayout::Full);
 }
 
 void FilePane::OnPaint(platform::Dc& dc, const platform::Rect&)
 {
-    platform::ColorRef background = platform::Rgb(192, 192, 192);
-    platform::ColorRef border = platform::Rgb(192, 192, 192);
-    if (application_) {
-        background = application_->Colour(ColourRole::Background);
-        border = application_->Colour(ColourRole::Border);
-    }
-    PaintClientFrame(dc, ClientRect(), background, border);
+    PaintClientFrame(dc, ClientRect(), environment_.Colour(ColourRole::Background),
+        environment_.Colour(ColourRole::Border));
 }
 
 // --- popups ----------------------------------------------------------------------------------

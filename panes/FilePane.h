@@ -19,7 +19,6 @@
 #include <string>
 #include <string_view>
 
-class CKorvaApp;
 class ChoicePopup;
 class DelButton;
 class InfoLabel;
@@ -55,12 +54,14 @@ class FilePane : public platform::Window {
     Q_OBJECT
 public:
     // Builds every member as a hidden child: the five lists, the information bar, the two
-    // choice popups and the delete button. The folder is the current folder of the current
-    // drive, the mask "*.*". The pane lays itself out on size changes once the application's
-    // resize state is above 0. `host` receives what the pane hands up and outlives the pane.
-    explicit FilePane(PaneHost& host, QWidget* parent = nullptr);
+    // choice popups and the delete button, all with `environment`. The folder is the current
+    // folder of the current drive, the mask "*.*". The pane lays itself out on size changes once
+    // the main frame has begun its first sizing. `host` receives what the pane hands up. Both
+    // outlive the pane.
+    FilePane(KorvaEnvironment& environment, PaneHost& host, QWidget* parent = nullptr);
     ~FilePane() override;
 
+    KorvaEnvironment& Environment() const { return environment_; }
     PaneHost& Host() const { return host_; }
 
     // 1 or 2, set by the frame after creation (0 until then).
@@ -102,7 +103,7 @@ public:
     // modes t(n) + 6 r, where t(n) is the width of n letters "X" and r the file row height.
     platform::Size DisplayModeCell(int mode) const;
 
-    // Places the controls for the application's MenuDispMode; FileListOnly places only the file
+    // Places the controls for the environment's MenuDispMode; FileListOnly places only the file
     // list. A client area lower than twice the menu row height is not laid out.
     void LayoutPane(PaneLayout scope = PaneLayout::Full);
 
@@ -157,8 +158,8 @@ private:
     void OpenMaskChoices();
     void OpenQuickFolderChoices();
 
+    KorvaEnvironment& environment_;
     PaneHost& host_;
-    CKorvaApp* application_ = nullptr;
     int paneNumber_ = 0;
     std::string folder_;
     std::string mask_ = "*.*";

@@ -10,8 +10,6 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 
-#include "app/CKorvaApp.h"
-
 using platform::Dc;
 using platform::Rect;
 
@@ -54,15 +52,14 @@ int DrivePictureRow(char letter)
 
 } // namespace
 
-FolderTree::FolderTree(SubfolderSource* source, ListEnvironment* environment)
-    : OwnerDrawList(
+FolderTree::FolderTree(KorvaEnvironment& environment, SubfolderSource* source)
+    : OwnerDrawList(environment,
         ListStyle {
             .drawing = DrawingStyle::None,
             .drag = DragSourceKind::FolderTree,
             .cell = { 0, kFolderTreeItemHeight },
             .inset = { 0, 0 },
-        },
-        environment)
+        })
     , ownSource_(source ? nullptr : std::make_unique<DiskSubfolders>())
     , model_(source ? *source : *ownSource_)
 {
@@ -132,14 +129,13 @@ std::string FolderTree::SelectedFolder() const
 void FolderTree::paintEvent(QPaintEvent* event)
 {
     Dc dc(this);
-    const ListColours colours = Environment().Colours();
-    const platform::Brush background(colours.background);
+    const platform::Brush background(Environment().Colour(ColourRole::Background));
     const ListGeometry geometry = Geometry();
     dc.FillRect(Rect { 0, 0, geometry.clientWidth, geometry.clientHeight }, background);
     const int count = GetCount();
     if (count == 0 || geometry.itemHeight <= 0)
         return;
-    dc.SelectFont(KorvaApp() ? &KorvaApp()->FileFont() : &platform::Font::Default());
+    dc.SelectFont(&Environment().FileFont());
 
     Dc stripDc;
     Dc* strip = nullptr;
@@ -170,10 +166,9 @@ void FolderTree::PaintEntry(Dc& dc, Dc* strip, int index, const Rect& rect, bool
     const std::string item = GetText(index);
     if (item.size() < 4)
         return;
-    const ListColours colours = Environment().Colours();
     dc.SetBkMode(platform::BackgroundMode::Opaque);
-    dc.SetBkColor(colours.background);
-    dc.SetTextColor(colours.folder);
+    dc.SetBkColor(Environment().Colour(ColourRole::Background));
+    dc.SetTextColor(Environment().Colour(ColourRole::Folder));
 
     const std::string_view digits = FolderTreeModel::ConnectorsOf(item);
     const int depth = static_cast<int>(digits.size());

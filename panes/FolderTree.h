@@ -23,9 +23,9 @@ inline constexpr int kFolderTreeItemHeight = 18;
 class FolderTree : public OwnerDrawList {
     Q_OBJECT
 public:
-    // `source` tells what lies below a folder; nullptr reads the disk. `environment` as for
-    // every list (nullptr: the application's). Neither is owned.
-    explicit FolderTree(SubfolderSource* source = nullptr, ListEnvironment* environment = nullptr);
+    // `environment` as for every list; `source` tells what lies below a folder, nullptr reads
+    // the disk. Neither is owned.
+    explicit FolderTree(KorvaEnvironment& environment, SubfolderSource* source = nullptr);
     ~FolderTree() override;
 
     // Makes the tree a visible child of `parent` (id 300) that accepts dropped files.

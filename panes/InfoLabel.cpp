@@ -1,11 +1,11 @@
 #include "panes/InfoLabel.h"
 
-#include "app/CKorvaApp.h"
 #include "images/BevelFrame.h"
 #include "platform/DropFiles.h"
 
-InfoLabel::InfoLabel(std::int16_t mode)
-    : mode_(mode)
+InfoLabel::InfoLabel(KorvaEnvironment& environment, std::int16_t mode)
+    : environment_(environment)
+    , mode_(mode)
 {
     hide();
 }
@@ -48,14 +48,11 @@ platform::Rect InfoLabel::Box(int n) const
 
 void InfoLabel::Draw(platform::Dc& dc) const
 {
-    const CKorvaApp* app = KorvaApp();
-    const platform::ColorRef background
-        = app ? app->Colour(ColourRole::Background) : platform::Rgb(255, 255, 255);
-    const platform::ColorRef text = app ? app->Colour(ColourRole::Text) : platform::Rgb(0, 0, 0);
+    const platform::ColorRef background = environment_.Colour(ColourRole::Background);
+    const platform::ColorRef text = environment_.Colour(ColourRole::Text);
 
     dc.SetBkMode(platform::BackgroundMode::Opaque);
-    const platform::Font* oldFont
-        = dc.SelectFont(app ? &app->LargeMenuFont() : &platform::Font::Default());
+    const platform::Font* oldFont = dc.SelectFont(&environment_.LargeMenuFont());
     const platform::ColorRef oldText = dc.SetTextColor(text);
     const platform::ColorRef oldBackground = dc.SetBkColor(background);
     const platform::Brush fill(background);
@@ -82,6 +79,5 @@ void InfoLabel::OnDropFiles(platform::MemoryHandle drop)
     // FIXME: copying or moving the dropped files into the owning pane's folder (mode 0) is not
     // there yet; until then a drop is released unread in both modes, as mode 1 always does.
     platform::ReleaseDrop(drop);
-    if (CKorvaApp* app = KorvaApp())
-        app->SetDragSource(DragSourceKind::None);
+    environment_.SetDragSource(DragSourceKind::None);
 }

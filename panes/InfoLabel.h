@@ -4,6 +4,7 @@
 // (mode 0, the pane's information bar with the drive usage and the folder) or stacked (mode 1,
 // the caption of the program-group window). A third text is kept but not drawn.
 
+#include "model/KorvaEnvironment.h"
 #include "platform/Window.h"
 
 #include <cstdint>
@@ -18,8 +19,9 @@ public:
         kStacked = 1, // ignores drops
     };
 
-    // A label with three empty texts; the owner then makes its window with Create.
-    explicit InfoLabel(std::int16_t mode);
+    // A label with three empty texts that paints with the colours and the large menu font of
+    // `environment` (not owned); the owner then makes its window with Create.
+    InfoLabel(KorvaEnvironment& environment, std::int16_t mode);
     ~InfoLabel() override;
 
     // Makes the label a hidden child of `parent` with control id `id`.
@@ -46,6 +48,7 @@ protected:
     void OnDropFiles(platform::MemoryHandle drop) override;
 
 private:
+    KorvaEnvironment& environment_;
     std::int16_t mode_;
     int id_ = 0;
     std::string texts_[3];

@@ -3,7 +3,6 @@
 // time of one page.
 #include "panes/OwnerDrawList.h"
 
-#include "app/CKorvaApp.h"
 #include "images/BevelFrame.h"
 #include "model/FileEntry.h"
 #include "model/FileKind.h"
@@ -70,23 +69,21 @@ int RowIconType(std::string_view line, const ParsedEntry& entry)
     }
 }
 
-// The colour of a text by its attribute letters; the last rule that matches decides.
-platform::ColorRef AttributeColour(const ListColours& colours, std::string_view letters)
+// The colour role of a text by its attribute letters; the last rule that matches decides.
+ColourRole AttributeColour(std::string_view letters)
 {
-    if (letters.empty())
-        return colours.text;
-    platform::ColorRef colour = colours.text;
+    ColourRole colour = ColourRole::Text;
     auto letter = [&](std::size_t i) { return i < letters.size() ? letters[i] : '_'; };
     if (letter(4) == 'A')
-        colour = colours.file;
+        colour = ColourRole::File;
     if (letter(3) == 'R')
-        colour = colours.readOnly;
+        colour = ColourRole::ReadOnly;
     if (letter(2) == 'H')
-        colour = colours.hidden;
+        colour = ColourRole::Hidden;
     if (letter(1) == 'S')
-        colour = colours.system;
+        colour = ColourRole::System;
     if (letter(0) == 'D')
-        colour = colours.folder;
+        colour = ColourRole::Folder;
     return colour;
 }
 
@@ -102,8 +99,7 @@ void OwnerDrawList::paintEvent(QPaintEvent* event)
 {
     Sync();
     Dc dc(this);
-    const ListColours colours = environment_->Colours();
-    const platform::Brush background(colours.background);
+    const platform::Brush background(environment_.Colour(ColourRole::Background));
     const ListGeometry geometry = Geometry();
     dc.FillRect(Rect { 0, 0, geometry.clientWidth, geometry.clientHeight }, background);
     const int count = data_.Count();
@@ -115,7 +111,7 @@ void OwnerDrawList::paintEvent(QPaintEvent* event)
     // One memory surface each for the picture strip and the sample picture, for the whole
     // paint.
     Dc stripDc;
-    platform::Bitmap* strip = environment_->PictureStrip();
+    platform::Bitmap* strip = environment_.PictureStrip();
     if (strip && !strip->SelectedInto()) {
         stripDc.SelectBitmap(strip);
         if (strip->SelectedInto() == &stripDc)
@@ -206,9 +202,8 @@ void OwnerDrawList::PaintContent(const DrawRequest& request)
 // text origin of the drawing style, the text clipped to its rectangle.
 void OwnerDrawList::PaintText(Dc& dc, Rect rect, std::string_view attributes, std::string_view text)
 {
-    const ListColours colours = environment_->Colours();
-    dc.SetTextColor(AttributeColour(colours, attributes));
-    dc.SetBkColor(colours.background);
+    dc.SetTextColor(environment_.Colour(AttributeColour(attributes)));
+    dc.SetBkColor(environment_.Colour(ColourRole::Background));
     dc.SetBkMode(platform::BackgroundMode::Opaque);
     int dx = 3;
     int dy = 3;
@@ -376,7 +371,7 @@ void OwnerDrawList::PaintProgramItem(const DrawRequest& request)
             break;
         from = bar + 1;
     }
-    dc.SetTextColor(environment_->Colours().text);
+    dc.SetTextColor(environment_.Colour(ColourRole::Text));
     dc.SetBkMode(platform::BackgroundMode::Transparent);
     dc.ExtTextOut(rect.left + 40, rect.top + 6, platform::TextClipped, &rect, fields[0]);
     dc.SetBkMode(platform::BackgroundMode::Opaque);
@@ -392,7 +387,7 @@ void OwnerDrawList::PaintDriveButton(const DrawRequest& request)
         const int row = type == '2' ? 1 : (type == '4' ? 2 : 0);
         DrawStrip(dc, rect.left + 18, rect.top + 7, 26, 12, 600, 20 * row);
     }
-    dc.SetTextColor(environment_->Colours().text);
+    dc.SetTextColor(environment_.Colour(ColourRole::Text));
     dc.SetBkMode(platform::BackgroundMode::Transparent);
     dc.TextOut(rect.left + 7, rect.top + 5, text.size() > 2 ? text.substr(2) : std::string());
     dc.SetBkMode(platform::BackgroundMode::Opaque);
@@ -416,10 +411,9 @@ void OwnerDrawList::PaintCommandButton(const DrawRequest& request)
     if (text.empty() || text[0] == '-')
         return;
     const Rect rect = Shrunk(request.rect, 3);
-    const ListColours colours = environment_->Colours();
     const std::string caption = text.size() > 3 ? text.substr(3) : std::string();
-    dc.SetTextColor(colours.text);
-    dc.SetBkColor(colours.background);
+    dc.SetTextColor(environment_.Colour(ColourRole::Text));
+    dc.SetBkColor(environment_.Colour(ColourRole::Background));
     dc.SetBkMode(platform::BackgroundMode::Opaque);
     dc.ExtTextOut(
         rect.left + 20, rect.top + 3, platform::TextOpaque | platform::TextClipped, &rect, caption);
@@ -460,7 +454,7 @@ void OwnerDrawList::PaintFrame(const DrawRequest& request)
         // font height plus two, so outlines three pixels inside it ran through the text and
         // the icon, and the background-coloured ones erased a line of every name.
         const Rect row = request.rect;
-        const platform::ColorRef background = environment_->Colours().background;
+        const platform::ColorRef background = environment_.Colour(ColourRole::Background);
         dc.FrameRect(row, platform::Brush(caret ? kYellow : background));
         const Rect icon { row.left, row.top, row.left + ItemHeight(), row.bottom };
         dc.FrameRect(icon, platform::Brush(selected ? kRed : background));

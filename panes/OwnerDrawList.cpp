@@ -1,7 +1,5 @@
 #include "panes/OwnerDrawList.h"
 
-#include "app/AppListEnvironment.h"
-#include "app/CKorvaApp.h"
 #include "model/FileEntry.h"
 #include "platform/Bitmap.h"
 #include "platform/DosFs.h"
@@ -67,17 +65,10 @@ int PaintState(FocusTracking focus, DrawAction action, bool selected, bool caret
     return (selected ? 0 : 1) + (change ? 2 : 0) + (caret ? 4 : 0);
 }
 
-OwnerDrawList::OwnerDrawList(const ListStyle& style, ListEnvironment* environment)
+OwnerDrawList::OwnerDrawList(KorvaEnvironment& environment, const ListStyle& style)
     : environment_(environment)
     , style_(style)
 {
-    if (!environment_) {
-        if (CKorvaApp* app = KorvaApp())
-            ownEnvironment_ = std::make_unique<AppListEnvironment>(*app);
-        else
-            ownEnvironment_ = std::make_unique<SimpleListEnvironment>();
-        environment_ = ownEnvironment_.get();
-    }
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     seenRevision_ = data_.Revision();
@@ -410,7 +401,7 @@ const platform::Font& OwnerDrawList::ItemFont() const
 {
     if (font_)
         return *font_;
-    return KorvaApp() ? KorvaApp()->FileFont() : platform::Font::Default();
+    return environment_.FileFont();
 }
 
 void OwnerDrawList::SetFont(const platform::Font* font)
@@ -528,7 +519,7 @@ void OwnerDrawList::mousePressEvent(QMouseEvent* event)
 void OwnerDrawList::LeftPress(QPoint client, QPoint screen)
 {
     Sync();
-    if (environment_->DialogOpen() == 1 || data_.Count() == 0)
+    if (environment_.DialogOpen() || data_.Count() == 0)
         return;
     TakeFocus();
     const ListHit hit = HitTest(client.x(), client.y());
@@ -684,7 +675,7 @@ bool OwnerDrawList::BuildDragText(std::string& folder, std::vector<std::string>&
     case DragSourceKind::None:
         return false;
     }
-    environment_->SetDragSource(style_.drag);
+    environment_.SetDragSource(style_.drag);
     dragText_ = folder;
     for (const std::string& name : names)
         dragText_ += " " + name;
@@ -714,7 +705,7 @@ void OwnerDrawList::Drop(platform::Window* target, QPoint screen)
 void OwnerDrawList::RightPress(QPoint client)
 {
     Sync();
-    if (environment_->DialogOpen() == 1)
+    if (environment_.DialogOpen())
         return;
     const ListHit hit = HitTest(client.x(), client.y());
     // The list box's own handling of a right press is to take the focus.
@@ -732,7 +723,7 @@ void OwnerDrawList::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     Sync();
-    if (data_.Count() == 0 || environment_->DialogOpen() == 1)
+    if (data_.Count() == 0 || environment_.DialogOpen())
         return;
     const QPoint client = event->position().toPoint();
     const ListHit hit = HitTest(client.x(), client.y());

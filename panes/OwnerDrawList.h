@@ -19,7 +19,7 @@
 //   and MenuEntry).
 
 #include "model/FileListData.h"
-#include "panes/ListEnvironment.h"
+#include "model/KorvaEnvironment.h"
 #include "panes/ListGeometry.h"
 #include "panes/ListStyle.h"
 #include "platform/Dc.h"
@@ -73,9 +73,9 @@ int PaintState(FocusTracking focus, DrawAction action, bool selected, bool caret
 class OwnerDrawList : public platform::Window {
     Q_OBJECT
 public:
-    // `environment` is not owned; nullptr takes the application object's (or plain defaults
-    // while there is none).
-    explicit OwnerDrawList(const ListStyle& style, ListEnvironment* environment = nullptr);
+    // `environment` is what the list paints with and records its drags in (not owned; it
+    // outlives the list).
+    OwnerDrawList(KorvaEnvironment& environment, const ListStyle& style);
     ~OwnerDrawList() override;
 
     // Makes the list a hidden child of `parent` with control id `id`.
@@ -147,11 +147,10 @@ public:
     std::string sampleFolder;
     std::string programFolder;
 
-    // The font the items are written in (not owned); nullptr is the application's file font,
-    // or the default font while there is no application object.
+    // The font the items are written in (not owned); nullptr is the environment's file font.
     void SetFont(const platform::Font* font);
     const platform::Font& ItemFont() const;
-    ListEnvironment& Environment() const { return *environment_; }
+    KorvaEnvironment& Environment() const { return environment_; }
 
     // Sample data, filled and released by the sample store: the names of the bands of the
     // combined sample picture (band k holds rows k x sample height ..), the picture, and the
@@ -220,8 +219,7 @@ private:
     void DrawStrip(platform::Dc& dc, int x, int y, int width, int height, int sourceX, int sourceY);
     void DrawSample(platform::Dc& dc, const platform::Rect& area, std::string_view name);
 
-    ListEnvironment* environment_ = nullptr;
-    std::unique_ptr<ListEnvironment> ownEnvironment_;
+    KorvaEnvironment& environment_;
     int id_ = 0;
     ListVariant variant_ = ListVariant::SingleSelection;
 

@@ -1,14 +1,13 @@
 #include "panes/TreeFrame.h"
 
-#include "app/CKorvaApp.h"
 #include "images/ClientFrame.h"
 
 #include <QResizeEvent>
 #include <algorithm>
 
-TreeFrame::TreeFrame(QWidget* parent, SubfolderSource* source, ListEnvironment* environment)
+TreeFrame::TreeFrame(KorvaEnvironment& environment, QWidget* parent, SubfolderSource* source)
     : platform::Window(parent)
-    , tree_(std::make_unique<FolderTree>(source, environment))
+    , tree_(std::make_unique<FolderTree>(environment, source))
 {
     tree_->CreateTree(this);
 }
@@ -53,13 +52,9 @@ void TreeFrame::OnDoubleClick()
 
 void TreeFrame::OnPaint(platform::Dc& dc, const platform::Rect&)
 {
-    platform::ColorRef background = platform::Rgb(192, 192, 192);
-    platform::ColorRef border = platform::Rgb(192, 192, 192);
-    if (CKorvaApp* app = KorvaApp()) {
-        background = app->Colour(ColourRole::Background);
-        border = app->Colour(ColourRole::Border);
-    }
-    PaintClientFrame(dc, ClientRect(), background, border);
+    const KorvaEnvironment& environment = tree_->Environment();
+    PaintClientFrame(dc, ClientRect(), environment.Colour(ColourRole::Background),
+        environment.Colour(ColourRole::Border));
 }
 
 void TreeFrame::resizeEvent(QResizeEvent* event)

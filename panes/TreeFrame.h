@@ -16,9 +16,9 @@
 class TreeFrame : public platform::Window {
     Q_OBJECT
 public:
-    // `source` and `environment` go to the tree (nullptr: the disk and the application).
-    explicit TreeFrame(QWidget* parent = nullptr, SubfolderSource* source = nullptr,
-        ListEnvironment* environment = nullptr);
+    // `environment` and `source` go to the tree (a source of nullptr reads the disk).
+    explicit TreeFrame(KorvaEnvironment& environment, QWidget* parent = nullptr,
+        SubfolderSource* source = nullptr);
     ~TreeFrame() override;
 
     // The screen row, 1 or 2 (0 until the frame numbers it).

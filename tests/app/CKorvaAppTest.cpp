@@ -1,12 +1,17 @@
 #include "app/CKorvaApp.h"
 
+#include "model/FileEntry.h"
+#include "panes/OwnerDrawList.h"
+#include "platform/Bitmap.h"
 #include "platform/DosFs.h"
 #include "platform/ModalAnswerer.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"
 #include "resources/Resources.h"
+#include "support/ListInput.h"
 #include "support/TempKorvaHome.h"
 
+#include <QImage>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -136,8 +141,9 @@ TEST_F(KorvaStart, FirstStartWritesExactlyTheDefaults)
     EXPECT_EQ(app.DialogText(), Rgb(0, 0, 0));
 
     EXPECT_EQ(app.MenuDispMode(), 3);
-    EXPECT_EQ(app.ResizeState(), 2) << "the main frame shown at the end has had its first sizing";
-    EXPECT_EQ(app.DialogOpen(), 0);
+    EXPECT_EQ(app.GetResizeState(), ResizeState::Sized)
+        << "the main frame shown at the end has had its first sizing";
+    EXPECT_FALSE(app.DialogOpen());
     EXPECT_EQ(app.DragSource(), DragSourceKind::None);
 
     EXPECT_EQ(app.ProgramFolder(), "C:\\KORVA");
@@ -339,6 +345,67 @@ TEST_F(KorvaStart, ASettingsFileInALowerCaseWindowsFolderIsUsed)
     struct stat st;
     EXPECT_NE(::stat((driveC + "/WINDOWS").c_str(), &st), 0) << "no second Windows folder";
     EXPECT_EQ(ReadBytes(driveC + "/windows/korva.ini"), file);
+}
+
+// The application object is the environment of the windows below it: a list made with it paints
+// with its colours and picture strip, ignores presses while its dialog-open flag is set and
+// records its drags in it.
+TEST(CKorvaAppEnvironmentTest, ListsMadeWithTheApplicationUseItsStateAndPictures)
+{
+    TempKorvaHome home;
+    CKorvaApp app;
+    ASSERT_TRUE(app.InitInstance());
+    app.SetColour(ColourRole::Background, platform::Rgb(10, 20, 30));
+
+    RecordingWindow top;
+    top.setGeometry(40, 40, 700, 300);
+    auto* list = new OwnerDrawList(app,
+        {
+            .drawing = DrawingStyle::FileRow,
+            .frame = FrameStyle::FileRow,
+            .focus = FocusTracking::SelectionAndCaret,
+            .drag = DragSourceKind::FileList,
+            .cell = { 160, 25 },
+        });
+    list->Create(&top, 300, ListVariant::MultipleSelection);
+    list->setGeometry(0, 0, 480, 100);
+    list->SetGeometry(160, 25);
+    list->SetHotRect(1, 0, 0, 20, 25);
+    list->Data().folder = "C:\\WORK";
+    for (const char* name : { "A.TXT", "B.TXT" }) {
+        EntrySource source;
+        source.name = name;
+        source.attributes = 0x20;
+        source.size = 1234;
+        list->Add(MakeEntry(source));
+    }
+    list->show();
+    auto* acceptor = new RecordingWindow(&top);
+    acceptor->setGeometry(500, 0, 150, 100);
+    acceptor->DragAcceptFiles(true);
+    acceptor->show();
+    top.show();
+    QCoreApplication::processEvents();
+
+    app.SetDialogOpen(true);
+    Click(list, { 10, 10 });
+    EXPECT_EQ(list->GetSelCount(), 0);
+    app.SetDialogOpen(false);
+
+    Press(list, { 80, 37 });
+    const QPoint to = list->mapFromGlobal(top.mapToGlobal(QPoint(550, 50)));
+    SendMouse(list, QEvent::MouseMove, to, Qt::LeftButton);
+    Release(list, to);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.DragSource(), DragSourceKind::FileList);
+    ASSERT_EQ(acceptor->drops.size(), 1u);
+
+    const QImage image = list->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(image.pixel(479, 99), qRgb(10, 20, 30));
+    // The text-file icon (type 3) at 20 pixels, from the application's picture strip.
+    const platform::Bitmap* strip = app.PictureStrip();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(image.pixel(1 + 4, 25 + 3 + 4), strip->ConstImage().pixel(80 + 4, 4));
 }
 
 } // namespace

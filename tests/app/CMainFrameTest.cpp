@@ -152,7 +152,7 @@ protected:
 
 TEST_F(MainFrameTest, StartsWithPaneOneOnTheCurrentFolderAndPaneTwoEmpty)
 {
-    EXPECT_EQ(app->ResizeState(), 2);
+    EXPECT_EQ(app->GetResizeState(), ResizeState::Sized);
     EXPECT_EQ(frame->windowTitle(), platform::FromCp932(app->MainWindowTitle()));
     EXPECT_EQ(Pane(1).PaneNumber(), 1);
     EXPECT_EQ(Pane(2).PaneNumber(), 2);

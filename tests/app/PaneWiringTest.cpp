@@ -27,10 +27,19 @@ class PaneWiringTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        app = std::make_unique<CKorvaApp>();
+        app->InitInstance();
         frame = dynamic_cast<CMainFrame*>(app->MainWindow());
         ASSERT_NE(frame, nullptr);
         wiring = std::make_unique<PaneWiring>(*frame);
-        pane = &f.MakePane(1, *wiring, 700, 400);
+        pane = &f.MakePane(1, *app, *wiring, 700, 400);
+    }
+
+    void TearDown() override
+    {
+        // The panes go before the application object they read from.
+        f.hosts.clear();
+        app.reset();
     }
 
     ChoicePopup& Popup(int kind) { return *pane->Popup(kind); }
@@ -64,7 +73,7 @@ protected:
 
     PaneFixture f;
     TempKorvaHome& home = f.home;
-    std::unique_ptr<CKorvaApp>& app = f.app;
+    std::unique_ptr<CKorvaApp> app;
     CMainFrame* frame = nullptr;
     std::unique_ptr<PaneWiring> wiring;
     FilePane* pane = nullptr;
@@ -123,7 +132,7 @@ TEST_F(PaneWiringTest, EditRequestWritesTheSettingAndRefills)
             platform::ScopedModalAnswerer answer([&](const platform::ModalQuestion& question) {
                 ++asked;
                 EXPECT_NE(dynamic_cast<NameDialog*>(question.dialog), nullptr);
-                EXPECT_EQ(app->DialogOpen(), 1);
+                EXPECT_TRUE(app->DialogOpen());
                 EXPECT_EQ(question.edits.at(kNameEditId), ""); // always opened empty
                 question.dialog->SetItemText(kNameEditId, c.typed);
                 return platform::IDOK;
@@ -131,7 +140,7 @@ TEST_F(PaneWiringTest, EditRequestWritesTheSettingAndRefills)
             popup.SendMessage(kListRightPressMessage, static_cast<platform::WParam>(c.index), 0);
         }
         EXPECT_EQ(asked, 1) << c.key;
-        EXPECT_EQ(app->DialogOpen(), 0) << c.key;
+        EXPECT_FALSE(app->DialogOpen()) << c.key;
         platform::ForgetProfileCache();
         EXPECT_EQ(Setting(c.section, c.key), c.typed) << c.key;
         EXPECT_EQ(popup.CurrentSet(), c.set);
@@ -152,7 +161,7 @@ TEST_F(PaneWiringTest, EditRequestCancelledWritesNothing)
     Popup(2).OpenChoice(kChoiceMasks);
     Popup(2).SendMessage(kListRightPressMessage, 0, 0);
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(app->DialogOpen(), 0);
+    EXPECT_FALSE(app->DialogOpen());
     EXPECT_EQ(Setting("Mask", "MASK01"), "<missing>");
     EXPECT_EQ(Popup(2).ChoiceList().GetText(0), "*.*");
 }

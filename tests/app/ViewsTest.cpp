@@ -3,6 +3,7 @@
 #include "app/CDirView.h"
 #include "app/CKorvaView.h"
 
+#include "app/CKorvaApp.h"
 #include "support/PaneFixture.h"
 
 #include <QApplication>
@@ -13,22 +14,24 @@ namespace {
 TEST(Views, PaneFollowsItsViewOnlyAfterTheFrameBeganSizing)
 {
     PaneFixture f;
-    f.app->SetResizeState(0);
+    CKorvaApp app;
+    app.InitInstance();
+    app.SetResizeState(ResizeState::BeforeFirstSizing);
     QWidget host;
     host.resize(900, 700);
-    auto* paneView = new CKorvaView(f.recorder, &host);
-    auto* treeView = new CDirView(&host);
+    auto* paneView = new CKorvaView(app, f.recorder, &host);
+    auto* treeView = new CDirView(app, &host);
     host.show();
     QApplication::processEvents();
 
     paneView->setGeometry(200, 0, 600, 400);
     treeView->setGeometry(0, 0, 200, 400);
     QApplication::processEvents();
-    EXPECT_EQ(paneView->Pane().size(), QSize(0, 0)) << "resize state 0";
+    EXPECT_EQ(paneView->Pane().size(), QSize(0, 0)) << "before the first sizing";
     EXPECT_EQ(treeView->Frame().size(), QSize(200, 400));
     EXPECT_EQ(treeView->Frame().Tree().geometry(), QRect(3, 3, 194, 394));
 
-    f.app->SetResizeState(2);
+    app.SetResizeState(ResizeState::Sized);
     paneView->setGeometry(200, 0, 640, 420);
     QApplication::processEvents();
     EXPECT_EQ(paneView->Pane().geometry(), QRect(0, 0, 640, 420));

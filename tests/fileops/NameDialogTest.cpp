@@ -1,17 +1,12 @@
 #include "fileops/NameDialog.h"
 
-#include "app/CKorvaApp.h"
-#include "platform/Profile.h"
 #include "platform/Text.h"
-#include "support/TempKorvaHome.h"
+#include "support/TestEnvironment.h"
 
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <memory>
-#include <optional>
 
 namespace {
 
@@ -31,11 +26,12 @@ TEST(NameDialogTest, ValueGoesInAndComesBackOnOkOnly)
         { platform::IDCANCEL, "DOG.JPG", platform::IDCANCEL, "CAT.JPG" },
         { 999, "DOG.JPG", platform::IDCANCEL, "CAT.JPG" }, // a click that ends nothing
     };
+    TestEnvironment environment;
     for (const auto& c : cases) {
         platform::ScopedModalAnswerer answer(
             { { .button = c.answer, .typed = { { kNameEditId, c.typed } } } });
         std::string value = "CAT.JPG";
-        EXPECT_EQ(AskName(nullptr, value, "NEW NAME"), c.result) << c.typed;
+        EXPECT_EQ(AskName(environment, nullptr, value, "NEW NAME"), c.result) << c.typed;
         ASSERT_EQ(answer.Questions().size(), 1u);
         EXPECT_EQ(answer.Questions()[0].edits.at(kNameEditId), "CAT.JPG");
         EXPECT_EQ(answer.Questions()[0].text, "NEW NAME") << "the painted prompt is the question";
@@ -43,9 +39,26 @@ TEST(NameDialogTest, ValueGoesInAndComesBackOnOkOnly)
     }
 }
 
+TEST(NameDialogTest, TheDialogOpenFlagIsSetWhileTheDialogRuns)
+{
+    TestEnvironment environment;
+    for (const int button : { platform::IDOK, platform::IDCANCEL }) {
+        bool openMeanwhile = false;
+        platform::ScopedModalAnswerer answer([&](const platform::ModalQuestion&) {
+            openMeanwhile = environment.DialogOpen();
+            return button;
+        });
+        std::string value = "CAT.JPG";
+        AskName(environment, nullptr, value);
+        EXPECT_TRUE(openMeanwhile) << button;
+        EXPECT_FALSE(environment.DialogOpen()) << button;
+    }
+}
+
 TEST(NameDialogTest, TemplateInPixels)
 {
-    NameDialog dialog(nullptr, "A.TXT");
+    TestEnvironment environment;
+    NameDialog dialog(environment, nullptr, "A.TXT");
     EXPECT_EQ(platform::ToCp932(dialog.windowTitle()), Cp932FromUtf8("名前変更ダイアログ"));
     EXPECT_EQ(dialog.size(), QSize(370, 108));
     const struct {
@@ -79,7 +92,8 @@ TEST(NameDialogTest, OpensTopmostWithTheFocusInTheField)
         focused = dialog.focusWidget() == dialog.Item(kNameEditId);
         return platform::IDCANCEL;
     });
-    NameDialog dialog(nullptr);
+    TestEnvironment environment;
+    NameDialog dialog(environment, nullptr);
     dialog.DoModal();
     EXPECT_TRUE(topmost);
     EXPECT_TRUE(focused);
@@ -90,23 +104,9 @@ class NameDialogPaintTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char* old = std::getenv("KORVA_PROGRAM_DIR"))
-            savedProgramDir = old;
-        setenv("KORVA_PROGRAM_DIR", home.AddFolder("C:/KORVA").c_str(), 1);
-        platform::ForgetProfileCache();
-        app = std::make_unique<CKorvaApp>();
-        app->InitInstance();
-        app->SetColour(ColourRole::Background, platform::Rgb(0, 0, 255));
-        app->SetColour(ColourRole::Border, platform::Rgb(255, 0, 0));
-        app->SetColour(ColourRole::Text, platform::Rgb(0, 255, 0));
-    }
-    void TearDown() override
-    {
-        app.reset();
-        if (savedProgramDir)
-            setenv("KORVA_PROGRAM_DIR", savedProgramDir->c_str(), 1);
-        else
-            unsetenv("KORVA_PROGRAM_DIR");
+        environment.SetColour(ColourRole::Background, platform::Rgb(0, 0, 255));
+        environment.SetColour(ColourRole::Border, platform::Rgb(255, 0, 0));
+        environment.SetColour(ColourRole::Text, platform::Rgb(0, 255, 0));
     }
 
     static int CountIn(const QImage& image, QRect area, QRgb colour)
@@ -118,9 +118,7 @@ protected:
         return count;
     }
 
-    TempKorvaHome home;
-    std::optional<std::string> savedProgramDir;
-    std::unique_ptr<CKorvaApp> app;
+    TestEnvironment environment;
 };
 
 TEST_F(NameDialogPaintTest, BorderBackgroundAndPrompt)
@@ -130,7 +128,7 @@ TEST_F(NameDialogPaintTest, BorderBackgroundAndPrompt)
     const QRgb green = qRgb(0, 255, 0);
     const QRect promptArea(10, 5, 120, 16);
     for (const char* prompt : { "", "NEW NAME" }) {
-        NameDialog dialog(nullptr, "", prompt);
+        NameDialog dialog(environment, nullptr, "", prompt);
         const QImage image = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const int w = image.width();
         const int h = image.height();

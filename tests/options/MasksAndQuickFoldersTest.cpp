@@ -27,7 +27,7 @@ protected:
     // Appends sections to the settings file as a user would edit it.
     void AddSettings(const std::string& text)
     {
-        std::ofstream(f.app->ProfilePath(), std::ios::binary | std::ios::app) << text;
+        std::ofstream(f.environment.ProfilePath(), std::ios::binary | std::ios::app) << text;
         platform::ForgetProfileCache();
     }
 
@@ -36,30 +36,31 @@ protected:
 
 TEST_F(MasksAndQuickFoldersTest, AFreshSettingsFileHasFifteenStarMasksAndTenEmptyFolders)
 {
-    EXPECT_EQ(MaskValues(), Names(15, "*.*"));
-    EXPECT_EQ(QuickFolderValues(), Names(10, ""));
+    EXPECT_EQ(MaskValues(f.environment), Names(15, "*.*"));
+    EXPECT_EQ(QuickFolderValues(f.environment), Names(10, ""));
     EXPECT_EQ(MaskKey(0), "MASK01");
     EXPECT_EQ(MaskKey(14), "MASK15");
     EXPECT_EQ(QuickFolderKey(9), "DIR10");
-    EXPECT_EQ(MaskValue(15), "*.*");
-    EXPECT_EQ(QuickFolderValue(-1), "");
+    EXPECT_EQ(MaskValue(f.environment, 15), "*.*");
+    EXPECT_EQ(QuickFolderValue(f.environment, -1), "");
 }
 
 TEST_F(MasksAndQuickFoldersTest, ValuesAreReadAndWrittenAsTyped)
 {
     AddSettings("[Mask]\r\nMASK03=*.TXT\r\n[QuickDir]\r\nDIR02=C:\\PICS\r\n");
-    EXPECT_EQ(MaskValue(2), "*.TXT");
-    EXPECT_EQ(MaskValue(3), "*.*");
-    EXPECT_EQ(QuickFolderValue(1), "C:\\PICS");
+    EXPECT_EQ(MaskValue(f.environment, 2), "*.TXT");
+    EXPECT_EQ(MaskValue(f.environment, 3), "*.*");
+    EXPECT_EQ(QuickFolderValue(f.environment, 1), "C:\\PICS");
 
-    EXPECT_TRUE(WriteMask(4, ""));
-    EXPECT_TRUE(WriteQuickFolder(9, "D:"));
-    EXPECT_FALSE(WriteMask(15, "*.BMP"));
-    EXPECT_FALSE(WriteQuickFolder(10, "C:"));
+    EXPECT_TRUE(WriteMask(f.environment, 4, ""));
+    EXPECT_TRUE(WriteQuickFolder(f.environment, 9, "D:"));
+    EXPECT_FALSE(WriteMask(f.environment, 15, "*.BMP"));
+    EXPECT_FALSE(WriteQuickFolder(f.environment, 10, "C:"));
     // An empty value stays empty (it is not the default).
-    EXPECT_EQ(MaskValue(4), "");
-    EXPECT_EQ(QuickFolderValue(9), "D:");
-    EXPECT_EQ(platform::ReadProfileString(f.app->ProfilePath(), "QuickDir", "DIR10", "?"), "D:");
+    EXPECT_EQ(MaskValue(f.environment, 4), "");
+    EXPECT_EQ(QuickFolderValue(f.environment, 9), "D:");
+    EXPECT_EQ(
+        platform::ReadProfileString(f.environment.ProfilePath(), "QuickDir", "DIR10", "?"), "D:");
 }
 
 TEST_F(MasksAndQuickFoldersTest, AChosenMaskLimitsTheFilesOfThatPaneOnly)

@@ -1,6 +1,5 @@
 #include "panes/ChoicePopup.h"
 
-#include "app/CKorvaApp.h"
 #include "panes/FilePane.h"
 #include "panes/OwnerDrawList.h"
 #include "platform/Text.h"
@@ -17,7 +16,7 @@ namespace {
 using platform::Cp932FromUtf8;
 
 // A started application with a pane and its two popups; the host lists the stored sets as a
-// fresh settings file holds them.
+// A pane in a test environment with its two popups; the host lists the stored sets as a
 class ChoicePopupTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -53,7 +52,7 @@ protected:
 
     PaneFixture f;
     RecordingPaneHost& host = f.recorder;
-    std::unique_ptr<CKorvaApp>& app = f.app;
+    TestEnvironment& environment = f.environment;
     FilePane* pane = nullptr;
     ChoicePopup* popups[2] = {};
 };
@@ -151,13 +150,14 @@ TEST_F(ChoicePopupTest, StoredSetsListTheHostsItemsAndQuickFoldersAloneAcceptDro
     EXPECT_FALSE(Popup(2).ChoiceList().AcceptsDroppedFiles());
 }
 
+// The pane's top-level window, which in the program is the main window.
 TEST_F(ChoicePopupTest, PopupIsSizedToItsItemsAndPlacedFromTheMainWindow)
 {
-    platform::Window* main = app->MainWindow();
+    QWidget* main = pane->window();
     ASSERT_NE(main, nullptr);
     main->move(40, 30);
     const QPoint corner = main->frameGeometry().topLeft();
-    const int h = app->MenuRowHeight();
+    const int h = environment.MenuRowHeight();
 
     const struct {
         int kind;
@@ -275,8 +275,8 @@ TEST_F(ChoicePopupTest, ChoicesOfTheLaterSetsHideBothPopups)
 
 TEST_F(ChoicePopupTest, PopupPaintsBackgroundAndThreeBorderRings)
 {
-    app->SetColour(ColourRole::Border, platform::Rgb(255, 0, 0));
-    app->SetColour(ColourRole::Background, platform::Rgb(0, 0, 255));
+    environment.SetColour(ColourRole::Border, platform::Rgb(255, 0, 0));
+    environment.SetColour(ColourRole::Background, platform::Rgb(0, 0, 255));
     Popup(2).OpenChoice(kChoiceFonts);
     const QImage image = Popup(2).grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRgb red = qRgb(255, 0, 0);

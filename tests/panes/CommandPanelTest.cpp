@@ -1,6 +1,5 @@
 #include "panes/CommandPanel.h"
 
-#include "app/CKorvaApp.h"
 #include "panes/FilePane.h"
 #include "panes/OwnerDrawList.h"
 #include "platform/Profile.h"
@@ -31,27 +30,34 @@ void PrintTo(const Placement& p, std::ostream* out)
     *out << "(" << p.x << ", " << p.y << ", " << p.width << " x " << p.height << ")";
 }
 
-// The command list and the page list as a pane creates them, without an application object.
+// The command list and the page list as a pane creates them, in an environment whose menu row
+// height (the large menu font's height + 10) is the lists' item height, 20.
 struct PanelLists {
     PanelLists()
     {
+        platform::LogFont menuFont = environment.FontRecord(FontRole::LargeMenu);
+        menuFont.height = -10;
+        environment.SetFont(FontRole::LargeMenu, menuFont);
         commands.Create(&host, kCommandListId, ListVariant::SingleSelection);
         pages.Create(&host, kPageListId, ListVariant::SingleSelection);
         host.resize(700, 200);
     }
+    TestEnvironment environment;
     QWidget host;
-    OwnerDrawList commands { {
-        .drawing = DrawingStyle::CommandButton,
-        .frame = FrameStyle::Bevel,
-        .cell = { 110, 20 },
-        .inset = { -1, -2 },
-    } };
-    OwnerDrawList pages { {
-        .drawing = DrawingStyle::TextButton,
-        .frame = FrameStyle::Bevel,
-        .cell = { 60, 20 },
-        .inset = { -1, -2 },
-    } };
+    OwnerDrawList commands { environment,
+        {
+            .drawing = DrawingStyle::CommandButton,
+            .frame = FrameStyle::Bevel,
+            .cell = { 110, 20 },
+            .inset = { -1, -2 },
+        } };
+    OwnerDrawList pages { environment,
+        {
+            .drawing = DrawingStyle::TextButton,
+            .frame = FrameStyle::Bevel,
+            .cell = { 60, 20 },
+            .inset = { -1, -2 },
+        } };
 };
 
 TEST(CommandTableTest, CaptionsAreTheExactCp932Bytes)
@@ -105,7 +111,7 @@ TEST(CommandPanelTest, FullFormHasTheCommandsAndFiveBlanks)
     EXPECT_EQ(items[9].substr(0, 3), "21/");
     EXPECT_EQ(items[10].substr(0, 3), "09/");
     EXPECT_EQ(lists.commands.ColumnWidth(), 110);
-    // Without an application object the row height is the list's item height.
+    // Two rows of the environment's menu row height.
     EXPECT_EQ(PlaceOf(lists.commands), (Placement { 130, 5, 440, 40 }));
     EXPECT_EQ(PlaceOf(lists.pages), (Placement { 5, 5, 120, 40 }));
 }
@@ -194,7 +200,7 @@ TEST(CommandPanelTest, SortPageShowsTheBlankItems)
             ASSERT_EQ(image.pixel(x, y), inside) << x << "," << y;
 }
 
-// Two panes of a started application, as the frame holds them.
+// Two panes in one environment, as the frame holds them.
 class PanesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -204,13 +210,13 @@ protected:
     }
 
     PaneFixture f;
-    std::unique_ptr<CKorvaApp>& app = f.app;
+    TestEnvironment& environment = f.environment;
     FilePane* panes[2] = {};
 };
 
 TEST_F(PanesTest, TogglingTwiceReturnsBothPanelsToTheirFirstFormAndPlace)
 {
-    ASSERT_EQ(app->MenuDispMode(), kMenuFormFull);
+    ASSERT_EQ(environment.MenuDispMode(), kMenuFormFull);
     std::vector<std::string> firstItems[2];
     Placement firstPlace[2];
     Placement firstFileList[2];
@@ -222,8 +228,8 @@ TEST_F(PanesTest, TogglingTwiceReturnsBothPanelsToTheirFirstFormAndPlace)
     ASSERT_EQ(firstItems[0].size(), 27u);
 
     ToggleMenuForm(*panes[0], *panes[1]);
-    EXPECT_EQ(app->MenuDispMode(), kMenuFormNumbers);
-    const int h = app->MenuRowHeight();
+    EXPECT_EQ(environment.MenuDispMode(), kMenuFormNumbers);
+    const int h = environment.MenuRowHeight();
     for (int n = 0; n < 2; ++n) {
         EXPECT_EQ(panes[n]->CommandList().GetCount(), 22) << n;
         EXPECT_EQ(panes[n]->CommandList().GetText(9), "21/") << n;
@@ -235,7 +241,7 @@ TEST_F(PanesTest, TogglingTwiceReturnsBothPanelsToTheirFirstFormAndPlace)
     }
 
     ToggleMenuForm(*panes[0], *panes[1]);
-    EXPECT_EQ(app->MenuDispMode(), kMenuFormFull);
+    EXPECT_EQ(environment.MenuDispMode(), kMenuFormFull);
     for (int n = 0; n < 2; ++n) {
         EXPECT_EQ(PaneFixture::Items(panes[n]->CommandList()), firstItems[n]) << n;
         EXPECT_EQ(PlaceOf(panes[n]->CommandList()), firstPlace[n]) << n;
@@ -247,29 +253,29 @@ TEST_F(PanesTest, TogglingTwiceReturnsBothPanelsToTheirFirstFormAndPlace)
 
 TEST_F(PanesTest, ToggleLeavesAnEditedModeAlone)
 {
-    app->SetMenuDispMode(1);
+    environment.SetMenuDispMode(1);
     ToggleMenuForm(*panes[0], *panes[1]);
-    EXPECT_EQ(app->MenuDispMode(), 1);
+    EXPECT_EQ(environment.MenuDispMode(), 1);
     EXPECT_EQ(panes[0]->CommandList().GetCount(), 0);
     EXPECT_EQ(panes[1]->CommandList().GetCount(), 0);
 }
 
 TEST_F(PanesTest, PanelsStartedInTheNumberFormShowTheirPageListsAfterAToggle)
 {
-    app->SetMenuDispMode(kMenuFormNumbers);
+    environment.SetMenuDispMode(kMenuFormNumbers);
     QWidget host;
     host.resize(700, 400);
-    FilePane pane(f.recorder, &host);
+    FilePane pane(environment, f.recorder, &host);
     pane.SetPaneNumber(1);
     pane.setGeometry(0, 0, 700, 400);
-    FillCommands(pane.CommandList(), pane.PageList(), app->MenuDispMode());
+    FillCommands(pane.CommandList(), pane.PageList(), environment.MenuDispMode());
     pane.LayoutPane(PaneLayout::Full);
     host.show();
     ASSERT_FALSE(pane.CommandList().isHidden());
     EXPECT_EQ(pane.PageList().width(), 0);
 
     ToggleMenuForm(pane, *panes[1]);
-    EXPECT_EQ(app->MenuDispMode(), kMenuFormFull);
+    EXPECT_EQ(environment.MenuDispMode(), kMenuFormFull);
     EXPECT_FALSE(pane.PageList().isHidden());
     EXPECT_GT(pane.PageList().width(), 0);
     EXPECT_EQ(pane.CommandList().GetCount(), 27);
@@ -297,12 +303,12 @@ TEST_F(PanesTest, PageCaptionsLoseAtMostTheBoldsLastColumn)
     ASSERT_EQ(pages.GetCount(), 4);
     const QImage image = pages.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const ListGeometry geometry = pages.Geometry();
-    const platform::ColorRef background = app->Colour(ColourRole::Background);
+    const platform::ColorRef background = environment.Colour(ColourRole::Background);
     for (int i = 0; i < pages.GetCount(); ++i) {
         const std::string caption = pages.GetText(i);
         PixelSurface alone(120, 30, background);
-        alone.dc.SelectFont(&app->LargeMenuFont());
-        alone.dc.SetTextColor(app->Colour(ColourRole::Text));
+        alone.dc.SelectFont(&environment.LargeMenuFont());
+        alone.dc.SetTextColor(environment.Colour(ColourRole::Text));
         alone.dc.SetBkColor(background);
         alone.dc.SetBkMode(platform::BackgroundMode::Transparent);
         alone.dc.TextOut(0, 0, caption);

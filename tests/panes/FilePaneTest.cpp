@@ -3,6 +3,7 @@
 #include "panes/ChangeFolder.h"
 #include "panes/DelButton.h"
 #include "panes/InfoLabel.h"
+#include "platform/Bitmap.h"
 #include "platform/Text.h"
 #include "support/PaneFixture.h"
 
@@ -81,7 +82,7 @@ TEST_F(FilePaneTest, CreationBuildsTheListsWithTheirParameters)
     EXPECT_EQ(pane.FileList().Data().sortMode, 0);
     EXPECT_EQ(pane.FileList().SampleWidth(), 150);
     EXPECT_EQ(pane.FileList().SampleHeight(), 90);
-    EXPECT_EQ(pane.FileList().sampleFolder, f.app->SampleFolder());
+    EXPECT_EQ(pane.FileList().sampleFolder, f.environment.SampleFolder());
 
     std::vector<std::string> navigation;
     for (int i = 0; i < pane.NavigationList().GetCount(); ++i)
@@ -99,7 +100,7 @@ TEST_F(FilePaneTest, CreationBuildsTheListsWithTheirParameters)
 
     EXPECT_EQ(pane.DeleteButton().Id(), 320);
     EXPECT_EQ(pane.DeleteButton().Caption(), "Del");
-    EXPECT_EQ(pane.DeleteButton().PictureStrip(), f.app->PictureStrip());
+    EXPECT_EQ(pane.DeleteButton().PictureStrip(), f.environment.PictureStrip());
 }
 
 TEST_F(FilePaneTest, FullLayoutPlacesEveryControlForBothMenuForms)
@@ -128,7 +129,7 @@ TEST_F(FilePaneTest, FullLayoutPlacesEveryControlForBothMenuForms)
     EXPECT_TRUE(pane.DeleteButton().isVisible());
 
     // Switching to the number-only form moves the file list up by h and makes it taller by h.
-    f.app->SetMenuDispMode(2);
+    f.environment.SetMenuDispMode(2);
     pane.LayoutPane(PaneLayout::Full);
     EXPECT_EQ(BoxOf(pane.DeleteButton()), (Box { 5, 10, 38, 38 }));
     EXPECT_EQ(BoxOf(pane.PageList()).width, 0);
@@ -140,7 +141,7 @@ TEST_F(FilePaneTest, FullLayoutPlacesEveryControlForBothMenuForms)
     EXPECT_EQ(BoxOf(pane.FileList()), (Box { 55, 2 * h + 10, 640, 500 - 3 * h - 13 }));
     EXPECT_EQ(BoxOf(*pane.Label()), (Box { 50, h + 8, 500, h }));
 
-    f.app->SetMenuDispMode(3);
+    f.environment.SetMenuDispMode(3);
     pane.LayoutPane(PaneLayout::Full);
     EXPECT_EQ(BoxOf(pane.FileList()), (Box { 55, 3 * h + 10, 640, 500 - 4 * h - 13 }));
     EXPECT_EQ(BoxOf(pane.CommandList()), (Box { 200, 5, 440, 2 * h }));
@@ -149,9 +150,9 @@ TEST_F(FilePaneTest, FullLayoutPlacesEveryControlForBothMenuForms)
 TEST_F(FilePaneTest, TheCommandPanelWritesWithTheLargeMenuFont)
 {
     FilePane& pane = f.MakePane(1);
-    EXPECT_EQ(&pane.CommandList().ItemFont(), &f.app->LargeMenuFont());
-    EXPECT_EQ(&pane.PageList().ItemFont(), &f.app->LargeMenuFont());
-    EXPECT_EQ(&pane.FileList().ItemFont(), &f.app->FileFont());
+    EXPECT_EQ(&pane.CommandList().ItemFont(), &f.environment.LargeMenuFont());
+    EXPECT_EQ(&pane.PageList().ItemFont(), &f.environment.LargeMenuFont());
+    EXPECT_EQ(&pane.FileList().ItemFont(), &f.environment.FileFont());
 }
 
 TEST_F(FilePaneTest, PictureModesTruncateTheFileListToWholeCells)
@@ -192,14 +193,14 @@ TEST_F(FilePaneTest, AWindowLowerThanTwoMenuRowsIsNotLaidOut)
 
 TEST_F(FilePaneTest, ThePaneLaysItselfOutOnSizeChangesOnlyOnceTheFrameHasBeenSized)
 {
-    f.app->SetResizeState(0);
+    f.environment.SetResizeState(ResizeState::BeforeFirstSizing);
     FilePane& pane = f.MakePane(2, 700, 500);
     EXPECT_FALSE(pane.Shown());
     pane.resize(800, 600);
     QApplication::processEvents();
     EXPECT_FALSE(pane.FileList().isVisible());
 
-    f.app->SetResizeState(2);
+    f.environment.SetResizeState(ResizeState::Sized);
     pane.resize(720, 520);
     QApplication::processEvents();
     EXPECT_TRUE(pane.Shown());
@@ -211,7 +212,7 @@ TEST_F(FilePaneTest, FirstSizingOpensTheFolderOfPaneOneOnly)
     f.home.AddFile("C:/START/ONE.TXT");
     ASSERT_EQ(platform::SetCurrentFolder("C:\\START"), 0);
     ASSERT_EQ(platform::SetCurrentDrive(3), 0);
-    f.app->SetResizeState(1);
+    f.environment.SetResizeState(ResizeState::FirstSizing);
     FilePane& one = f.MakePane(1);
     FilePane& two = f.MakePane(2);
     EXPECT_EQ(one.Folder(), "C:\\START");
@@ -220,7 +221,7 @@ TEST_F(FilePaneTest, FirstSizingOpensTheFolderOfPaneOneOnly)
 
     // A root is held as the bare drive.
     ASSERT_EQ(platform::SetCurrentFolder("C:\\"), 0);
-    f.app->SetResizeState(2);
+    f.environment.SetResizeState(ResizeState::Sized);
     EXPECT_EQ(f.MakePane(2).Folder(), "C:");
 }
 
@@ -265,9 +266,9 @@ TEST_F(FilePaneTest, DisplayModesSetStylesCellsAndHotRects)
 
 TEST_F(FilePaneTest, TextCellsFollowTheFileFont)
 {
-    platform::LogFont record = f.app->FontRecord(FontRole::File);
+    platform::LogFont record = f.environment.FontRecord(FontRole::File);
     record.height = -24;
-    f.app->SetFont(FontRole::File, record);
+    f.environment.SetFont(FontRole::File, record);
     FilePane& pane = f.MakePane(1);
     pane.SetDisplayMode(4);
     // 24-pixel fixed gothic: "X" is 12 pixels wide; r = 26.
@@ -410,7 +411,7 @@ TEST_F(FilePaneTest, DeleteButtonShowsTheBinInASunkenBevel)
     DelButton& button = pane.DeleteButton();
     const QImage grab = button.grab().toImage();
     ASSERT_EQ(grab.width(), 38);
-    const platform::Bitmap* strip = f.app->PictureStrip();
+    const platform::Bitmap* strip = f.environment.PictureStrip();
     ASSERT_NE(strip, nullptr);
     // Inside the bevel the picture is the strip's, pixel for pixel.
     for (int y = 3; y < 35; y += 4)

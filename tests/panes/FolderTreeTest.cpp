@@ -9,6 +9,7 @@
 #include "platform/DropFiles.h"
 #include "platform/MemoryBlock.h"
 #include "support/TempKorvaHome.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QImage>
@@ -107,11 +108,11 @@ class FolderTreeTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        environment.colours.background = kBackground;
-        environment.colours.folder = kFolderText;
+        environment.SetColour(ColourRole::Background, kBackground);
+        environment.SetColour(ColourRole::Folder, kFolderText);
         environment.strip = strip.get();
         top.setGeometry(40, 40, 600, 400);
-        frame = new TreeFrame(&top, &folders, &environment);
+        frame = new TreeFrame(environment, &top, &folders);
         frame->setGeometry(0, 0, 206, 306);
         frame->SetFolderOpener([this](std::string_view folder) { opened.emplace_back(folder); });
         target = new DropTarget(&top);
@@ -136,7 +137,7 @@ protected:
 
     FakeFolders folders;
     std::unique_ptr<platform::Bitmap> strip = CodedStrip();
-    SimpleListEnvironment environment;
+    TestEnvironment environment;
     platform::Window top;
     TreeFrame* frame = nullptr;
     DropTarget* target = nullptr;
@@ -331,7 +332,7 @@ TEST_F(FolderTreeTest, DragOfTheDriveOrOntoARefusingWindowDropsNothing)
 TEST_F(FolderTreeTest, PressWhileADialogIsOpenSelectsButDoesNotDrag)
 {
     Tree().ShowPath("C:\\WINDOWS");
-    environment.dialogOpen = 1;
+    environment.dialogOpen = true;
     DragTo(1, { 350, 50 });
     EXPECT_TRUE(target->drops.empty());
     EXPECT_EQ(Tree().GetText(2), "00001|C:\\A\\X") << "A was opened by the selection";

@@ -1,17 +1,13 @@
 #include "panes/InfoLabel.h"
 
-#include "app/CKorvaApp.h"
 #include "platform/DropFiles.h"
 #include "platform/MemoryBlock.h"
-#include "platform/Profile.h"
 #include "support/PixelSurface.h"
-#include "support/TempKorvaHome.h"
+#include "support/TestEnvironment.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace {
@@ -22,27 +18,13 @@ using platform::Rgb;
 constexpr ColorRef kBackground = Rgb(0, 0, 255);
 constexpr ColorRef kText = Rgb(0, 255, 0);
 
-// A started application with plain, telling colours.
+// The first-run fonts with plain, telling colours.
 class InfoLabelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char* old = std::getenv("KORVA_PROGRAM_DIR"))
-            savedProgramDir = old;
-        setenv("KORVA_PROGRAM_DIR", home.AddFolder("C:/KORVA").c_str(), 1);
-        platform::ForgetProfileCache();
-        app = std::make_unique<CKorvaApp>();
-        app->InitInstance();
-        app->SetColour(ColourRole::Background, kBackground);
-        app->SetColour(ColourRole::Text, kText);
-    }
-    void TearDown() override
-    {
-        app.reset();
-        if (savedProgramDir)
-            setenv("KORVA_PROGRAM_DIR", savedProgramDir->c_str(), 1);
-        else
-            unsetenv("KORVA_PROGRAM_DIR");
+        environment.SetColour(ColourRole::Background, kBackground);
+        environment.SetColour(ColourRole::Text, kText);
     }
 
     // The label drawn on a grey surface of its own size.
@@ -74,16 +56,14 @@ protected:
         return count;
     }
 
-    TempKorvaHome home;
-    std::optional<std::string> savedProgramDir;
-    std::unique_ptr<CKorvaApp> app;
+    TestEnvironment environment;
 };
 
 TEST_F(InfoLabelTest, BoxesOfBothModes)
 {
     QWidget host;
-    InfoLabel side(InfoLabel::kSideBySide);
-    InfoLabel stacked(InfoLabel::kStacked);
+    InfoLabel side(environment, InfoLabel::kSideBySide);
+    InfoLabel stacked(environment, InfoLabel::kStacked);
     side.Create(&host, 313);
     stacked.Create(&host, 312);
     side.resize(550, 23);
@@ -100,7 +80,7 @@ TEST_F(InfoLabelTest, BoxesOfBothModes)
 // gap between them untouched, the texts inside in the text colour on the background.
 TEST_F(InfoLabelTest, SideBySidePixels)
 {
-    InfoLabel label(InfoLabel::kSideBySide);
+    InfoLabel label(environment, InfoLabel::kSideBySide);
     label.resize(300, 24);
     label.ShowTexts("045.3", "C:\\WINDOWS", "third");
     EXPECT_EQ(label.Text(1), "045.3");
@@ -136,7 +116,7 @@ TEST_F(InfoLabelTest, SideBySidePixels)
 
 TEST_F(InfoLabelTest, StackedPixels)
 {
-    InfoLabel label(InfoLabel::kStacked);
+    InfoLabel label(environment, InfoLabel::kStacked);
     label.resize(200, 50);
     label.ShowTexts("PG0001", "GROUP");
     const auto s = Drawn(label);
@@ -153,7 +133,7 @@ TEST_F(InfoLabelTest, StackedPixels)
 // A text wider than its box is cut at the box edge; the bevel still runs round the whole box.
 TEST_F(InfoLabelTest, LongTextIsClippedToItsBox)
 {
-    InfoLabel label(InfoLabel::kSideBySide);
+    InfoLabel label(environment, InfoLabel::kSideBySide);
     label.resize(300, 24);
     label.ShowTexts("1234567890123456", "");
     const auto s = Drawn(label);
@@ -173,7 +153,7 @@ TEST_F(InfoLabelTest, PaintingDrawsWhatShowTextsDraws)
 {
     QWidget host;
     host.resize(400, 40);
-    InfoLabel label(InfoLabel::kSideBySide);
+    InfoLabel label(environment, InfoLabel::kSideBySide);
     label.Create(&host, 313);
     label.setGeometry(0, 0, 300, 24);
     label.show();
@@ -195,12 +175,12 @@ TEST_F(InfoLabelTest, PaintingDrawsWhatShowTextsDraws)
 
 TEST_F(InfoLabelTest, ADropIsReleasedAndTheDragSourceReset)
 {
-    InfoLabel label(InfoLabel::kSideBySide);
-    app->SetDragSource(DragSourceKind::FileList);
+    InfoLabel label(environment, InfoLabel::kSideBySide);
+    environment.SetDragSource(DragSourceKind::FileList);
     const platform::MemoryHandle drop = platform::BuildDropBlock({ "C:\\A.TXT" }, {});
     ASSERT_NE(drop, 0);
     label.SendMessage(platform::kDropFilesMessage, drop, 0);
-    EXPECT_EQ(app->DragSource(), DragSourceKind::None);
+    EXPECT_EQ(environment.DragSource(), DragSourceKind::None);
     EXPECT_EQ(platform::BlockSize(drop), 0u); // freed
 }
 

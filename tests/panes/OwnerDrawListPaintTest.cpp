@@ -5,6 +5,7 @@
 
 #include "model/FileEntry.h"
 #include "platform/Bitmap.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QImage>
@@ -92,19 +93,19 @@ protected:
     {
         strip = CodedStrip();
         environment.strip = strip.get();
-        environment.colours.background = kBackground;
-        environment.colours.text = platform::Rgb(0xF0, 0xF0, 0x01);
-        environment.colours.file = platform::Rgb(0x01, 0xF0, 0x02);
-        environment.colours.readOnly = platform::Rgb(0xF0, 0x01, 0x03);
-        environment.colours.system = platform::Rgb(0x01, 0x01, 0xF0);
-        environment.colours.hidden = platform::Rgb(0xF0, 0x70, 0x05);
-        environment.colours.folder = platform::Rgb(0x70, 0xF0, 0xF0);
+        environment.SetColour(ColourRole::Background, kBackground);
+        environment.SetColour(ColourRole::Text, platform::Rgb(0xF0, 0xF0, 0x01));
+        environment.SetColour(ColourRole::File, platform::Rgb(0x01, 0xF0, 0x02));
+        environment.SetColour(ColourRole::ReadOnly, platform::Rgb(0xF0, 0x01, 0x03));
+        environment.SetColour(ColourRole::System, platform::Rgb(0x01, 0x01, 0xF0));
+        environment.SetColour(ColourRole::Hidden, platform::Rgb(0xF0, 0x70, 0x05));
+        environment.SetColour(ColourRole::Folder, platform::Rgb(0x70, 0xF0, 0xF0));
     }
 
     OwnerDrawList* MakeList(
         const ListStyle& style, QSize size, ListVariant variant = ListVariant::MultipleSelection)
     {
-        auto* list = new OwnerDrawList(style, &environment);
+        auto* list = new OwnerDrawList(environment, style);
         list->Create(&top, 300, variant);
         list->setGeometry(QRect(QPoint(0, 0), size));
         list->SetGeometry(style.cell.cx, style.cell.cy);
@@ -120,7 +121,7 @@ protected:
         return list->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    SimpleListEnvironment environment;
+    TestEnvironment environment;
     std::unique_ptr<platform::Bitmap> strip;
     platform::Window top;
 };
@@ -197,16 +198,16 @@ TEST_F(ListPaintTest, RowTextColourByAttributeLetters)
 {
     struct Case {
         std::uint8_t attributes;
-        platform::ColorRef ListColours::*colour;
+        ColourRole colour;
         const char* what;
     };
     const Case cases[] = {
-        { 0x20, &ListColours::file, "archive" },
-        { 0x21, &ListColours::readOnly, "read-only archive" },
-        { 0x03, &ListColours::hidden, "read-only hidden" },
-        { 0x26, &ListColours::system, "hidden system archive" },
-        { 0x10, &ListColours::folder, "folder" },
-        { 0x12, &ListColours::folder, "hidden folder" },
+        { 0x20, ColourRole::File, "archive" },
+        { 0x21, ColourRole::ReadOnly, "read-only archive" },
+        { 0x03, ColourRole::Hidden, "read-only hidden" },
+        { 0x26, ColourRole::System, "hidden system archive" },
+        { 0x10, ColourRole::Folder, "folder" },
+        { 0x12, ColourRole::Folder, "hidden folder" },
     };
     for (const Case& c : cases) {
         OwnerDrawList* list = MakeList({ .drawing = DrawingStyle::FileRow,
@@ -218,7 +219,7 @@ TEST_F(ListPaintTest, RowTextColourByAttributeLetters)
         std::map<QRgb, int> text = Colours(image, QRect(25, 0, 275, 25));
         text.erase(Qt(kBackground));
         ASSERT_EQ(text.size(), 1u) << c.what;
-        EXPECT_EQ(text.begin()->first, Qt(environment.colours.*c.colour)) << c.what;
+        EXPECT_EQ(text.begin()->first, Qt(environment.Colour(c.colour))) << c.what;
         delete list;
     }
 }
@@ -361,7 +362,8 @@ TEST_F(ListPaintTest, PictureFilesWithoutSampleAndOtherKinds)
     std::map<QRgb, int> inside = Colours(image, QRect(4, 4, 92, 72));
     EXPECT_EQ(inside.size(), 1u);
     EXPECT_EQ(inside.begin()->first, Qt(kBackground));
-    EXPECT_GT(Colours(image, QRect(24, 84, 74, 14)).count(Qt(environment.colours.file)), 0u);
+    EXPECT_GT(
+        Colours(image, QRect(24, 84, 74, 14)).count(Qt(environment.Colour(ColourRole::File))), 0u);
     EXPECT_EQ(Decode(image.pixel(100 + 4, 4)), At(120 + 60 * 2 + 2, 2)) << "archive";
     EXPECT_EQ(Decode(image.pixel(200 + 4, 4)), At(120 + 60 * 1 + 2, 2)) << "batch file";
     EXPECT_EQ(Decode(image.pixel(300 + 4, 4)), At(120 + 60 * 3 + 2, 2)) << "other file";
@@ -409,7 +411,8 @@ TEST_F(ListPaintTest, CommandItemsAndTheBlankOne)
     EXPECT_EQ(image.pixel(109, 18), black);
     EXPECT_EQ(Decode(image.pixel(3, 3)).fromStrip, false);
     EXPECT_EQ(Decode(image.pixel(4, 4)), At(702 + 18 + 1, 18 * 2 + 1));
-    EXPECT_GT(Colours(image, QRect(23, 6, 24, 10)).count(Qt(environment.colours.text)), 0u);
+    EXPECT_GT(
+        Colours(image, QRect(23, 6, 24, 10)).count(Qt(environment.Colour(ColourRole::Text))), 0u);
 
     // Item 1 ("-"): only its raised frame.
     std::map<QRgb, int> blank = Colours(image, QRect(3, 24, 105, 13));
@@ -446,7 +449,8 @@ TEST_F(ListPaintTest, DriveButtonsShowPicturesFromFiftyPixels)
             EXPECT_EQ(Decode(image.pixel(18, 7)), At(600, 20 * c.row)) << c.item;
             EXPECT_EQ(Decode(image.pixel(18 + 25, 7 + 11)), At(625, 20 * c.row + 11)) << c.item;
         }
-        EXPECT_GT(Colours(image, QRect(7, 5, 16, 16)).count(Qt(environment.colours.text)), 0u)
+        EXPECT_GT(
+            Colours(image, QRect(7, 5, 16, 16)).count(Qt(environment.Colour(ColourRole::Text))), 0u)
             << c.item << " shows its letter";
         delete list;
     }
@@ -504,7 +508,8 @@ TEST_F(ListPaintTest, PaintItemRecordsTheRequestAndItsState)
     dc.EndPainting();
     EXPECT_EQ(list->PaintStateValue(), 3);
     // A change paints the frame only: no text was written.
-    EXPECT_EQ(Colours(canvas, QRect(6, 6, 48, 8)).count(Qt(environment.colours.text)), 0u);
+    EXPECT_EQ(
+        Colours(canvas, QRect(6, 6, 48, 8)).count(Qt(environment.Colour(ColourRole::Text))), 0u);
     EXPECT_EQ(canvas.pixel(3, 3), qRgb(255, 255, 255));
 }
 

@@ -3,7 +3,6 @@
 // delivered to the real widget as the window system would deliver it.
 #include "panes/OwnerDrawList.h"
 
-#include "app/CKorvaApp.h"
 #include "model/FileEntry.h"
 #include "platform/Bitmap.h"
 #include "platform/DropFiles.h"
@@ -11,7 +10,9 @@
 #include "platform/ModalAnswerer.h"
 #include "resources/Resources.h"
 #include "support/FileSizeLimit.h"
+#include "support/ListInput.h"
 #include "support/TempKorvaHome.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -52,84 +53,6 @@ constexpr ListStyle kLinesStyle {
     .cell = { 120, 45 },
 };
 
-struct Received {
-    std::uint32_t message;
-    WParam first;
-    LParam second;
-    bool operator==(const Received&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Received& r)
-{
-    return out << std::hex << "{0x" << r.message << ", " << std::dec << r.first << ", 0x"
-               << std::hex << r.second << "}" << std::dec;
-}
-
-// A window that records the messages and drops that reach it. A drop keeps the block's bytes.
-class RecordingWindow : public platform::Window {
-public:
-    using Window::Window;
-
-    std::vector<Received> messages;
-    std::vector<std::vector<std::uint8_t>> drops;
-
-    std::vector<Received> UserMessages() const
-    {
-        std::vector<Received> user;
-        for (const Received& r : messages)
-            if (r.message != kListNotifyMessage)
-                user.push_back(r);
-        return user;
-    }
-    std::vector<int> Notifications() const
-    {
-        std::vector<int> codes;
-        for (const Received& r : messages)
-            if (r.message == kListNotifyMessage)
-                codes.push_back(static_cast<int>(r.second >> 16));
-        return codes;
-    }
-
-protected:
-    platform::MessageResult OnMessage(std::uint32_t message, WParam first, LParam second) override
-    {
-        messages.push_back({ message, first, second });
-        return 0;
-    }
-    void OnDropFiles(platform::MemoryHandle drop) override
-    {
-        const std::uint8_t* bytes = platform::LockBlock(drop);
-        drops.emplace_back(bytes, bytes + platform::BlockSize(drop));
-        platform::UnlockBlock(drop);
-        platform::ReleaseDrop(drop);
-    }
-};
-
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButton button)
-{
-    const Qt::MouseButtons held
-        = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent event(
-        type, QPointF(local), QPointF(widget->mapToGlobal(local)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-void Press(QWidget* widget, QPoint local, Qt::MouseButton button = Qt::LeftButton)
-{
-    SendMouse(widget, QEvent::MouseButtonPress, local, button);
-}
-
-void Release(QWidget* widget, QPoint local, Qt::MouseButton button = Qt::LeftButton)
-{
-    SendMouse(widget, QEvent::MouseButtonRelease, local, button);
-}
-
-void Click(QWidget* widget, QPoint local)
-{
-    Press(widget, local);
-    Release(widget, local);
-}
-
 void Key(QWidget* widget, int key)
 {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
@@ -165,7 +88,7 @@ protected:
     void SetUp() override
     {
         top.setGeometry(40, 40, 700, 300);
-        list = new OwnerDrawList(kFileListStyle, &environment);
+        list = new OwnerDrawList(environment, kFileListStyle);
         list->Create(&top, 300, ListVariant::MultipleSelection);
         list->setGeometry(0, 0, 480, 100);
         list->SetGeometry(160, 25);
@@ -200,7 +123,7 @@ protected:
     static QPoint NameOf(int index) { return { (index / 4) * 160 + 80, (index % 4) * 25 + 12 }; }
     static QPoint IconOf(int index) { return { (index / 4) * 160 + 10, (index % 4) * 25 + 12 }; }
 
-    SimpleListEnvironment environment;
+    TestEnvironment environment;
     RecordingWindow top;
     OwnerDrawList* list = nullptr;
     RecordingWindow* acceptor = nullptr;
@@ -268,7 +191,7 @@ TEST_F(FileListTest, PressWhereNoItemIsMovesNothing)
 
 TEST_F(FileListTest, DialogOpenFlagMakesPressesDoNothing)
 {
-    environment.dialogOpen = 1;
+    environment.dialogOpen = true;
     Click(list, IconOf(3));
     Click(list, NameOf(5));
     Press(list, NameOf(6), Qt::RightButton);
@@ -280,7 +203,7 @@ TEST_F(FileListTest, DialogOpenFlagMakesPressesDoNothing)
     EXPECT_TRUE(top.messages.empty());
     EXPECT_TRUE(acceptor->drops.empty());
 
-    environment.dialogOpen = 0;
+    environment.dialogOpen = false;
     Click(list, IconOf(3));
     EXPECT_EQ(list->GetSel(3), 1);
 }
@@ -519,7 +442,7 @@ protected:
 
     OwnerDrawList* MakeList(DragSourceKind drag, ListVariant variant)
     {
-        auto* list = new OwnerDrawList(ProgramListStyle(drag), &environment);
+        auto* list = new OwnerDrawList(environment, ProgramListStyle(drag));
         list->Create(&top, 310, variant);
         list->setGeometry(0, 0, 240, 135);
         list->SetGeometry(120, 45);
@@ -551,7 +474,7 @@ protected:
         return paths;
     }
 
-    SimpleListEnvironment environment;
+    TestEnvironment environment;
     RecordingWindow top;
     RecordingWindow* acceptor = nullptr;
 };
@@ -632,7 +555,8 @@ TEST(OwnerDrawListLinesTest, LongLinesSurviveALoadAndSaveRoundTrip)
     const std::string content = "FIRST|C:\\A.EXE\r\n" + longLine + "\r\nLAST|C:\\B.EXE\r\n";
     home.AddFile("C:/LISTS/PG0001.LST", Content(content));
 
-    OwnerDrawList list(kLinesStyle);
+    TestEnvironment environment;
+    OwnerDrawList list(environment, kLinesStyle);
     ASSERT_EQ(list.LoadLines("C:\\LISTS\\PG0001.LST"), 0);
     ASSERT_EQ(list.GetCount(), 3);
     EXPECT_EQ(list.GetText(1), longLine);
@@ -648,7 +572,8 @@ TEST(OwnerDrawListLinesTest, LineEndsAndMissingFiles)
 {
     TempKorvaHome home;
     home.AddFile("C:/L/UNIX.LST", Content("A\nB\n\nC"));
-    OwnerDrawList list(kLinesStyle);
+    TestEnvironment environment;
+    OwnerDrawList list(environment, kLinesStyle);
     ASSERT_EQ(list.LoadLines("C:\\L\\UNIX.LST"), 0);
     EXPECT_EQ(list.GetCount(), 4);
     EXPECT_EQ(list.GetText(2), "");
@@ -666,7 +591,8 @@ TEST(OwnerDrawListLinesTest, FailedSaveLeavesTheOldFile)
 {
     TempKorvaHome home;
     const std::string native = home.AddFile("C:/L/PG0001.LST", Content("OLD\r\n"));
-    OwnerDrawList list(kLinesStyle);
+    TestEnvironment environment;
+    OwnerDrawList list(environment, kLinesStyle);
     list.Add(std::string(64 * 1024, 'n'));
 
     // A disk that fills up while the list is written: writes past 4 KB fail.
@@ -686,52 +612,6 @@ TEST(OwnerDrawListLinesTest, FailedSaveLeavesTheOldFile)
                   std::filesystem::directory_iterator()),
         1)
         << "no temporary file is left behind";
-}
-
-TEST(OwnerDrawListAppTest, ListsWithoutAnEnvironmentUseTheApplicationObject)
-{
-    TempKorvaHome home;
-    CKorvaApp app;
-    ASSERT_TRUE(app.InitInstance());
-    app.SetColour(ColourRole::Background, platform::Rgb(10, 20, 30));
-
-    RecordingWindow top;
-    top.setGeometry(40, 40, 700, 300);
-    auto* list = new OwnerDrawList(kFileListStyle);
-    list->Create(&top, 300, ListVariant::MultipleSelection);
-    list->setGeometry(0, 0, 480, 100);
-    list->SetGeometry(160, 25);
-    list->SetHotRect(1, 0, 0, 20, 25);
-    list->Data().folder = "C:\\WORK";
-    list->Add(FileLine("A.TXT"));
-    list->Add(FileLine("B.TXT"));
-    list->show();
-    auto* acceptor = new RecordingWindow(&top);
-    acceptor->setGeometry(500, 0, 150, 100);
-    acceptor->DragAcceptFiles(true);
-    acceptor->show();
-    top.show();
-    QCoreApplication::processEvents();
-
-    app.SetDialogOpen(1);
-    Click(list, { 10, 10 });
-    EXPECT_EQ(list->GetSelCount(), 0);
-    app.SetDialogOpen(0);
-
-    Press(list, { 80, 37 });
-    const QPoint to = list->mapFromGlobal(top.mapToGlobal(QPoint(550, 50)));
-    SendMouse(list, QEvent::MouseMove, to, Qt::LeftButton);
-    Release(list, to);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(app.DragSource(), DragSourceKind::FileList);
-    ASSERT_EQ(acceptor->drops.size(), 1u);
-
-    const QImage image = list->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(image.pixel(479, 99), qRgb(10, 20, 30));
-    // The text-file icon (type 3) at 20 pixels, from the application's picture strip.
-    const platform::Bitmap* strip = app.PictureStrip();
-    ASSERT_NE(strip, nullptr);
-    EXPECT_EQ(image.pixel(1 + 4, 25 + 3 + 4), strip->ConstImage().pixel(80 + 4, 4));
 }
 
 TEST(OwnerDrawListPaintStateTest, StatesByFocusTrackingActionSelectionAndCaret)

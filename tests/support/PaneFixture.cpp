@@ -1,7 +1,10 @@
 #include "support/PaneFixture.h"
 
 #include "model/FileEntry.h"
+#include "platform/DosFs.h"
+#include "platform/ModuleFolders.h"
 #include "platform/Profile.h"
+#include "resources/PictureStrip.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -11,16 +14,19 @@ PaneFixture::PaneFixture()
     // TempKorvaHome puts KORVA_PROGRAM_DIR back when it goes.
     const std::string program = home.AddFolder("C:/KORVA");
     setenv("KORVA_PROGRAM_DIR", program.c_str(), 1);
+    home.AddFolder("C:/KORVA/TAVREN");
     platform::ForgetProfileCache();
-    app = std::make_unique<CKorvaApp>();
-    app->InitInstance();
-    app->SetResizeState(2);
+    environment.profilePath
+        = platform::NativeFromDos(platform::WindowsFolder() + "\\KORVA.INI").value_or("");
+    WriteFirstRunDefaults(environment.profilePath);
+    strip = LoadPictureStrip();
+    environment.strip = strip.get();
+    environment.resizeState = ResizeState::Sized;
 }
 
 PaneFixture::~PaneFixture()
 {
     hosts.clear();
-    app.reset();
     platform::ForgetProfileCache();
 }
 
@@ -31,9 +37,15 @@ FilePane& PaneFixture::MakePane(int number, int width, int height)
 
 FilePane& PaneFixture::MakePane(int number, PaneHost& paneHost, int width, int height)
 {
+    return MakePane(number, environment, paneHost, width, height);
+}
+
+FilePane& PaneFixture::MakePane(
+    int number, KorvaEnvironment& paneEnvironment, PaneHost& paneHost, int width, int height)
+{
     auto host = std::make_unique<QWidget>();
     host->resize(width, height);
-    auto* pane = new FilePane(paneHost, host.get());
+    auto* pane = new FilePane(paneEnvironment, paneHost, host.get());
     pane->SetPaneNumber(number);
     pane->setGeometry(0, 0, width, height);
     host->show();
