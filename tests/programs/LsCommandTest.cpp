@@ -103,6 +103,45 @@ TEST_F(LsCommand, PrintsTheListLinesAsUtf8)
     EXPECT_EQ(run.out, "D____:WORK                   03-07-09 14:05\n");
 }
 
+// The name and extension columns of each line, without the blanks after them: the text between
+// the attribute field and the 24 ASCII columns of size, date and time.
+std::vector<std::string> Names(const std::string& out)
+{
+    std::istringstream lines(out);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(lines, line);) {
+        std::string name = line.size() > 30 ? line.substr(6, line.size() - 30) : line;
+        name.erase(name.find_last_not_of(' ') + 1);
+        names.push_back(name);
+    }
+    return names;
+}
+
+TEST_F(LsCommand, DoubleByteNamesSortByBothBytesAndMatchTheirMasks)
+{
+    // サ is 83 54, タ 83 5E, ソ 83 5C and 表 95 5C in cp932.
+    for (const char* name : { "K/タ.TXT", "K/サ.TXT", "K/ソ.TXT", "K/表.BMP" })
+        home.AddFile(std::string("D:/") + name);
+    home.AddFolder("D:/K/タ");
+    home.AddFolder("D:/K/サ");
+    struct Case {
+        std::string mask;
+        std::string mode;
+        std::vector<std::string> names;
+    } cases[] = {
+        { "*.*", "1",
+            { "..", "サ", "タ", "サ       .TXT", "ソ       .TXT", "タ       .TXT",
+                "表       .BMP" } },
+        { "ソ*.*", "0", { "..", "サ", "タ", "ソ       .TXT" } },
+        { "表.BMP", "0", { "..", "サ", "タ", "表       .BMP" } },
+    };
+    for (const Case& c : cases) {
+        ToolRun run = Tool(home, { "D:\\K", c.mask, c.mode });
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Names(run.out), c.names) << c.mask << "\n" << run.out;
+    }
+}
+
 TEST_F(LsCommand, BadArgumentsExitTwoWithAMessage)
 {
     const std::vector<std::string> cases[] = {
