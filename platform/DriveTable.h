@@ -37,7 +37,8 @@ std::vector<DriveMapping> ApplyDriveTableFile(
     const std::string& file, std::vector<DriveMapping> table, const std::string& home);
 
 // The whole table for the current environment and machine. Creates $KORVA_HOME/drive_c and its
-// WINDOWS folder when the built-in C: is used.
+// WINDOWS folder when the built-in C: is used; a Windows folder there in another letter case
+// ("windows") is taken for it and none is made beside it.
 std::vector<DriveMapping> LoadDriveTable();
 
 // Free-space figures from a file system's block counts: clusters of `blockSize` bytes, doubled
