@@ -78,7 +78,9 @@ public:
     // Draws the whole image unscaled with its top-left corner at `point`, or scaled into the
     // rectangle at `point` of `size`. False without drawing when no file image is held (a
     // FromHandles object is reduced first), else whether the platform drew. The caller selects
-    // and realises the palette.
+    // and realises the palette. Here and in ToDeviceBitmap only the colour entries inside the
+    // block are read; a pixel whose entry lies past it (a shortened table) is black, as in the
+    // logical palette.
     bool DrawAt(platform::Dc& dc, const platform::Point& point) const;
     bool DrawStretched(
         platform::Dc& dc, const platform::Point& point, const platform::Size& size) const;
