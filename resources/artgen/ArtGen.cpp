@@ -27,12 +27,12 @@ namespace {
 // The standard 16-colour VGA palette in the order of the old platform's 4-bit bitmaps, and the
 // letters that name its entries in the art files: lower case the dark half, upper case the
 // bright half, "." the light grey that is the panes' default background.
-struct PaletteEntry {
+struct ArtColour {
     char letter;
     std::uint8_t r, g, b;
 };
 
-constexpr PaletteEntry kVga[16] = {
+constexpr ArtColour kVga[16] = {
     { 'k', 0x00, 0x00, 0x00 }, // black
     { 'r', 0x80, 0x00, 0x00 }, // dark red
     { 'g', 0x00, 0x80, 0x00 }, // dark green
@@ -270,7 +270,7 @@ std::vector<std::uint8_t> EncodeBmp4(const IndexImage& image)
     PutLe32(out, 0);
     PutLe32(out, 16);
     PutLe32(out, 0);
-    for (const PaletteEntry& entry : kVga) {
+    for (const ArtColour& entry : kVga) {
         out.push_back(entry.b);
         out.push_back(entry.g);
         out.push_back(entry.r);
@@ -301,7 +301,7 @@ QImage ToQImage(const IndexImage& image)
     QImage out(image.width, image.height, QImage::Format_RGB32);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            const PaletteEntry& e = kVga[image.At(x, y)];
+            const ArtColour& e = kVga[image.At(x, y)];
             out.setPixel(x, y, qRgb(e.r, e.g, e.b));
         }
     }
