@@ -1,8 +1,9 @@
 #include "app/CDirView.h"
 
-CDirView::CDirView(KorvaEnvironment& environment, QWidget* parent, SubfolderSource* source)
+CDirView::CDirView(
+    KorvaEnvironment& environment, PaneHost& host, QWidget* parent, SubfolderSource* source)
     : platform::Window(parent)
-    , frame_(new TreeFrame(environment, this, source))
+    , frame_(new TreeFrame(environment, host, this, source))
 {
     setFocusPolicy(Qt::StrongFocus);
     frame_->setGeometry(0, 0, 0, 0);

@@ -10,8 +10,8 @@ class CDirView : public platform::Window {
     Q_OBJECT
 public:
     // Creates the TreeFrame as a visible child with an empty rectangle. `environment` and
-    // `source` go to the tree (a source of nullptr reads the disk).
-    explicit CDirView(KorvaEnvironment& environment, QWidget* parent = nullptr,
+    // `source` go to the tree (a source of nullptr reads the disk), `host` to the frame.
+    CDirView(KorvaEnvironment& environment, PaneHost& host, QWidget* parent = nullptr,
         SubfolderSource* source = nullptr);
     ~CDirView() override;
 

@@ -3,7 +3,6 @@
 #include "app/CAboutDlg.h"
 #include "app/CKorvaApp.h"
 #include "app/MainMenu.h"
-#include "panes/ChangeFolder.h"
 #include "panes/ChoicePopup.h"
 #include "panes/CommandPanel.h"
 #include "platform/Bitmap.h"
@@ -130,15 +129,13 @@ CMainFrame::CMainFrame(KorvaEnvironment& environment)
     });
 }
 
-// The auxiliary windows go first, while the panes they serve still exist; then the trees lose
-// their connections to the panes, the pane views go while the trees and the frame they report to
-// still exist, and the tree views go with the splitter.
+// The auxiliary windows go first, while the panes they serve still exist; then the pane views go
+// while the trees and the wiring they report to still exist, and the tree views go with the
+// splitter, before the wiring.
 CMainFrame::~CMainFrame()
 {
     disconnect(focusWatch_);
     DestroyAuxiliaryWindows();
-    for (CDirView* view : treeViews_)
-        view->Frame().SetFolderOpener(nullptr);
     for (CKorvaView*& view : paneViews_) {
         delete view;
         view = nullptr;
@@ -249,7 +246,7 @@ void CMainFrame::CreateClient()
     splitter_ = new SplitterWindow(this, [this](int x) { MoveColumnSplit(x); });
 
     for (int row = 0; row < 2; ++row) {
-        treeViews_[row] = new CDirView(environment_, splitter_);
+        treeViews_[row] = new CDirView(environment_, wiring_, splitter_);
         paneViews_[row] = new CKorvaView(environment_, wiring_, splitter_);
     }
     rowIdeal_ = { 400, 100 };
@@ -260,7 +257,6 @@ void CMainFrame::CreateClient()
         TreeFrame& tree = treeViews_[row]->Frame();
         pane.SetPaneNumber(row + 1);
         tree.SetNumber(row + 1);
-        tree.SetFolderOpener([&pane](std::string_view folder) { ChangeFolder(pane, folder); });
     }
 }
 

@@ -7,6 +7,7 @@
 #include "options/Manuals.h"
 #include "options/Masks.h"
 #include "options/QuickFolders.h"
+#include "panes/ChangeFolder.h"
 #include "panes/ChoicePopup.h"
 #include "panes/FilePane.h"
 #include "panes/FolderTree.h"
@@ -124,6 +125,11 @@ void PaneWiring::FolderChanged(FilePane& pane, std::string_view folder)
 void PaneWiring::CaretNameChanged(FilePane&, std::string_view longName)
 {
     frame_.ShowCaretName(longName);
+}
+
+void PaneWiring::TreeFolderChosen(TreeFrame& tree, std::string_view folder)
+{
+    ChangeFolder(frame_.Pane(tree.Number()), folder);
 }
 
 void PaneWiring::ToFrame(

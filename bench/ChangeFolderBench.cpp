@@ -61,6 +61,7 @@ public:
     void FileDoubleClicked(FilePane&) override { }
     void FolderChanged(FilePane&, std::string_view) override { }
     void CaretNameChanged(FilePane&, std::string_view) override { }
+    void TreeFolderChosen(TreeFrame&, std::string_view) override { }
     void ToFrame(FilePane&, std::uint32_t, platform::WParam, platform::LParam) override { }
 };
 

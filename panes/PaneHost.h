@@ -1,11 +1,11 @@
 #pragma once
 
-// PaneHost: what a file pane hands up to the application that holds it. A pane carries out on
-// its own what changes only the pane (display modes, sorting, navigation, its popups); every
-// command, choice, drop and click that reaches further (samples, file operations, options, the
-// launcher, the frame's other windows) goes to this interface, which the application implements
-// and wires to the features. A pane is given its host at construction and keeps it for its
-// whole life.
+// PaneHost: what the windows of a screen row, its file pane and its tree frame, hand up to the
+// application that holds them. A pane carries out on its own what changes only the pane (display
+// modes, sorting, navigation, its popups); every command, choice, drop and click that reaches
+// further (samples, file operations, options, the launcher, the frame's other windows, the other
+// window of the row) goes to this interface, which the application implements and wires to the
+// features. A window is given its host at construction and keeps it for its whole life.
 
 #include "platform/MemoryBlock.h"
 #include "platform/Window.h"
@@ -17,6 +17,7 @@
 
 class FilePane;
 class QWidget;
+class TreeFrame;
 enum class Command : int; // panes/CommandTable.h
 enum ChoiceSet : int; // panes/ChoicePopup.h
 
@@ -50,6 +51,9 @@ public:
     // The long name of the caret entry after the folder was read or the caret moved; empty for an
     // empty list or the parent entry.
     virtual void CaretNameChanged(FilePane& pane, std::string_view longName) = 0;
+    // A double click in the tree of a screen row chose `folder` (a drive as "C:\", otherwise the
+    // full path): the pane of the same row opens it.
+    virtual void TreeFolderChosen(TreeFrame& tree, std::string_view folder) = 0;
     // A message for the frame's auxiliary windows: 0x0403, 0x0404, 0x0405 (program groups,
     // extension menu), 0x0409 (the copy window) and 0x040D (close the main window).
     virtual void ToFrame(

@@ -5,8 +5,10 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-TreeFrame::TreeFrame(KorvaEnvironment& environment, QWidget* parent, SubfolderSource* source)
+TreeFrame::TreeFrame(
+    KorvaEnvironment& environment, PaneHost& host, QWidget* parent, SubfolderSource* source)
     : platform::Window(parent)
+    , host_(host)
     , tree_(std::make_unique<FolderTree>(environment, source))
 {
     tree_->CreateTree(this);
@@ -46,8 +48,8 @@ void TreeFrame::OnSelectionChange()
 void TreeFrame::OnDoubleClick()
 {
     const std::string folder = tree_->SelectedFolder();
-    if (!folder.empty() && opener_)
-        opener_(folder);
+    if (!folder.empty())
+        host_.TreeFolderChosen(*this, folder);
 }
 
 void TreeFrame::OnPaint(platform::Dc& dc, const platform::Rect&)

@@ -7,17 +7,18 @@
 // screen row.
 
 #include "panes/FolderTree.h"
+#include "panes/PaneHost.h"
 #include "platform/Window.h"
 
-#include <functional>
 #include <memory>
 #include <string_view>
 
 class TreeFrame : public platform::Window {
     Q_OBJECT
 public:
-    // `environment` and `source` go to the tree (a source of nullptr reads the disk).
-    explicit TreeFrame(KorvaEnvironment& environment, QWidget* parent = nullptr,
+    // `environment` and `source` go to the tree (a source of nullptr reads the disk); a double
+    // click hands its folder to `host`, which outlives the frame.
+    TreeFrame(KorvaEnvironment& environment, PaneHost& host, QWidget* parent = nullptr,
         SubfolderSource* source = nullptr);
     ~TreeFrame() override;
 
@@ -26,13 +27,6 @@ public:
     void SetNumber(int number) { number_ = number; }
 
     FolderTree& Tree() { return *tree_; }
-
-    // Where a double click sends its folder (a drive as "C:\", otherwise the full path); the
-    // frame connects it to ChangeFolder of the pane of the same row. Without one, nothing opens.
-    void SetFolderOpener(std::function<void(std::string_view folder)> opener)
-    {
-        opener_ = std::move(opener);
-    }
 
     // Places the tree inside the frame's rings: at (3, 3), the client size less 6 each way.
     void PlaceTree();
@@ -48,7 +42,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    PaneHost& host_;
     int number_ = 0;
     std::unique_ptr<FolderTree> tree_;
-    std::function<void(std::string_view)> opener_;
 };

@@ -20,7 +20,7 @@ TEST(Views, PaneFollowsItsViewOnlyAfterTheFrameBeganSizing)
     QWidget host;
     host.resize(900, 700);
     auto* paneView = new CKorvaView(app, f.recorder, &host);
-    auto* treeView = new CDirView(app, &host);
+    auto* treeView = new CDirView(app, f.recorder, &host);
     host.show();
     QApplication::processEvents();
 

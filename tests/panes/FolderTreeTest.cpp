@@ -8,6 +8,7 @@
 #include "platform/Bitmap.h"
 #include "platform/DropFiles.h"
 #include "platform/MemoryBlock.h"
+#include "support/RecordingPaneHost.h"
 #include "support/TempKorvaHome.h"
 #include "support/TestEnvironment.h"
 
@@ -112,9 +113,8 @@ protected:
         environment.SetColour(ColourRole::Folder, kFolderText);
         environment.strip = strip.get();
         top.setGeometry(40, 40, 600, 400);
-        frame = new TreeFrame(environment, &top, &folders);
+        frame = new TreeFrame(environment, host, &top, &folders);
         frame->setGeometry(0, 0, 206, 306);
-        frame->SetFolderOpener([this](std::string_view folder) { opened.emplace_back(folder); });
         target = new DropTarget(&top);
         target->setGeometry(300, 0, 200, 200);
         target->DragAcceptFiles(true);
@@ -138,10 +138,11 @@ protected:
     FakeFolders folders;
     std::unique_ptr<platform::Bitmap> strip = CodedStrip();
     TestEnvironment environment;
+    RecordingPaneHost host;
+    std::vector<std::string>& opened = host.treeFolders;
     platform::Window top;
     TreeFrame* frame = nullptr;
     DropTarget* target = nullptr;
-    std::vector<std::string> opened;
 };
 
 TEST_F(FolderTreeTest, TreeSitsInsideTheFrameRingsWithItemHeight18)

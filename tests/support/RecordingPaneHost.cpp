@@ -70,6 +70,11 @@ void RecordingPaneHost::CaretNameChanged(FilePane&, std::string_view longName)
     caretNames.emplace_back(longName);
 }
 
+void RecordingPaneHost::TreeFolderChosen(TreeFrame&, std::string_view folder)
+{
+    treeFolders.emplace_back(folder);
+}
+
 void RecordingPaneHost::ToFrame(
     FilePane&, std::uint32_t message, platform::WParam first, platform::LParam)
 {

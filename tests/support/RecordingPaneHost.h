@@ -38,6 +38,7 @@ struct RecordingPaneHost : PaneHost {
     void FileDoubleClicked(FilePane& pane) override;
     void FolderChanged(FilePane& pane, std::string_view folder) override;
     void CaretNameChanged(FilePane& pane, std::string_view longName) override;
+    void TreeFolderChosen(TreeFrame& tree, std::string_view folder) override;
     void ToFrame(FilePane& pane, std::uint32_t message, platform::WParam first,
         platform::LParam second) override;
 
@@ -56,5 +57,6 @@ struct RecordingPaneHost : PaneHost {
     std::vector<FilePane*> doubleClicked;
     std::vector<std::string> folders;
     std::vector<std::string> caretNames;
+    std::vector<std::string> treeFolders;
     std::vector<FrameMessage> frameMessages;
 };
