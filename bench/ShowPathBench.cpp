@@ -1,7 +1,8 @@
 // The folder tree following a pane into a folder of 5,000 subfolders (every tenth with a
 // subfolder of its own): ShowPath on the tree's model and on the tree widget, which also hands
 // the items to its list. The same run times "ls -l" on the same folder and reports it beside,
-// with the ratio (the target is under 2).
+// with the ratio (the target is at most 1.0). And the tree following a path 300 and 1,000
+// folders deep, whose time grows with the depth and not faster (the target: linear).
 #include "BenchHome.h"
 #include "model/DiskSubfolders.h"
 #include "model/FolderTreeModel.h"
@@ -12,10 +13,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -102,5 +107,54 @@ void BM_ShowPathWidget(benchmark::State& state)
         state, [&] { tree.ShowPath("D:\\BIG"); }, tree.Data().Items());
 }
 BENCHMARK(BM_ShowPathWidget)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// D:\DEEP\D\D\...: one folder per level, made level by level through folder handles.
+std::string DeepPath(int depth)
+{
+    static BenchHome& home = Folders().home;
+    const std::string top = home.DriveD() + "/DEEP" + std::to_string(depth);
+    std::string dos = "D:\\DEEP" + std::to_string(depth);
+    if (!fs::exists(top)) {
+        fs::create_directory(top);
+        int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+        for (int level = 0; fd >= 0 && level < depth; ++level) {
+            mkdirat(fd, "d", 0777);
+            const int next = openat(fd, "d", O_RDONLY | O_DIRECTORY);
+            close(fd);
+            fd = next;
+        }
+        if (fd >= 0)
+            close(fd);
+    }
+    for (int level = 0; level < depth; ++level)
+        dos += "\\D";
+    return dos;
+}
+
+void BM_ShowPathDeep(benchmark::State& state)
+{
+    const int depth = static_cast<int>(state.range(0));
+    const std::string path = DeepPath(depth);
+    DiskSubfolders disk;
+    FolderTreeModel model(disk);
+    double total = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        model.ShowPath(path);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(model.Items().data());
+    }
+    const auto& items = model.Items();
+    const bool shown = std::any_of(items.begin(), items.end(), [&](const std::string& item) {
+        return FolderTreeModel::IsCurrent(item) && FolderTreeModel::PathOf(item) == path;
+    });
+    if (!shown)
+        state.SkipWithError("the deepest folder is not current");
+    const double perCall = total / static_cast<double>(state.iterations());
+    state.counters["levels"] = depth;
+    state.counters["show_ms"] = perCall * 1000;
+    state.counters["us_per_level"] = perCall * 1e6 / depth;
+}
+BENCHMARK(BM_ShowPathDeep)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,17 +1,17 @@
 #include "model/DiskSubfolders.h"
 
-#include "model/ListNames.h"
 #include "platform/DosFs.h"
 
-std::vector<std::string> DiskSubfolders::Subfolders(std::string_view folder)
+std::optional<std::string> DiskSubfolders::Find(std::string_view path)
 {
-    std::vector<std::string> names;
-    ListNames(platform::kDosDirectory, std::string(folder) + "\\*.*", names);
-    return names;
+    return platform::NativeFolder(path);
 }
 
-bool DiskSubfolders::HasSubfolder(std::string_view folder)
+std::vector<SubfolderSource::Subfolder> DiskSubfolders::Subfolders(std::string_view where)
 {
-    // The same answer as HasSubfolder(folder + "\\*.*"), without listing the folder.
-    return platform::HasListedSubfolder(folder);
+    std::vector<Subfolder> subfolders;
+    for (platform::ListedSubfolder& listed : platform::ListSubfolders(std::string(where)))
+        subfolders.push_back(
+            { std::move(listed.name), listed.hasSubfolders, std::move(listed.native) });
+    return subfolders;
 }

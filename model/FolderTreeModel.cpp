@@ -59,29 +59,66 @@ void FolderTreeModel::ClearCurrentMark()
         (*it)[0] = '0';
 }
 
-std::vector<std::string> FolderTreeModel::SortedSubfolders(std::string_view path)
+std::vector<SubfolderSource::Subfolder> FolderTreeModel::SortedSubfolders(
+    const std::optional<std::string>& where)
 {
+    if (!where)
+        return {};
     // Every subfolder is shown, however many there are.
-    std::vector<std::string> names = source_.Subfolders(path);
-    std::sort(names.begin(), names.end(), NameBefore);
-    return names;
+    std::vector<SubfolderSource::Subfolder> subfolders = source_.Subfolders(*where);
+    std::sort(subfolders.begin(), subfolders.end(),
+        [](const auto& a, const auto& b) { return NameBefore(a.name, b.name); });
+    return subfolders;
 }
 
-void FolderTreeModel::ShowPath(std::string_view path)
+int FolderTreeModel::ShowPath(std::string_view path)
 {
+    const std::string drive(path.substr(0, 2));
+    // The folder names below the drive, when the path goes on from the drive's root.
+    std::vector<std::string_view> names;
+    std::size_t slash = platform::FindChar(path, '\\');
+    const bool belowDrive = path.size() > 2;
+    if (belowDrive && slash == 2) {
+        while (slash != std::string_view::npos) {
+            const std::size_t next = platform::FindChar(path, '\\', slash + 1);
+            names.push_back(path.substr(slash + 1, next - slash - 1));
+            slash = next;
+        }
+    }
+
+    // The subfolders of each level from the drive down, each folder reached from its parent's
+    // listing; a level that is not there ends the walk, and the levels below stay closed. A
+    // level whose path is longer than the system takes refuses the whole path.
+    std::vector<std::vector<SubfolderSource::Subfolder>> levels;
+    std::vector<std::size_t> chosen;
+    std::optional<std::string> where = source_.Find(drive);
+    const bool walk = !belowDrive || !names.empty();
+    while (walk) {
+        levels.push_back(SortedSubfolders(where));
+        if (levels.size() > names.size())
+            break;
+        const auto& listed = levels.back();
+        const std::string_view name = names[levels.size() - 1];
+        auto child = std::find_if(
+            listed.begin(), listed.end(), [&](const auto& s) { return s.name == name; });
+        if (child == listed.end())
+            break;
+        if (child->where.empty())
+            return -1;
+        chosen.push_back(static_cast<std::size_t>(child - listed.begin()));
+        where = child->where;
+    }
+
     shownPath_ = path;
-    std::string drive(path.substr(0, 2));
     items_.assign(1, "001|" + drive);
-    if (path.size() <= 2) {
-        ExpandFolder(drive, MakeCurrent::Yes);
-        return;
+    std::size_t index = 0;
+    for (std::size_t level = 0; level < levels.size(); ++level) {
+        const bool current = level == names.size();
+        Open(index, levels[level], current ? MakeCurrent::Yes : MakeCurrent::No);
+        if (level < chosen.size())
+            index += 1 + chosen[level];
     }
-    // Open every level above the last, from the drive down, then the last one as current.
-    for (std::size_t slash = platform::FindChar(path, '\\'); slash != std::string_view::npos;
-         slash = platform::FindChar(path, '\\', slash + 1)) {
-        ExpandFolder(path.substr(0, slash), MakeCurrent::No);
-    }
-    ExpandFolder(path, MakeCurrent::Yes);
+    return 0;
 }
 
 int FolderTreeModel::ExpandFolder(std::string_view path, MakeCurrent makeCurrent)
@@ -97,22 +134,29 @@ int FolderTreeModel::ExpandFolder(std::string_view path, MakeCurrent makeCurrent
             entry[0] = '1';
         return -1;
     }
+    Open(static_cast<std::size_t>(index), SortedSubfolders(source_.Find(path)), makeCurrent);
+    return 0;
+}
+
+void FolderTreeModel::Open(std::size_t index,
+    const std::vector<SubfolderSource::Subfolder>& subfolders, MakeCurrent makeCurrent)
+{
+    std::string& entry = items_[index];
     const char flag = entry[2];
     const std::string connectors(ConnectorsOf(entry));
+    const std::string path(PathOf(entry));
     entry = std::string(makeCurrent == MakeCurrent::Yes ? "11" : "01") + flag + connectors + "|"
-        + std::string(path);
+        + path;
 
-    std::vector<std::string> names = SortedSubfolders(path);
     std::vector<std::string> children;
-    children.reserve(names.size());
-    for (std::size_t k = 0; k < names.size(); ++k) {
-        std::string childPath = std::string(path) + "\\" + names[k];
-        bool last = k + 1 == names.size();
-        children.push_back(std::string(source_.HasSubfolder(childPath) ? "001" : "000") + connectors
-            + (last ? "1|" : "0|") + childPath);
+    children.reserve(subfolders.size());
+    for (std::size_t k = 0; k < subfolders.size(); ++k) {
+        const bool last = k + 1 == subfolders.size();
+        children.push_back(std::string(subfolders[k].hasSubfolders ? "001" : "000") + connectors
+            + (last ? "1|" : "0|") + path + "\\" + subfolders[k].name);
     }
-    items_.insert(items_.begin() + index + 1, children.begin(), children.end());
-    return 0;
+    items_.insert(
+        items_.begin() + static_cast<std::ptrdiff_t>(index) + 1, children.begin(), children.end());
 }
 
 int FolderTreeModel::CollapseFolder(std::string_view path)

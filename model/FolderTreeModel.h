@@ -7,19 +7,30 @@
 // The list always starts with the drive entry ("001|C:"). The widget that paints the tree holds
 // one of these as its model.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // Where the tree learns what lies below a folder (the file system in the program; a fake in
-// tests). Paths are DOS paths without a trailing backslash.
+// tests). A folder is found by its path once; below it every subfolder comes with where it is, so
+// that a walk down many levels never looks a whole path up again. Paths are DOS paths without a
+// trailing backslash.
 class SubfolderSource {
 public:
+    struct Subfolder {
+        std::string name;
+        bool hasSubfolders = false;
+        // How the source finds this folder again (the disk keeps its native path); empty when
+        // it cannot be looked into because its path is longer than the system takes.
+        std::string where;
+    };
+
     virtual ~SubfolderSource() = default;
-    // The names of the folder's subfolders, in any order ("." and ".." excluded).
-    virtual std::vector<std::string> Subfolders(std::string_view folder) = 0;
-    // Whether the folder holds at least one subfolder.
-    virtual bool HasSubfolder(std::string_view folder) = 0;
+    // Where the folder at `path` is, or nothing when there is no such folder to look into.
+    virtual std::optional<std::string> Find(std::string_view path) = 0;
+    // The subfolders of the folder found as `where`, in any order ("." and ".." excluded).
+    virtual std::vector<Subfolder> Subfolders(std::string_view where) = 0;
 };
 
 class FolderTreeModel {
@@ -32,8 +43,9 @@ public:
     }
 
     // Rebuilds the tree from the drive of `path` so that only the branch leading to `path` is
-    // open, and marks `path` current.
-    void ShowPath(std::string_view path);
+    // open, and marks `path` current; each level is found once, from the one above. 0, or -1
+    // (and the tree left as it was) when the path is longer than the system takes.
+    int ShowPath(std::string_view path);
 
     // 0 expanded; -1 already expanded (then only marked current when asked); -2 no such entry.
     int ExpandFolder(std::string_view path, MakeCurrent makeCurrent);
@@ -55,7 +67,11 @@ public:
 private:
     int IndexOf(std::string_view path) const;
     void ClearCurrentMark();
-    std::vector<std::string> SortedSubfolders(std::string_view path);
+    std::vector<SubfolderSource::Subfolder> SortedSubfolders(
+        const std::optional<std::string>& where);
+    // Marks entry `index` expanded (and current when asked) and inserts its subfolders after it.
+    void Open(std::size_t index, const std::vector<SubfolderSource::Subfolder>& subfolders,
+        MakeCurrent makeCurrent);
 
     SubfolderSource& source_;
     std::vector<std::string> items_;

@@ -75,9 +75,10 @@ void FolderTree::CreateTree(QWidget* parent)
     show();
 }
 
-void FolderTree::ShowPath(std::string_view path)
+int FolderTree::ShowPath(std::string_view path)
 {
-    model_.ShowPath(path);
+    if (model_.ShowPath(path) != 0)
+        return -1;
     Reload(-1);
     const auto& items = model_.Items();
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -86,6 +87,7 @@ void FolderTree::ShowPath(std::string_view path)
             break;
         }
     }
+    return 0;
 }
 
 int FolderTree::ExpandFolder(std::string_view path, FolderTreeModel::MakeCurrent makeCurrent)

@@ -33,8 +33,9 @@ public:
 
     // The tree operations; each rebuilds the list's items from the model afterwards.
     // ShowPath rebuilds the tree from the drive so that `path` is open and current, and scrolls
-    // the current entry into view.
-    void ShowPath(std::string_view path);
+    // the current entry into view. -1, with the tree as it was, for a path longer than the
+    // system takes.
+    int ShowPath(std::string_view path);
     // 0 expanded, -1 already expanded (then only marked current when asked), -2 no such entry.
     int ExpandFolder(std::string_view path, FolderTreeModel::MakeCurrent makeCurrent);
     // 0 collapsed, -1 not expanded, -2 no such entry.

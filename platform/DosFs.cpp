@@ -16,6 +16,8 @@
 #include <map>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -115,6 +117,8 @@ void FromStatx(const struct statx& sx, struct stat& st)
     st.st_mode = sx.stx_mode;
     st.st_size = static_cast<off_t>(sx.stx_size);
     st.st_ino = sx.stx_ino;
+    st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st.st_nlink = sx.stx_nlink;
     st.st_mtim = { static_cast<time_t>(sx.stx_mtime.tv_sec), sx.stx_mtime.tv_nsec };
     st.st_ctim = { static_cast<time_t>(sx.stx_ctime.tv_sec), sx.stx_ctime.tv_nsec };
 }
@@ -630,46 +634,26 @@ std::string LongNameOf(std::string_view dosPath)
 // ---------------------------------------------------------------------------------------------
 // Directory search and file status
 
-std::vector<DosDirEntry> FindFiles(std::string_view dosPattern, unsigned attributeMask)
+namespace {
+
+// Whether a search with `attributeMask` lists an entry: folders, hidden and system entries only
+// when their bit is asked for.
+bool Wanted(unsigned attributes, unsigned attributeMask)
 {
-    std::vector<DosDirEntry> found;
-    std::string full = FullDosPath(dosPattern);
-    if (full.size() <= 3)
-        return found;
-    std::size_t slash = FindLastChar(full, '\\');
-    std::string folder = full.substr(0, slash == 2 ? 3 : slash);
-    std::string pattern = full.substr(slash + 1);
-    std::optional<Resolved> resolved = Resolve(folder);
-    if (!resolved || !resolved->exists)
-        return found;
-    const std::string& native = resolved->native;
-    DIR* probe = ::opendir(native.c_str());
-    if (!probe)
-        return found;
-    ::closedir(probe);
+    const unsigned special = kDosDirectory | kDosHidden | kDosSystem;
+    return (attributes & special & ~attributeMask) == 0;
+}
+
+// The entries of an existing native folder that a search with the pattern and the attribute mask
+// lists, "." and ".." excepted, in the order of the file system; each is handed to `take` with
+// its status (for a link, its target's).
+template <typename Take>
+void ListEntries(
+    const std::string& native, std::string_view pattern, unsigned attributeMask, Take take)
+{
     std::vector<EntryStat> stats;
     std::shared_ptr<const FolderNames> names = NamesOf(native, &stats);
-
-    const unsigned special = kDosDirectory | kDosHidden | kDosSystem;
-    auto wanted = [&](unsigned attributes) { return (attributes & special & ~attributeMask) == 0; };
-
-    if (folder.size() > 3 && (attributeMask & kDosDirectory)) {
-        for (const char* dots : { ".", ".." }) {
-            struct stat st;
-            if (!MatchesDosWildcard(pattern, dots)
-                || ::stat(JoinNative(native, dots).c_str(), &st) != 0)
-                continue;
-            DosDirEntry entry;
-            entry.attributes = AttributesOf(st, dots, std::nullopt);
-            entry.modified = DateTimeOf(st.st_mtim);
-            entry.name = entry.longName = entry.nativeName = dots;
-            if (wanted(entry.attributes))
-                found.push_back(std::move(entry));
-        }
-    }
-
     bool noAttributes = false;
-    found.reserve(found.size() + names->natives.size());
     for (std::size_t i = 0; i < names->natives.size(); ++i) {
         if (!MatchesDosWildcard(pattern, names->aliases[i]))
             continue;
@@ -690,7 +674,7 @@ std::vector<DosDirEntry> FindFiles(std::string_view dosPattern, unsigned attribu
             stored = StoredAttributes(path, &noAttributes);
         DosDirEntry entry;
         entry.attributes = AttributesOf(st, names->natives[i], stored);
-        if (!wanted(entry.attributes))
+        if (!Wanted(entry.attributes, attributeMask))
             continue;
         entry.size = S_ISDIR(st.st_mode) ? 0 : static_cast<std::uint64_t>(st.st_size);
         entry.modified = DateTimeOf(st.st_mtim);
@@ -699,22 +683,41 @@ std::vector<DosDirEntry> FindFiles(std::string_view dosPattern, unsigned attribu
         entry.nativeName = names->natives[i];
         entry.isLink = isLink;
         entry.isDanglingLink = dangling;
-        found.push_back(std::move(entry));
+        take(std::move(entry), st);
     }
-    return found;
 }
 
-// What FindFiles(folder + "\\*.*", kDosDirectory) would find a folder in, without listing the
-// folder: entries are taken in the order the file system gives them and the search stops at the
-// first that FindFiles would list as a folder (a folder or a link to one, not hidden by its name
-// or its stored bits, not a system entry). Nothing of the folder is kept in the alias cache, so a
-// tree asking this of thousands of folders does not crowd the cache out.
-bool HasListedSubfolder(std::string_view dosFolder)
+// File systems whose folder link count counts the subfolders (two for a folder without any):
+// ext2 to ext4, XFS and tmpfs. Others (btrfs keeps 1, network and fuse file systems report what
+// they like) say nothing by it. Asked once per device.
+bool LinksCountSubfolders(const std::string& native, dev_t device)
 {
-    std::optional<Resolved> resolved = Resolve(dosFolder);
-    if (!resolved || !resolved->exists)
+    static std::unordered_map<dev_t, bool> counts;
+    if (auto known = counts.find(device); known != counts.end())
+        return known->second;
+    struct statfs fs;
+    if (::statfs(native.c_str(), &fs) != 0)
         return false;
-    DIR* dir = ::opendir(resolved->native.c_str());
+    constexpr unsigned long kExt = 0xEF53;
+    constexpr unsigned long kXfs = 0x58465342;
+    constexpr unsigned long kTmpfs = 0x01021994;
+    const auto type = static_cast<unsigned long>(fs.f_type);
+    const bool countsThem = type == kExt || type == kXfs || type == kTmpfs;
+    counts.emplace(device, countsThem);
+    return countsThem;
+}
+
+// Whether the existing native folder, of status `st`, holds a folder that FindFiles would list:
+// entries are taken in the order the file system gives them and the look stops at the first
+// folder (or link to one) that is not hidden by its name or its stored bits and not a system
+// entry. Where the link count counts subfolders, a count of 2 answers without opening the
+// folder. Nothing of the folder is kept in the alias cache, so a tree asking this of thousands
+// of folders does not crowd the cache out.
+bool HoldsListedSubfolder(const std::string& native, const struct stat& st)
+{
+    if (st.st_nlink == 2 && LinksCountSubfolders(native, st.st_dev))
+        return false;
+    DIR* dir = ::opendir(native.c_str());
     if (!dir)
         return false;
     bool found = false;
@@ -730,7 +733,7 @@ bool HasListedSubfolder(std::string_view dosFolder)
         const unsigned char type = entry->d_type;
         if (type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN)
             continue;
-        const std::string path = JoinNative(resolved->native, name);
+        const std::string path = JoinNative(native, name);
         if (type != DT_DIR && !IsFolder(path))
             continue;
         std::optional<unsigned> stored;
@@ -742,6 +745,88 @@ bool HasListedSubfolder(std::string_view dosFolder)
     }
     ::closedir(dir);
     return found;
+}
+
+bool FitsPathLimit(const std::string& native)
+{
+    return native.size() < PATH_MAX;
+}
+
+} // namespace
+
+std::vector<DosDirEntry> FindFiles(std::string_view dosPattern, unsigned attributeMask)
+{
+    std::vector<DosDirEntry> found;
+    std::string full = FullDosPath(dosPattern);
+    if (full.size() <= 3)
+        return found;
+    std::size_t slash = FindLastChar(full, '\\');
+    std::string folder = full.substr(0, slash == 2 ? 3 : slash);
+    std::string pattern = full.substr(slash + 1);
+    std::optional<Resolved> resolved = Resolve(folder);
+    if (!resolved || !resolved->exists)
+        return found;
+    const std::string& native = resolved->native;
+    DIR* probe = ::opendir(native.c_str());
+    if (!probe)
+        return found;
+    ::closedir(probe);
+
+    if (folder.size() > 3 && (attributeMask & kDosDirectory)) {
+        for (const char* dots : { ".", ".." }) {
+            struct stat st;
+            if (!MatchesDosWildcard(pattern, dots)
+                || ::stat(JoinNative(native, dots).c_str(), &st) != 0)
+                continue;
+            DosDirEntry entry;
+            entry.attributes = AttributesOf(st, dots, std::nullopt);
+            entry.modified = DateTimeOf(st.st_mtim);
+            entry.name = entry.longName = entry.nativeName = dots;
+            if (Wanted(entry.attributes, attributeMask))
+                found.push_back(std::move(entry));
+        }
+    }
+    ListEntries(native, pattern, attributeMask,
+        [&](DosDirEntry&& entry, const struct stat&) { found.push_back(std::move(entry)); });
+    return found;
+}
+
+bool HasListedSubfolder(std::string_view dosFolder)
+{
+    std::optional<Resolved> resolved = Resolve(dosFolder);
+    struct stat st;
+    return resolved && resolved->exists && ::stat(resolved->native.c_str(), &st) == 0
+        && S_ISDIR(st.st_mode) && HoldsListedSubfolder(resolved->native, st);
+}
+
+std::optional<std::string> NativeFolder(std::string_view dosPath)
+{
+    std::optional<Resolved> resolved = Resolve(dosPath);
+    if (!resolved || !resolved->exists || !FitsPathLimit(resolved->native)
+        || !IsFolder(resolved->native))
+        return std::nullopt;
+    return resolved->native;
+}
+
+std::vector<ListedSubfolder> ListSubfolders(const std::string& nativeFolder)
+{
+    std::vector<ListedSubfolder> subfolders;
+    if (!FitsPathLimit(nativeFolder))
+        return subfolders;
+    ListEntries(
+        nativeFolder, "*.*", kDosDirectory, [&](DosDirEntry&& entry, const struct stat& st) {
+            if (!(entry.attributes & kDosDirectory))
+                return;
+            ListedSubfolder subfolder;
+            subfolder.name = std::move(entry.name);
+            std::string native = JoinNative(nativeFolder, entry.nativeName);
+            if (FitsPathLimit(native)) {
+                subfolder.hasSubfolders = HoldsListedSubfolder(native, st);
+                subfolder.native = std::move(native);
+            }
+            subfolders.push_back(std::move(subfolder));
+        });
+    return subfolders;
 }
 
 int GetFileStatus(std::string_view dosPath, DosFileStatus& status)

@@ -159,6 +159,26 @@ std::vector<DosDirEntry> FindFiles(std::string_view dosPattern, unsigned attribu
 // every folder it shows).
 bool HasListedSubfolder(std::string_view dosFolder);
 
+// Walking down a tree of folders (the folder tree following a deep path): the first folder is
+// found by its DOS path, every folder below it by the native path its parent's listing hands
+// down, so that d levels cost d look-ups instead of resolving every path from the drive again.
+// Native paths longer than the system takes (PATH_MAX) are refused, never cut.
+
+// The native path of an existing folder (or link to one); nothing when the DOS path names none or
+// its native path is too long.
+std::optional<std::string> NativeFolder(std::string_view dosPath);
+
+struct ListedSubfolder {
+    std::string name; // the 8.3 alias, as FindFiles gives it
+    std::string native; // its native path; empty when that is too long to be used
+    bool hasSubfolders = false; // HasListedSubfolder of it
+};
+
+// The folders that FindFiles(folder + "\\*.*", kDosDirectory) lists in the native folder, "."
+// and ".." excepted, in the order of the file system, each with whether it has a listed
+// subfolder of its own. Empty for a folder that cannot be read or a path that is too long.
+std::vector<ListedSubfolder> ListSubfolders(const std::string& nativeFolder);
+
 // Attribute byte, size and modification time of a DOS path (a link: of its target). 0 on
 // success, -1 when it does not exist.
 int GetFileStatus(std::string_view dosPath, DosFileStatus& status);

@@ -25,7 +25,10 @@ int RunTree(const std::vector<std::string>& args)
         full.resize(2);
     DiskSubfolders disk;
     FolderTreeModel tree(disk);
-    tree.ShowPath(full);
+    if (tree.ShowPath(full) != 0) {
+        std::fprintf(stderr, "korva-tool tree: path too long: %s\n", args[0].c_str());
+        return 1;
+    }
     for (const std::string& item : tree.Items())
         std::printf("%s\n", platform::Utf8FromCp932(item).c_str());
     return 0;

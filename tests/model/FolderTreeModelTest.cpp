@@ -2,27 +2,20 @@
 
 #include "platform/Text.h"
 
+#include "support/FolderMap.h"
+
 #include <gtest/gtest.h>
 #include <map>
 
 namespace {
 
-// A folder tree in memory: each folder with its subfolders, in no particular order.
-class FakeFolders : public SubfolderSource {
+// The tree in memory that the tests start from.
+class FakeFolders : public FolderMap {
 public:
-    std::map<std::string, std::vector<std::string>, std::less<>> folders = {
-        { "C:", { "WINDOWS", "TEMP", "ab", "A" } },
-        { "C:\\A", { "X" } },
-        { "C:\\WINDOWS", { "SYSTEM", "FONTS" } },
-        { "C:\\WINDOWS\\SYSTEM", { "SUB2", "SUB1" } },
-    };
-
-    std::vector<std::string> Subfolders(std::string_view folder) override
+    FakeFolders()
+        : FolderMap(Sample())
     {
-        auto it = folders.find(folder);
-        return it == folders.end() ? std::vector<std::string>() : it->second;
     }
-    bool HasSubfolder(std::string_view folder) override { return !Subfolders(folder).empty(); }
 };
 
 using Items = std::vector<std::string>;
@@ -140,3 +133,88 @@ TEST(FolderTreeModel, ThousandsOfSubfoldersAreAllShown)
 }
 
 } // namespace
+
+namespace {
+
+// C:\D\D\...\D, `depth` levels, each folder D holding D and a plain E.
+FolderMap Chain(int depth, std::string& deepest)
+{
+    FolderMap chain;
+    std::string path = "C:";
+    for (int level = 0; level < depth; ++level) {
+        chain.folders[path] = { "E", "D" };
+        path += "\\D";
+    }
+    deepest = path;
+    return chain;
+}
+
+} // namespace
+
+TEST(FolderTreeModel, ADeepPathIsFoundOnceAndEachLevelListedOnce)
+{
+    for (int depth : { 1, 30, 300 }) {
+        std::string deepest;
+        FolderMap chain = Chain(depth, deepest);
+        FolderTreeModel tree(chain);
+        ASSERT_EQ(tree.ShowPath(deepest), 0) << depth;
+
+        const Items& items = tree.Items();
+        ASSERT_EQ(items.size(), static_cast<std::size_t>(1 + 2 * depth)) << depth;
+        // The drive, then every D of the chain (not the last of its siblings, so digit 0) down to
+        // the deepest, current and without subfolders; then the E of each level, deepest first.
+        EXPECT_EQ(items[0], "011|C:");
+        EXPECT_EQ(items[static_cast<std::size_t>(depth)],
+            "110" + std::string(static_cast<std::size_t>(depth), '0') + "|" + deepest);
+        EXPECT_EQ(items[1], depth == 1 ? "1100|C:\\D" : "0110|C:\\D");
+        EXPECT_EQ(items.back(), "0001|C:\\E");
+        EXPECT_EQ(tree.ShownPath(), deepest);
+
+        EXPECT_EQ(chain.finds, 1) << "only the drive is looked up by its path, at depth " << depth;
+        EXPECT_EQ(chain.listings, depth + 1) << depth;
+    }
+}
+
+TEST(FolderTreeModel, APathTooLongForTheSystemIsRefusedAndTheTreeStays)
+{
+    FakeFolders folders;
+    folders.tooLong.insert("C:\\WINDOWS\\SYSTEM");
+    FolderTreeModel tree(folders);
+    ASSERT_EQ(tree.ShowPath("C:\\WINDOWS"), 0);
+    const Items shown = tree.Items();
+    // Shown among its parent's subfolders, it cannot be looked into.
+    EXPECT_EQ(shown.back(), "00011|C:\\WINDOWS\\SYSTEM");
+
+    for (const char* path : { "C:\\WINDOWS\\SYSTEM", "C:\\WINDOWS\\SYSTEM\\SUB1" }) {
+        EXPECT_EQ(tree.ShowPath(path), -1) << path;
+        EXPECT_EQ(tree.Items(), shown) << path;
+        EXPECT_EQ(tree.ShownPath(), "C:\\WINDOWS") << path;
+    }
+}
+
+TEST(FolderTreeModel, APathThatEndsEarlyOpensTheLevelsThatAreThere)
+{
+    struct Case {
+        const char* path;
+        Items expected;
+    };
+    const Case cases[] = {
+        // Not there below the drive: the drive open, nothing current.
+        { "C:\\NOPE",
+            { "011|C:", "0010|C:\\A", "0000|C:\\ab", "0000|C:\\TEMP", "0011|C:\\WINDOWS" } },
+        { "C:\\A\\NOPE\\X",
+            { "011|C:", "0110|C:\\A", "00001|C:\\A\\X", "0000|C:\\ab", "0000|C:\\TEMP",
+                "0011|C:\\WINDOWS" } },
+        // The root with its backslash is not the drive's own spelling.
+        { "C:\\", { "011|C:", "0010|C:\\A", "0000|C:\\ab", "0000|C:\\TEMP", "0011|C:\\WINDOWS" } },
+        // Another spelling than the listing's names.
+        { "C:\\windows",
+            { "011|C:", "0010|C:\\A", "0000|C:\\ab", "0000|C:\\TEMP", "0011|C:\\WINDOWS" } },
+    };
+    for (const Case& c : cases) {
+        FakeFolders folders;
+        FolderTreeModel tree(folders);
+        EXPECT_EQ(tree.ShowPath(c.path), 0) << c.path;
+        EXPECT_EQ(tree.Items(), c.expected) << c.path;
+    }
+}

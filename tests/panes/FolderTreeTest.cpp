@@ -12,9 +12,11 @@
 #include "support/TempKorvaHome.h"
 #include "support/TestEnvironment.h"
 
+#include "support/FolderMap.h"
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+
 #include <gtest/gtest.h>
 #include <map>
 
@@ -56,23 +58,14 @@ std::string Strip(int x, int y)
     return "strip(" + std::to_string(x) + "," + std::to_string(y) + ")";
 }
 
-// A folder tree in memory, changeable between calls.
-class FakeFolders : public SubfolderSource {
+// The tree in memory that the tests start from, with a drive E: holding DATA.
+class FakeFolders : public FolderMap {
 public:
-    std::map<std::string, std::vector<std::string>, std::less<>> folders = {
-        { "C:", { "WINDOWS", "TEMP", "ab", "A" } },
-        { "C:\\A", { "X" } },
-        { "C:\\WINDOWS", { "SYSTEM", "FONTS" } },
-        { "C:\\WINDOWS\\SYSTEM", { "SUB2", "SUB1" } },
-        { "E:", { "DATA" } },
-    };
-
-    std::vector<std::string> Subfolders(std::string_view folder) override
+    FakeFolders()
+        : FolderMap(Sample())
     {
-        auto it = folders.find(folder);
-        return it == folders.end() ? std::vector<std::string>() : it->second;
+        folders["E:"] = { "DATA" };
     }
-    bool HasSubfolder(std::string_view folder) override { return !Subfolders(folder).empty(); }
 };
 
 void SendMouse(QWidget* widget, QEvent::Type type, QPoint local)
