@@ -254,7 +254,7 @@ TEST_F(ChoicePopupTest, AChoiceHidesBothPopupsAndReachesTheHost)
     EXPECT_EQ(host.choices, expected);
 }
 
-TEST_F(ChoicePopupTest, ChoicesOfTheLaterSetsHideBothPopups)
+TEST_F(ChoicePopupTest, ColourFontAndManualChoicesHideBothPopups)
 {
     for (int set : { kChoiceColours, kChoiceFonts }) {
         Popup(1).OpenChoice(kChoiceManuals);
