@@ -270,7 +270,7 @@ void CMainFrame::DestroyAuxiliaryWindows() { }
 
 // Messages a pane passes on to the auxiliary windows.
 // FIXME: only closing the main window has a receiver; the program groups, the extension menu and
-// the copy window that the others are for are not there yet.
+// the copy window that the others are for are missing.
 void CMainFrame::OnAuxiliaryMessage(std::uint32_t message, platform::WParam, platform::LParam)
 {
     if (message == kPaneCloseMainMessage)
@@ -568,11 +568,11 @@ void CMainFrame::resizeEvent(QResizeEvent* event)
         environment_.SetResizeState(ResizeState::FirstSizing);
     RecalcLayout();
     environment_.SetResizeState(ResizeState::Sized);
-    // The program-group window follows the frame once it exists.
+    // FIXME: the program-group window, which follows the frame's size, is missing.
 }
 
 void CMainFrame::moveEvent(QMoveEvent* event)
 {
     platform::Window::moveEvent(event);
-    // The program-group window follows the frame once it exists.
+    // FIXME: the program-group window, which follows the frame's position, is missing.
 }

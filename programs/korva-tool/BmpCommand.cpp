@@ -10,13 +10,6 @@
 
 namespace {
 
-// Message boxes go to stderr: the tool never opens a window.
-int PrintToStderr(const platform::ModalQuestion& question)
-{
-    std::fprintf(stderr, "%s\n", question.text.c_str());
-    return platform::IDOK;
-}
-
 int Run(const std::vector<std::string>& args)
 {
     if (args.size() != 1) {
@@ -31,7 +24,7 @@ int Run(const std::vector<std::string>& args)
         std::fprintf(stderr, "korva-tool: cannot open %s\n", path.c_str());
         return 2;
     }
-    platform::ScopedModalAnswerer boxes(PrintToStderr);
+    platform::ScopedModalAnswerer boxes(PrintQuestionToStderr);
     CDib dib;
     const bool ok = dib.LoadFromFile(file);
     std::fclose(file);

@@ -10,12 +10,6 @@
 
 namespace {
 
-int PrintToStderr(const platform::ModalQuestion& question)
-{
-    std::fprintf(stderr, "%s\n", question.text.c_str());
-    return platform::IDOK;
-}
-
 int Run(const std::vector<std::string>& args)
 {
     if (args.size() != 2) {
@@ -31,7 +25,7 @@ int Run(const std::vector<std::string>& args)
         std::fprintf(stderr, "korva-tool: cannot open %s\n", in.c_str());
         return 2;
     }
-    platform::ScopedModalAnswerer boxes(PrintToStderr);
+    platform::ScopedModalAnswerer boxes(PrintQuestionToStderr);
     CDib source;
     const bool loaded = source.LoadFromFile(file);
     std::fclose(file);

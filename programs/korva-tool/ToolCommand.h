@@ -1,5 +1,9 @@
 #pragma once
 
+namespace platform {
+struct ModalQuestion;
+}
+
 #include <string>
 #include <vector>
 
@@ -19,3 +23,7 @@ struct ToolCommand {
 };
 
 const std::vector<const ToolCommand*>& ToolCommands();
+
+// The answerer of a command's message boxes: the text goes to stderr and the answer is OK, for
+// the tool never opens a window.
+int PrintQuestionToStderr(const platform::ModalQuestion& question);
