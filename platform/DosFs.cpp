@@ -17,8 +17,8 @@
 #include <memory>
 #include <sys/stat.h>
 #include <sys/statfs.h>
-#include <sys/sysmacros.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -687,14 +687,11 @@ void ListEntries(
     }
 }
 
-// File systems whose folder link count counts the subfolders (two for a folder without any):
-// ext2 to ext4, XFS and tmpfs. Others (btrfs keeps 1, network and fuse file systems report what
-// they like) say nothing by it. Asked once per device.
-bool LinksCountSubfolders(const std::string& native, dev_t device)
+// Whether the folder link counts of the file system that holds the native path count the
+// subfolders (two for a folder without any): ext2 to ext4, XFS and tmpfs. Others (btrfs keeps 1,
+// network and fuse file systems report what they like) say nothing by them.
+bool LinksCountSubfolders(const std::string& native)
 {
-    static std::unordered_map<dev_t, bool> counts;
-    if (auto known = counts.find(device); known != counts.end())
-        return known->second;
     struct statfs fs;
     if (::statfs(native.c_str(), &fs) != 0)
         return false;
@@ -702,20 +699,18 @@ bool LinksCountSubfolders(const std::string& native, dev_t device)
     constexpr unsigned long kXfs = 0x58465342;
     constexpr unsigned long kTmpfs = 0x01021994;
     const auto type = static_cast<unsigned long>(fs.f_type);
-    const bool countsThem = type == kExt || type == kXfs || type == kTmpfs;
-    counts.emplace(device, countsThem);
-    return countsThem;
+    return type == kExt || type == kXfs || type == kTmpfs;
 }
 
 // Whether the existing native folder, of status `st`, holds a folder that FindFiles would list:
 // entries are taken in the order the file system gives them and the look stops at the first
 // folder (or link to one) that is not hidden by its name or its stored bits and not a system
-// entry. Where the link count counts subfolders, a count of 2 answers without opening the
-// folder. Nothing of the folder is kept in the alias cache, so a tree asking this of thousands
-// of folders does not crowd the cache out.
-bool HoldsListedSubfolder(const std::string& native, const struct stat& st)
+// entry. Where the link counts count subfolders (`linksCount`), a count of 2 answers without
+// opening the folder; a link to a folder is then not seen. Nothing of the folder is kept in the
+// alias cache, so a tree asking this of thousands of folders does not crowd the cache out.
+bool HoldsListedSubfolder(const std::string& native, const struct stat& st, bool linksCount)
 {
-    if (st.st_nlink == 2 && LinksCountSubfolders(native, st.st_dev))
+    if (linksCount && st.st_nlink == 2)
         return false;
     DIR* dir = ::opendir(native.c_str());
     if (!dir)
@@ -795,8 +790,11 @@ bool HasListedSubfolder(std::string_view dosFolder)
 {
     std::optional<Resolved> resolved = Resolve(dosFolder);
     struct stat st;
-    return resolved && resolved->exists && ::stat(resolved->native.c_str(), &st) == 0
-        && S_ISDIR(st.st_mode) && HoldsListedSubfolder(resolved->native, st);
+    if (!resolved || !resolved->exists || ::stat(resolved->native.c_str(), &st) != 0
+        || !S_ISDIR(st.st_mode))
+        return false;
+    return HoldsListedSubfolder(
+        resolved->native, st, st.st_nlink == 2 && LinksCountSubfolders(resolved->native));
 }
 
 std::optional<std::string> NativeFolder(std::string_view dosPath)
@@ -813,6 +811,17 @@ std::vector<ListedSubfolder> ListSubfolders(const std::string& nativeFolder)
     std::vector<ListedSubfolder> subfolders;
     if (!FitsPathLimit(nativeFolder))
         return subfolders;
+    // The file systems of the subfolders (the folder's own, but for mount points and links),
+    // asked about once each, and only for a link count that could answer.
+    std::unordered_map<dev_t, bool> countingSystems;
+    auto linksCount = [&](const std::string& native, const struct stat& st) {
+        if (st.st_nlink != 2)
+            return false;
+        auto [system, added] = countingSystems.try_emplace(st.st_dev, false);
+        if (added)
+            system->second = LinksCountSubfolders(native);
+        return system->second;
+    };
     ListEntries(
         nativeFolder, "*.*", kDosDirectory, [&](DosDirEntry&& entry, const struct stat& st) {
             if (!(entry.attributes & kDosDirectory))
@@ -821,7 +830,7 @@ std::vector<ListedSubfolder> ListSubfolders(const std::string& nativeFolder)
             subfolder.name = std::move(entry.name);
             std::string native = JoinNative(nativeFolder, entry.nativeName);
             if (FitsPathLimit(native)) {
-                subfolder.hasSubfolders = HoldsListedSubfolder(native, st);
+                subfolder.hasSubfolders = HoldsListedSubfolder(native, st, linksCount(native, st));
                 subfolder.native = std::move(native);
             }
             subfolders.push_back(std::move(subfolder));
