@@ -118,10 +118,12 @@ Font::Font(const LogFont& record)
     tm.height = tm.ascent + tm.descent;
     tm.internalLeading = std::max(0, tm.height - pixelSize);
     tm.externalLeading = std::max(0, data->metrics.leading());
-    tm.aveCharWidth = data->metrics.horizontalAdvance(QLatin1Char('x'));
-    tm.maxCharWidth = data->metrics.maxWidth();
     tm.weight = record.weight <= 0 ? 400 : record.weight;
     data->raw = QRawFont::fromFont(font);
+    // The width that text is laid out with, not the hinted one (a pixel wider in a synthesised
+    // bold).
+    tm.aveCharWidth = data->Advance(QStringLiteral("x"));
+    tm.maxCharWidth = data->metrics.maxWidth();
     data_ = std::move(data);
 }
 

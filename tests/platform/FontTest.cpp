@@ -177,6 +177,8 @@ TEST(Font, BoldKeepsTheFacesNominalWidths)
         dc.SelectFont(&font);
         EXPECT_EQ(dc.GetTextExtent(Cp932FromUtf8(c.text)).cx, c.expected)
             << c.text << " at " << c.height << ", weight " << c.weight;
+        EXPECT_EQ(dc.GetTextMetrics().aveCharWidth, dc.GetTextExtent("x").cx)
+            << c.height << ", weight " << c.weight;
     }
 }
 
