@@ -14,6 +14,7 @@
 #include "platform/DosFs.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"
+#include "support/ListInput.h"
 #include "support/TempKorvaHome.h"
 
 #include <QAction>
@@ -29,15 +30,6 @@
 namespace {
 
 using Names = std::vector<std::string>;
-
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint local)
-{
-    const Qt::MouseButtons held
-        = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent event(type, QPointF(local), QPointF(widget->mapToGlobal(local)), Qt::LeftButton,
-        held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
 
 // A point inside item `index` of a list, `dx` pixels from the left of its cell (in a file list
 // the first 20 pixels are the selection square).

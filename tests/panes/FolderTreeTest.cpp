@@ -8,6 +8,7 @@
 #include "platform/Bitmap.h"
 #include "platform/DropFiles.h"
 #include "platform/MemoryBlock.h"
+#include "support/ListInput.h"
 #include "support/RecordingPaneHost.h"
 #include "support/TempKorvaHome.h"
 #include "support/TestEnvironment.h"
@@ -67,21 +68,6 @@ public:
         folders["E:"] = { "DATA" };
     }
 };
-
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint local)
-{
-    const Qt::MouseButtons held
-        = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent event(type, QPointF(local), QPointF(widget->mapToGlobal(local)), Qt::LeftButton,
-        held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-void Click(QWidget* widget, QPoint local)
-{
-    SendMouse(widget, QEvent::MouseButtonPress, local);
-    SendMouse(widget, QEvent::MouseButtonRelease, local);
-}
 
 // A window that accepts dropped files and keeps the paths of what it received.
 class DropTarget : public platform::Window {

@@ -67,7 +67,8 @@ protected:
     }
 };
 
-inline void SendMouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButton button)
+inline void SendMouse(
+    QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButton button = Qt::LeftButton)
 {
     const Qt::MouseButtons held
         = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
