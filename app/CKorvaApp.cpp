@@ -24,20 +24,17 @@ CKorvaApp* KorvaApp()
 }
 
 CKorvaApp::CKorvaApp()
-    : backgroundBrush_(std::make_unique<platform::Brush>(platform::Rgb(0, 0, 0)))
 {
     g_app = this;
 }
 
 CKorvaApp::~CKorvaApp()
 {
-    // Windows first, as they use everything below; then the bitmap, the brush and the fonts.
+    // Windows first, as they use everything below; then the bitmap. The fonts and the brush go
+    // with the members after it.
     mainWindow_.reset();
     platform::SetForeignDropHook(nullptr);
     pictureStrip_.reset();
-    backgroundBrush_.reset();
-    for (auto& font : fonts_)
-        font.reset();
     if (g_app == this)
         g_app = nullptr;
 }
@@ -72,7 +69,6 @@ bool CKorvaApp::InitInstance()
     platform::MakeFolder(sampleFolder_);
 
     pictureStrip_ = LoadPictureStrip();
-    backgroundBrush_ = std::make_unique<platform::Brush>(Colour(ColourRole::Background));
 
     dialogBackground_ = platform::Rgb(192, 192, 192);
     dialogText_ = platform::Rgb(0, 0, 0);
@@ -91,26 +87,18 @@ bool CKorvaApp::InitInstance()
 
 void CKorvaApp::ReadSettings()
 {
-    for (int n = 0; n < kFontCount; ++n)
-        fontRecords_[n] = ReadFontRecord(profilePath_, static_cast<FontRole>(n));
-    MakeFonts();
-    colours_ = ReadColours(profilePath_);
+    for (int n = 0; n < kFontCount; ++n) {
+        const auto role = static_cast<FontRole>(n);
+        appearance_.SetFont(role, ReadFontRecord(profilePath_, role));
+    }
+    appearance_.SetColours(ReadColours(profilePath_));
     menuDispMode_ = GetProfileInt(kModeSection, kMenuDispModeKey, kDefaultMenuDispMode);
 }
 
 void CKorvaApp::UseFirstRunDefaults()
 {
-    for (int n = 0; n < kFontCount; ++n)
-        fontRecords_[n] = DefaultFontRecord(static_cast<FontRole>(n));
-    MakeFonts();
-    colours_ = DefaultColours();
+    appearance_.UseFirstRun();
     menuDispMode_ = kDefaultMenuDispMode;
-}
-
-void CKorvaApp::MakeFonts()
-{
-    for (int n = 0; n < kFontCount; ++n)
-        fonts_[n] = std::make_unique<platform::Font>(fontRecords_[n]);
 }
 
 void CKorvaApp::TellSettingsCannotBeSaved() const
@@ -142,29 +130,4 @@ std::string CKorvaApp::IdleText()
 std::string CKorvaApp::MainWindowTitle() const
 {
     return platform::Cp932FromUtf8(kWindowTitle) + " - " + document_.Title();
-}
-
-const platform::Font& CKorvaApp::GetFont(FontRole role) const
-{
-    const auto& font = fonts_[static_cast<int>(role)];
-    return font ? *font : platform::Font::Default();
-}
-
-const platform::LogFont& CKorvaApp::FontRecord(FontRole role) const
-{
-    return fontRecords_[static_cast<int>(role)];
-}
-
-void CKorvaApp::SetFont(FontRole role, const platform::LogFont& record)
-{
-    const int n = static_cast<int>(role);
-    fontRecords_[n] = record;
-    fonts_[n] = std::make_unique<platform::Font>(record);
-}
-
-void CKorvaApp::SetColour(ColourRole role, platform::ColorRef colour)
-{
-    colours_[static_cast<int>(role)] = colour;
-    if (role == ColourRole::Background)
-        backgroundBrush_ = std::make_unique<platform::Brush>(colour);
 }

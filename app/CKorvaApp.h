@@ -52,21 +52,9 @@ public:
     const std::string& ProfileDosPath() const { return profileDosPath_; }
     const std::string& ProfilePath() const override { return profilePath_; }
 
-    // Fonts and their records.
-    const platform::Font& GetFont(FontRole role) const override;
-    const platform::LogFont& FontRecord(FontRole role) const override;
-    // A new record and a new font from it; the old font is deleted. Not written to the file.
-    void SetFont(FontRole role, const platform::LogFont& record);
-
-    // Colours (0x00BBGGRR). Setting the background colour also replaces the background brush.
-    // Not written to the file.
-    platform::ColorRef Colour(ColourRole role) const override
-    {
-        return colours_[static_cast<int>(role)];
-    }
-    const Colours& AllColours() const { return colours_; }
-    void SetColour(ColourRole role, platform::ColorRef colour);
-    const platform::Brush& BackgroundBrush() const override { return *backgroundBrush_; }
+    Appearance& GetAppearance() override { return appearance_; }
+    const Appearance& GetAppearance() const override { return appearance_; }
+    const Colours& AllColours() const { return appearance_.AllColours(); }
 
     // The framework's dialog colours.
     platform::ColorRef DialogBackground() const { return dialogBackground_; }
@@ -99,16 +87,12 @@ protected:
 private:
     void ReadSettings();
     void UseFirstRunDefaults();
-    void MakeFonts();
     // One message box naming the settings file that could not be made.
     void TellSettingsCannotBeSaved() const;
 
     bool dialogOpen_ = false;
-    std::unique_ptr<platform::Brush> backgroundBrush_;
+    Appearance appearance_;
     std::unique_ptr<platform::Bitmap> pictureStrip_;
-    std::array<std::unique_ptr<platform::Font>, kFontCount> fonts_;
-    std::array<platform::LogFont, kFontCount> fontRecords_ {};
-    Colours colours_ {};
     std::string sampleFolder_;
     std::string programFolder_;
     std::int16_t menuDispMode_ = kDefaultMenuDispMode;

@@ -2,6 +2,7 @@
 // scrolling by a column with the repaint that follows. Painting must cost one page, not one
 // list.
 #include "model/FileEntry.h"
+#include "panes/FilePane.h"
 #include "panes/OwnerDrawList.h"
 #include "platform/Bitmap.h"
 #include "support/TestEnvironment.h"
@@ -14,15 +15,6 @@
 namespace {
 
 constexpr int kRows = 100000;
-
-// The pane's file list in its text mode.
-constexpr ListStyle kFileListStyle {
-    .drawing = DrawingStyle::FileRow,
-    .frame = FrameStyle::FileRow,
-    .focus = FocusTracking::SelectionAndCaret,
-    .drag = DragSourceKind::FileList,
-    .cell = { 160, 25 },
-};
 
 std::vector<std::string> FileRows()
 {

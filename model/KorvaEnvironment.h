@@ -8,6 +8,7 @@
 // feature that needs it is given it at construction and keeps a reference, so nothing below the
 // application reaches a global. Tests give a plain one that holds its values.
 
+#include "model/Appearance.h"
 #include "model/DragSourceKind.h"
 #include "model/KorvaSettings.h"
 #include "platform/Dc.h"
@@ -33,18 +34,35 @@ class KorvaEnvironment {
 public:
     virtual ~KorvaEnvironment() = default;
 
+    // The fonts and colours of the moment; the options change them.
+    virtual Appearance& GetAppearance() = 0;
+    virtual const Appearance& GetAppearance() const = 0;
+
     // Fonts and their records.
-    virtual const platform::Font& GetFont(FontRole role) const = 0;
-    virtual const platform::LogFont& FontRecord(FontRole role) const = 0;
+    const platform::Font& GetFont(FontRole role) const { return GetAppearance().GetFont(role); }
+    const platform::LogFont& FontRecord(FontRole role) const
+    {
+        return GetAppearance().FontRecord(role);
+    }
     const platform::Font& FileFont() const { return GetFont(FontRole::File); }
     const platform::Font& LargeMenuFont() const { return GetFont(FontRole::LargeMenu); }
     const platform::Font& SmallMenuFont() const { return GetFont(FontRole::SmallMenu); }
+    // A new record and a new font from it; the old font is deleted. Not written to the file.
+    void SetFont(FontRole role, const platform::LogFont& record)
+    {
+        GetAppearance().SetFont(role, record);
+    }
     // The row height of the command panel lists: the large menu font's height (absolute) + 10.
     int MenuRowHeight() const;
 
-    // Colours (0x00BBGGRR) and the brush of the background colour.
-    virtual platform::ColorRef Colour(ColourRole role) const = 0;
-    virtual const platform::Brush& BackgroundBrush() const = 0;
+    // Colours (0x00BBGGRR) and the brush of the background colour. Setting the background colour
+    // also replaces the brush. Not written to the file.
+    platform::ColorRef Colour(ColourRole role) const { return GetAppearance().Colour(role); }
+    void SetColour(ColourRole role, platform::ColorRef colour)
+    {
+        GetAppearance().SetColour(role, colour);
+    }
+    const platform::Brush& BackgroundBrush() const { return GetAppearance().BackgroundBrush(); }
 
     // Bitmap 112, the file-type icons and pictures; nullptr when the resource cannot be read. It
     // is only ever read, but copying from it selects it into a memory context, which is why the

@@ -66,14 +66,7 @@ void FilePane::Create()
     parentView_ = parentWidget();
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    CreateList(fileList_, kFileListId, ListVariant::MultipleSelection,
-        {
-            .drawing = DrawingStyle::FileRow,
-            .frame = FrameStyle::FileRow,
-            .focus = FocusTracking::SelectionAndCaret,
-            .drag = DragSourceKind::FileList,
-            .cell = { 160, 25 },
-        });
+    CreateList(fileList_, kFileListId, ListVariant::MultipleSelection, kFileListStyle);
     fileList_->SetHotRect(1, 0, 0, 20, 25);
     fileList_->sampleFolder = environment_.SampleFolder();
     fileList_->programFolder = environment_.ProgramFolder();

@@ -43,6 +43,15 @@ inline constexpr std::uint32_t kPaneCopyWindowMessage = 0x0409; // first 0 show,
 inline constexpr std::uint32_t kPaneRenameMessage = 0x040C; // first: file-list item
 inline constexpr std::uint32_t kPaneCloseMainMessage = 0x040D;
 
+// The style the pane's file list is made with (its first text display mode).
+inline constexpr ListStyle kFileListStyle {
+    .drawing = DrawingStyle::FileRow,
+    .frame = FrameStyle::FileRow,
+    .focus = FocusTracking::SelectionAndCaret,
+    .drag = DragSourceKind::FileList,
+    .cell = { 160, 25 },
+};
+
 // The file list's display modes: four picture sizes, then four text widths.
 inline constexpr int kDisplayModeCount = 8;
 inline constexpr int kFirstTextDisplayMode = 4;

@@ -25,8 +25,8 @@ using BirthKey = std::function<std::int64_t(std::size_t index)>;
 //    cp932 cannot hold as "_"), EXT the first three of the last extension, N the smallest number
 //    not already taken; BASE shrinks when N needs more digits.
 //  - Names that compete for the same BASE and EXT are numbered in the order of their birth key,
-//    then of their native bytes. A file added later is born later, so it takes the next free
-//    number and the aliases of the names already there stay as they were.
+//    then of their native bytes. A file added to a folder has a later birth than those in it, so it
+//    takes the next free number and the aliases of the names already there stay as they were.
 std::vector<std::string> MakeShortNames(
     const std::vector<std::string>& nativeNames, const BirthKey& birthKey);
 

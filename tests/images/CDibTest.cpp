@@ -482,8 +482,7 @@ TEST(CDibPaths, OpenAndSaveByDosPathAndFailQuietlyWhereNoFileCanBe)
 {
     TempKorvaHome home;
     home.AddDrive('D');
-    if (!platform::NativeFromDos("D:\\"))
-        GTEST_SKIP() << "DOS paths do not resolve yet";
+    ASSERT_TRUE(platform::NativeFromDos("D:\\"));
     ScopedModalAnswerer boxes;
     BmpRecipe recipe;
     const std::vector<std::uint8_t> bytes = recipe.Bytes();

@@ -4,6 +4,7 @@
 #include "panes/OwnerDrawList.h"
 
 #include "model/FileEntry.h"
+#include "panes/FilePane.h"
 #include "platform/Bitmap.h"
 #include "platform/DropFiles.h"
 #include "platform/MemoryBlock.h"
@@ -28,15 +29,7 @@ using platform::WParam;
 
 namespace {
 
-// The pane's file list, and a list of program entries that drags as `drag`.
-constexpr ListStyle kFileListStyle {
-    .drawing = DrawingStyle::FileRow,
-    .frame = FrameStyle::FileRow,
-    .focus = FocusTracking::SelectionAndCaret,
-    .drag = DragSourceKind::FileList,
-    .cell = { 160, 25 },
-};
-
+// A list of program entries that drags as `drag`; file lists use the pane's kFileListStyle.
 constexpr ListStyle ProgramListStyle(DragSourceKind drag)
 {
     return { .drawing = DrawingStyle::ProgramItem,

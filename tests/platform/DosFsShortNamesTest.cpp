@@ -110,7 +110,8 @@ TEST(DosShortNames, ManyCompetitorsShortenTheBaseAndStayUnique)
 
 TEST(DosShortNames, NumberingFollowsBirthSoAddedNamesLeaveOldAliasesAlone)
 {
-    // "zebra report" was there first; "alpha report" comes later but sorts first by name.
+    // "Report zebra.doc" has the earlier birth (100); "Report alpha.doc" has the later one (200)
+    // but sorts first by name.
     std::vector<std::string> before = { "Report zebra.doc" };
     std::vector<std::int64_t> births = { 100, 200 };
     auto birth = [&](std::size_t i) { return births[i]; };

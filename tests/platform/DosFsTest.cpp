@@ -221,7 +221,7 @@ TEST_F(DosFs, AddingANameLeavesExistingAliasesAlone)
     std::string yak = *platform::DosFromNative(d_ + "/Report yak.doc");
     EXPECT_EQ(zebra, "D:\\REPORT~1.DOC"); // born first
     EXPECT_EQ(yak, "D:\\REPORT~2.DOC");
-    // A name that sorts first arrives later.
+    // A name that sorts before the others is created after them.
     ::usleep(30000);
     home_.AddFile("D:/Report alpha.doc");
     EXPECT_EQ(platform::DosFromNative(d_ + "/Report zebra.doc"), zebra);

@@ -121,7 +121,7 @@ TEST_F(ReplaceFileTest, UserExtendedAttributesCarryOver)
 
 TEST_F(ReplaceFileTest, ADanglingLinkIsWrittenThroughToItsTarget)
 {
-    // KORVA.INI -> dotfiles/KORVA.INI, the target not there yet.
+    // KORVA.INI -> dotfiles/KORVA.INI, a target that does not exist.
     fs::create_directory(folder + "/dotfiles");
     const std::string link = folder + "/KORVA.INI";
     fs::create_symlink("dotfiles/KORVA.INI", link);

@@ -9,27 +9,16 @@
 //     TestEnvironment environment;
 //     environment.SetColour(ColourRole::Background, platform::Rgb(10, 20, 30));
 //     environment.strip = strip.get();
-//     OwnerDrawList list(environment, 0, 4, 1, 1, 160, 25, -3, -3);
+//     OwnerDrawList list(environment, kFileListStyle);
 
 #include "model/KorvaEnvironment.h"
 
-#include <array>
-#include <memory>
-
 class TestEnvironment : public KorvaEnvironment {
 public:
-    TestEnvironment();
-    ~TestEnvironment() override;
+    TestEnvironment() { appearance_.UseFirstRun(); }
 
-    const platform::Font& GetFont(FontRole role) const override;
-    const platform::LogFont& FontRecord(FontRole role) const override;
-    // A new record and a new font from it; the old font is deleted.
-    void SetFont(FontRole role, const platform::LogFont& record);
-
-    platform::ColorRef Colour(ColourRole role) const override;
-    const platform::Brush& BackgroundBrush() const override { return backgroundBrush_; }
-    // Setting the background colour also replaces the background brush.
-    void SetColour(ColourRole role, platform::ColorRef colour);
+    Appearance& GetAppearance() override { return appearance_; }
+    const Appearance& GetAppearance() const override { return appearance_; }
 
     platform::Bitmap* PictureStrip() const override { return strip; }
     const std::string& ProgramFolder() const override { return programFolder; }
@@ -54,8 +43,5 @@ public:
     std::string profilePath; // native; empty: no settings file
 
 private:
-    std::array<platform::LogFont, kFontCount> fontRecords_ {};
-    std::array<std::unique_ptr<platform::Font>, kFontCount> fonts_;
-    Colours colours_ = DefaultColours();
-    platform::Brush backgroundBrush_ { colours_[static_cast<int>(ColourRole::Background)] };
+    Appearance appearance_;
 };
