@@ -263,7 +263,7 @@ void CMainFrame::CreateClient()
 // The frame's auxiliary windows: the program-group window (given the program folder and the
 // item heights of its three lists), the extension-menu window, the copy window and the plug-in
 // host. They are made here, live as long as the frame and go before it.
-// FIXME: none of the four windows is there yet.
+// FIXME: none of the four windows exists.
 void CMainFrame::CreateAuxiliaryWindows() { }
 
 void CMainFrame::DestroyAuxiliaryWindows() { }
@@ -391,16 +391,16 @@ void CMainFrame::OnCommand(int id)
         ActivateNextPane(true);
         break;
     case kCmdDosPrompt:
-        // FIXME: starting the user's terminal in the current folder is not there yet.
+        // FIXME: starting the user's terminal in the current folder is missing.
         break;
     case kCmdRestartSystem:
-        // FIXME: the restart question and the restart are not there yet.
+        // FIXME: the restart question and the restart are missing.
         break;
     case kCmdSampleFolder:
-        // FIXME: choosing the sample folder is not there yet.
+        // FIXME: choosing the sample folder is missing.
         break;
     case kCmdProgramGroups:
-        // FIXME: the program-group window is not there yet.
+        // FIXME: the program-group window is missing.
         break;
     default:
         break;

@@ -23,28 +23,28 @@ void PaneWiring::RunCommand(FilePane&, Command command)
 {
     switch (command) {
     case Command::MakeAllSamples:
-        // FIXME: making the samples of every listed picture and video is not there yet.
+        // FIXME: making the samples of every listed picture and video is missing.
         break;
     case Command::MakeSelectedSamples:
-        // FIXME: making the samples of the selected files is not there yet.
+        // FIXME: making the samples of the selected files is missing.
         break;
     case Command::DiscardAllSamples:
-        // FIXME: discarding the samples of the pane's folder is not there yet.
+        // FIXME: discarding the samples of the pane's folder is missing.
         break;
     case Command::SelectAll:
-        // FIXME: selecting every entry of the file list is not there yet.
+        // FIXME: selecting every entry of the file list is missing.
         break;
     case Command::SelectAllFiles:
-        // FIXME: selecting every file (no folder) of the file list is not there yet.
+        // FIXME: selecting every file (no folder) of the file list is missing.
         break;
     case Command::NewFolder:
-        // FIXME: making a folder in the pane's folder is not there yet.
+        // FIXME: making a folder in the pane's folder is missing.
         break;
     case Command::Rename:
-        // FIXME: renaming the selected entries is not there yet.
+        // FIXME: renaming the selected entries is missing.
         break;
     case Command::ChangeAttributes:
-        // FIXME: changing the attributes of the selected entries is not there yet.
+        // FIXME: changing the attributes of the selected entries is missing.
         break;
     default:
         // The pane carries out the display modes, sorting, redisplay and the mask popup itself.
@@ -54,7 +54,7 @@ void PaneWiring::RunCommand(FilePane&, Command command)
 
 void PaneWiring::RenameItem(FilePane&, int)
 {
-    // FIXME: renaming a file-list item in place is not there yet.
+    // FIXME: renaming a file-list item in place is missing.
 }
 
 std::vector<std::string> PaneWiring::StoredChoices(ChoiceSet set)
@@ -101,20 +101,20 @@ bool PaneWiring::EditChoice(ChoiceSet set, int index, QWidget* owner)
 
 void PaneWiring::DropOnDelete(FilePane&, platform::MemoryHandle drop)
 {
-    // FIXME: deleting the dropped files is not there yet; the block is released unread.
+    // FIXME: deleting the dropped files is missing; the block is released unread.
     platform::ReleaseDrop(drop);
 }
 
 void PaneWiring::DropOnFileList(FilePane&, platform::MemoryHandle drop)
 {
-    // FIXME: copying and moving the dropped files into the pane's folder is not there yet; the
+    // FIXME: copying and moving the dropped files into the pane's folder is missing; the
     // block is released unread.
     platform::ReleaseDrop(drop);
 }
 
 void PaneWiring::FileDoubleClicked(FilePane&)
 {
-    // FIXME: the extension menu of the caret file is not there yet.
+    // FIXME: the extension menu of the caret file is missing.
 }
 
 void PaneWiring::FolderChanged(FilePane& pane, std::string_view folder)

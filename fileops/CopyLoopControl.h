@@ -1,9 +1,10 @@
 #pragma once
 
 // CopyLoopControl: what the copy engine asks and tells while it copies and removes files. The
-// engine knows nothing of windows: in the program the confirmation dialog answers its questions
-// and the copy progress window shows its progress; tests and the command-line tool answer from a
-// script (ScriptedCopyLoopControl).
+// engine knows nothing of windows: the confirmation dialog answers its questions and the copy
+// progress window shows its progress; a script (ScriptedCopyLoopControl) answers in their place.
+// FIXME: the copy engine, and the confirmation dialog and progress window that implement this,
+// are missing.
 
 #include <string_view>
 

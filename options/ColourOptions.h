@@ -6,9 +6,9 @@ class FilePane;
 
 // Colour role `index` 0..7 (BackGround, Text, WFText, RFText, SFText, HFText, DirText, BORDER)
 // chosen in the colour set.
-// FIXME: the colour dialog is not there yet; choosing a colour changes nothing so far.
+// FIXME: the colour dialog is missing; choosing a colour changes nothing.
 void ChooseColour(int index, FilePane& pane);
 
 // Font `index` 0..2 (file font, large menu font, small menu font) chosen in the font set.
-// FIXME: the font dialog is not there yet; choosing a font changes nothing so far.
+// FIXME: the font dialog is missing; choosing a font changes nothing.
 void ChooseFont(int index, FilePane& pane);

@@ -5,5 +5,5 @@
 class FilePane;
 
 // Manual topic `index` 0..8 chosen in the manual set.
-// FIXME: starting the text viewer for the topic is not there yet; choosing one does nothing.
+// FIXME: starting the text viewer for the topic is missing; choosing one does nothing.
 void OpenManual(int index, FilePane& pane);

@@ -7,7 +7,7 @@ namespace {
 using Error = ScriptedCopyLoopControl::Error;
 using StatusLine = ScriptedCopyLoopControl::StatusLine;
 
-// Drives a control the way the copy engine will: through the interface alone.
+// Drives a control as the copy engine does: through the interface alone.
 TEST(ScriptedCopyLoopControl, AnswersConflictsInOrderAndSkipsOnceTheScriptIsUsedUp)
 {
     ScriptedCopyLoopControl script({ ConflictAnswer::Replace, ConflictAnswer::Skip });
