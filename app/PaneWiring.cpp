@@ -2,7 +2,7 @@
 
 #include "app/CKorvaApp.h"
 #include "app/CMainFrame.h"
-#include "fileops/NameDialog.h"
+#include "dialogs/NameDialog.h"
 #include "options/ColourOptions.h"
 #include "options/Manuals.h"
 #include "options/Masks.h"

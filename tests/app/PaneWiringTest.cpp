@@ -2,7 +2,7 @@
 
 #include "app/CKorvaApp.h"
 #include "app/CMainFrame.h"
-#include "fileops/NameDialog.h"
+#include "dialogs/NameDialog.h"
 #include "panes/ChangeFolder.h"
 #include "panes/ChoicePopup.h"
 #include "panes/FilePane.h"

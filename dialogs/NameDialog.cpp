@@ -1,4 +1,4 @@
-#include "fileops/NameDialog.h"
+#include "dialogs/NameDialog.h"
 
 #include "images/ClientFrame.h"
 #include "platform/Text.h"

@@ -1,4 +1,4 @@
-#include "fileops/NameDialog.h"
+#include "dialogs/NameDialog.h"
 
 #include "platform/Text.h"
 #include "support/TestEnvironment.h"
