@@ -1,0 +1,61 @@
+// Desktop entries: the Exec line's words and field codes, and files that hold no program.
+#include "platform/DesktopEntry.h"
+#include "support/TempKorvaHome.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+TEST(DesktopEntryTest, FieldCodesTakeTheFiles)
+{
+    const struct {
+        Words exec;
+        Words files;
+        Words expanded;
+    } cases[] = {
+        { { "v", "%F" }, { "a", "b" }, { "v", "a", "b" } },
+        { { "v", "%f", "%U" }, { "a" }, { "v", "a" } }, // the first code only
+        { { "v", "--file=%f" }, { "a", "b" }, { "v", "--file=a" } },
+        { { "v", "%i", "%c", "100%%" }, {}, { "v", "100%" } },
+        { { "v", "-x" }, { "a" }, { "v", "-x", "a" } }, // no code: the files are appended
+        { { "v", "%F" }, {}, { "v" } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::ExpandExec(c.exec, c.files), c.expanded) << c.exec.back();
+}
+
+TEST(DesktopEntryTest, ReadsTheMainGroupOnly)
+{
+    TempKorvaHome home;
+    // "\s" is a blank at the level of the value, before the Exec line is split into words.
+    const struct {
+        const char* text;
+        std::optional<Words> exec;
+        const char* icon;
+    } cases[] = {
+        { "[Desktop Entry]\nExec=\"/opt/My App/run\" --a\\sb %u\nIcon=myapp\n",
+            Words { "/opt/My App/run", "--a", "b", "%u" }, "myapp" },
+        { "[Desktop Action New]\nExec=other\n[Desktop Entry]\nName=X\n", std::nullopt, "" },
+        { "[Desktop Entry]\r\nExec = tool\r\n", Words { "tool" }, "" },
+        { "", std::nullopt, "" },
+        { "[Desktop Entry]\nExec=\n", std::nullopt, "" },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        std::string path
+            = home.AddFile("C:/" + std::to_string(n++) + ".desktop", FixtureFile().Content(c.text));
+        std::optional<platform::DesktopEntry> entry = platform::ReadDesktopEntry(path);
+        ASSERT_EQ(entry.has_value(), c.exec.has_value()) << c.text;
+        if (entry) {
+            EXPECT_EQ(entry->exec, *c.exec) << c.text;
+            EXPECT_EQ(entry->icon, c.icon) << c.text;
+        }
+    }
+    EXPECT_FALSE(platform::ReadDesktopEntry(home.Root() + "/missing.desktop"));
+    EXPECT_TRUE(platform::IsDesktopFileName("/a/B.DESKTOP"));
+    EXPECT_FALSE(platform::IsDesktopFileName(".desktop"));
+}
+
+} // namespace
