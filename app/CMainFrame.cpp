@@ -264,9 +264,25 @@ void CMainFrame::CreateClient()
 // item heights of its three lists), the extension-menu window, the copy window and the plug-in
 // host. They are made here, live as long as the frame and go before it.
 // FIXME: none of the four windows exists.
-void CMainFrame::CreateAuxiliaryWindows() { }
+// The plug-in host loads the decoder plug-ins of the program folder as it is created and stays
+// hidden until sample making shows it.
+void CMainFrame::CreateAuxiliaryWindows()
+{
+    pluginHost_ = std::make_unique<PluginHost>(this, environment_.ProgramFolder());
+    ShowHostColours();
+}
 
-void CMainFrame::DestroyAuxiliaryWindows() { }
+// Destroying the plug-in host releases the plug-ins.
+void CMainFrame::DestroyAuxiliaryWindows()
+{
+    pluginHost_.reset();
+}
+
+void CMainFrame::ShowHostColours()
+{
+    pluginHost_->SetColours(
+        environment_.Colour(ColourRole::Background), environment_.Colour(ColourRole::Border));
+}
 
 // Messages a pane passes on to the auxiliary windows.
 // FIXME: only closing the main window has a receiver; the program groups, the extension menu and
@@ -525,6 +541,7 @@ void CMainFrame::RedrawAll()
 {
     for (CKorvaView* view : paneViews_)
         view->LayoutChild();
+    ShowHostColours();
     for (QWidget* child : findChildren<QWidget*>())
         child->update();
     update();

@@ -14,11 +14,13 @@
 #include "app/CDirView.h"
 #include "app/CKorvaView.h"
 #include "app/PaneWiring.h"
+#include "images/PluginHost.h"
 #include "platform/Window.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 class QAction;
@@ -51,6 +53,8 @@ public:
     CDirView& TreeView(int row);
     // The splitter window that holds the four views.
     platform::Window& Splitter() { return *splitter_; }
+    // The plug-in host window (hidden between sample runs) and the plug-ins it holds.
+    PluginHost& PluginHostWindow() { return *pluginHost_; }
 
     int ScreenMode() const { return screenMode_; }
     // Screen mode 1, 2 or 3; 0 is "next" (1 -> 2 -> 3 -> 1, and 0 counts as 0, so the first use
@@ -103,6 +107,8 @@ private:
     void CreateClient();
     void CreateAuxiliaryWindows();
     void DestroyAuxiliaryWindows();
+    // Gives the plug-in host the application's background and border colours.
+    void ShowHostColours();
     void CreateCommands();
     void CreateMenu();
     void CreateToolBar();
@@ -125,6 +131,7 @@ private:
     QToolBar* toolBar_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     platform::Window* splitter_ = nullptr;
+    std::unique_ptr<PluginHost> pluginHost_;
 
     // Ideal and current sizes of the splitter's rows and columns.
     std::array<int, 2> rowIdeal_ { 400, 100 };

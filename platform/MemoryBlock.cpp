@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <random>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -53,6 +54,9 @@ void Release(Block& block)
 }
 
 struct BlockTable {
+    // Plug-ins decoding on worker threads allocate blocks while the user-interface thread uses
+    // others, so every access to the table holds this lock.
+    std::mutex lock;
     std::unordered_map<MemoryHandle, Block> blocks;
     MemoryHandle last = 0;
 
@@ -109,6 +113,7 @@ BlockTable& Table()
 MemoryHandle AllocateBlock(std::size_t size)
 {
     BlockTable& table = Table();
+    std::lock_guard guard(table.lock);
     MemoryHandle handle = table.NextHandle();
     if (handle == 0)
         return 0;
@@ -123,6 +128,7 @@ MemoryHandle AllocateBlock(std::size_t size)
 
 std::uint8_t* LockBlock(MemoryHandle handle)
 {
+    std::lock_guard guard(Table().lock);
     Block* block = Table().Find(handle);
     if (!block)
         return nullptr;
@@ -132,6 +138,7 @@ std::uint8_t* LockBlock(MemoryHandle handle)
 
 bool UnlockBlock(MemoryHandle handle)
 {
+    std::lock_guard guard(Table().lock);
     Block* block = Table().Find(handle);
     if (!block)
         return false;
@@ -142,12 +149,14 @@ bool UnlockBlock(MemoryHandle handle)
 
 std::size_t BlockSize(MemoryHandle handle)
 {
+    std::lock_guard guard(Table().lock);
     Block* block = Table().Find(handle);
     return block ? block->size : 0;
 }
 
 bool ResizeBlock(MemoryHandle handle, std::size_t size)
 {
+    std::lock_guard guard(Table().lock);
     Block* block = Table().Find(handle);
     if (!block || block->shared)
         return false;
@@ -164,6 +173,7 @@ bool ResizeBlock(MemoryHandle handle, std::size_t size)
 MemoryHandle FreeBlock(MemoryHandle handle)
 {
     BlockTable& table = Table();
+    std::lock_guard guard(table.lock);
     auto it = table.blocks.find(handle);
     if (it == table.blocks.end())
         return handle;
@@ -177,6 +187,7 @@ MemoryHandle AllocateSharedBlock(std::size_t size)
     if (size > kMaxSharedBlockSize)
         return 0;
     BlockTable& table = Table();
+    std::lock_guard guard(table.lock);
     const std::size_t mappingSize = sizeof(SharedBlockHeader) + size;
     // A name that is taken (left by a program that ended without freeing, or put there by
     // somebody else) is passed over for another drawn at random; even with most names taken,
@@ -214,12 +225,14 @@ MemoryHandle AllocateSharedBlock(std::size_t size)
 
 bool IsSharedBlock(MemoryHandle handle)
 {
+    std::lock_guard guard(Table().lock);
     Block* block = Table().Find(handle);
     return block && block->shared;
 }
 
 std::size_t LiveBlockCount()
 {
+    std::lock_guard guard(Table().lock);
     return Table().blocks.size();
 }
 

@@ -3,7 +3,8 @@
 // Memory blocks: movable, zero-filled blocks named by 16-bit handles, as the old platform's global
 // memory gave them. Drop blocks and plug-in results travel as such handles. Locking gives the
 // address; the address stays valid while the block is locked (blocks here never move, but
-// callers lock and unlock as the old rules ask, so the counts are kept).
+// callers lock and unlock as the old rules ask, so the counts are kept). Every function may be
+// called from any thread.
 
 #include <cstddef>
 #include <cstdint>

@@ -20,6 +20,9 @@ TEST(FileKind, EveryListedExtensionHasItsKind)
         { ".P2", 2 },
         { ".TIF", 2 },
         { ".Q4", 2 },
+        { ".JPE", 2 }, // the 8.3 extension of .jpeg files
+        { ".PNG", 2 },
+        { ".WEB", 2 }, // the 8.3 extension of .webp files
         { ".AVI", 3 },
         { ".MOV", 4 },
         { ".LZH", 5 },

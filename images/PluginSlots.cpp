@@ -1,0 +1,173 @@
+#include "images/PluginSlots.h"
+
+#include "images/PluginMemory.h"
+#include "platform/Dib.h"
+#include "platform/DosFs.h"
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+// Whether the information block a plug-in returned states a picture the host takes: a plain
+// header inside its block, a legal depth, planes and colour count, the colour table (or the
+// bit-field masks) inside the block, and dimensions within the bounds of the interface. The
+// pixel block is measured against the rows by CDib::FromHandles.
+bool IsAcceptableHeader(platform::MemoryHandle info)
+{
+    const std::size_t bytes = platform::BlockSize(info);
+    if (bytes < platform::kBitmapInfoHeaderSize)
+        return false;
+    platform::BitmapInfoHeader header;
+    std::memcpy(&header, platform::LockBlock(info), sizeof header);
+    platform::UnlockBlock(info);
+    if (header.biSize < platform::kBitmapInfoHeaderSize || header.biSize > bytes
+        || header.biPlanes != 1)
+        return false;
+    const int depth = header.biBitCount;
+    if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
+        return false;
+    const std::uint32_t colours = platform::DibColorCount(depth);
+    if (header.biClrUsed > (colours ? colours : 256u))
+        return false;
+    const std::uint64_t masks
+        = header.biCompression == platform::kCompressionBitFields && header.biSize < 52 ? 12 : 0;
+    if (std::uint64_t(header.biSize) + 4 * std::uint64_t(colours) + masks > bytes)
+        return false;
+    const std::int64_t width = header.biWidth;
+    const std::int64_t height
+        = header.biHeight < 0 ? -std::int64_t(header.biHeight) : std::int64_t(header.biHeight);
+    return width > 0 && height > 0 && width <= kPluginMaxSide && height <= kPluginMaxSide
+        && std::uint64_t(width * height) <= kPluginMaxPixels;
+}
+
+} // namespace
+
+PluginSlots::~PluginSlots()
+{
+    Release();
+}
+
+void PluginSlots::Release()
+{
+    for (int i = 0; i < kPluginSlots; ++i) {
+        entries_[i] = Entry {};
+        slots_[i] = Slot {};
+    }
+}
+
+void PluginSlots::Load(const std::string& dosFolder)
+{
+    Release();
+    const unsigned attributes = platform::kDosReadOnly | platform::kDosHidden | platform::kDosSystem
+        | platform::kDosArchive;
+    int found = 0;
+    for (const platform::DosDirEntry& file :
+        platform::FindFiles(dosFolder + "\\*.plg", attributes)) {
+        if (file.name == "." || (file.attributes & platform::kDosDirectory))
+            continue;
+        if (found == kPluginSlots)
+            break;
+        Slot& slot = slots_[found];
+        Entry& entry = entries_[found];
+        ++found;
+        slot.file = file.name;
+        const std::optional<std::string> native
+            = platform::NativeFromDos(dosFolder + "\\" + file.name);
+        if (native)
+            slot.library = platform::Library::Load(*native);
+        if (!slot.library)
+            continue;
+        entry.info = slot.library->FindFunction<GetPluginInfoProc>("GETPLUGININFO");
+        entry.picture = slot.library->FindFunction<GetPictureProc>("GETPICTURE");
+        entry.reduced = slot.library->FindFunction<GetPictureReducedProc>("GETPICTUREREDUCED");
+        if (!entry.info || !entry.picture) {
+            slot.library.reset();
+            entry = Entry {};
+        }
+    }
+
+    // The extensions, in slot order, until a plug-in answers with 0 characters.
+    for (int i = 0; i < found; ++i) {
+        if (!slots_[i].library)
+            continue;
+        // One byte more than the plug-in is told of, so that its answer always ends.
+        char buffer[kPluginInfoBuffer + 1] = {};
+        const std::int16_t written
+            = entries_[i].info(kPluginInfoPattern, buffer, kPluginInfoBuffer);
+        if (written == 0)
+            break;
+        if (written < 0)
+            continue;
+        const std::string answer(
+            buffer, std::min<std::size_t>(std::strlen(buffer), std::size_t(written)));
+        if (answer.size() > 1)
+            slots_[i].extension = platform::UpperAscii(answer.substr(1));
+    }
+}
+
+std::optional<int> PluginSlots::FindSlot(const std::string& extension) const
+{
+    if (extension.empty())
+        return std::nullopt;
+    for (int i = 0; i < kPluginSlots && !slots_[i].file.empty(); ++i) {
+        if (slots_[i].library && slots_[i].extension == extension)
+            return i;
+    }
+    return std::nullopt;
+}
+
+bool PluginSlots::HasReducedDecode(int slot) const
+{
+    return slot >= 0 && slot < kPluginSlots && entries_[slot].reduced;
+}
+
+std::unique_ptr<PluginPicture> PluginSlots::Decode(int slot, const std::string& dosPath) const
+{
+    return DecodeWith(slot, dosPath, std::nullopt);
+}
+
+std::unique_ptr<PluginPicture> PluginSlots::DecodeReduced(
+    int slot, const std::string& dosPath, int minimumWidth, int minimumHeight) const
+{
+    return DecodeWith(slot, dosPath, std::pair { minimumWidth, minimumHeight });
+}
+
+std::unique_ptr<PluginPicture> PluginSlots::DecodeWith(
+    int slot, const std::string& dosPath, std::optional<std::pair<int, int>> atLeast) const
+{
+    if (slot < 0 || slot >= kPluginSlots || !slots_[slot].library)
+        return nullptr;
+    const Entry& entry = entries_[slot];
+    // The plug-in opens the native file; only a regular file is given to it, so that it never
+    // waits on a pipe or reads a device.
+    const std::optional<std::string> native = platform::NativeFromDos(dosPath);
+    std::error_code error;
+    if (!native || !std::filesystem::is_regular_file(*native, error))
+        return nullptr;
+
+    PluginAllocations allocations;
+    platform::MemoryHandle info = 0;
+    platform::MemoryHandle pixels = 0;
+    std::int16_t result = kPluginNotImplemented;
+    if (atLeast && entry.reduced) {
+        auto side
+            = [](int value) { return static_cast<std::int16_t>(std::clamp(value, 1, 32767)); };
+        result = entry.reduced(native->c_str(), 0, 0, side(atLeast->first), side(atLeast->second),
+            &info, &pixels, nullptr, 0);
+    } else {
+        result = entry.picture(native->c_str(), 0, 0, &info, &pixels, nullptr, 0);
+    }
+    if (result != kPluginSuccess || info == pixels || !allocations.Take(info))
+        return nullptr;
+    if (!allocations.Take(pixels)) {
+        platform::FreeBlock(info);
+        return nullptr;
+    }
+    auto picture = std::make_unique<PluginPicture>(info, pixels);
+    if (!IsAcceptableHeader(info) || !picture->Wrap())
+        return nullptr;
+    return picture;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// PluginSlots: the decoder plug-ins of the program folder in their 30 slots. Loading searches
+// the folder for "*.plg" in search order and gives slot i the i-th library found; each is asked
+// for its extension pattern (info number 2), and the first answer of 0 characters ends the scan,
+// so that it and every later plug-in are never matched. Decoding calls a slot's GETPICTURE (or,
+// for a reduced size, its GETPICTUREREDUCED where it has one) and checks what comes back before
+// anything trusts it: both handles must be blocks the plug-in allocated in that call, the
+// header's size and depth legal, its colour count and table inside its block, the dimensions
+// positive and within kPluginMaxSide and kPluginMaxPixels, the pixel block as long as the rows.
+// Anything else is refused quietly and every block of the call freed.
+
+#include "images/PluginInterface.h"
+#include "images/PluginPicture.h"
+#include "platform/Library.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+inline constexpr int kPluginSlots = 30;
+// The buffer the host hands to GETPLUGININFO.
+inline constexpr int kPluginInfoBuffer = 100;
+
+class PluginSlots {
+public:
+    struct Slot {
+        std::string file; // the 8.3 name the folder search gave; empty past the files found
+        std::unique_ptr<platform::Library> library; // null: the file did not load as a plug-in
+        std::string extension; // ".JPG"; empty when the scan stopped before this slot
+    };
+
+    // Empty slots; Load fills them.
+    PluginSlots() = default;
+    // Releases every loaded library.
+    ~PluginSlots();
+    PluginSlots(const PluginSlots&) = delete;
+    PluginSlots& operator=(const PluginSlots&) = delete;
+
+    // Loads the plug-ins of the DOS folder `dosFolder` (any loaded before are released first). A
+    // file that is not a library of this machine, or that lacks GETPLUGININFO or GETPICTURE,
+    // takes its slot but stays empty.
+    void Load(const std::string& dosFolder);
+    // Releases every library; all slots are empty afterwards.
+    void Release();
+
+    const Slot& At(int slot) const { return slots_[slot]; }
+
+    // The first slot whose extension equals `extension` exactly (".JPG"), searching from slot 0
+    // up to the last file found; none when no slot serves it (an empty extension never matches).
+    std::optional<int> FindSlot(const std::string& extension) const;
+
+    // Decodes the file at the DOS path `dosPath` with the slot's plug-in; null when the slot is
+    // empty, the plug-in fails, or what it returns is not a picture we take. With `atLeast` the
+    // plug-in may decode at a reduced size no smaller than it in both directions, when it
+    // exports that entry point. Safe from any thread while the slots stay loaded.
+    std::unique_ptr<PluginPicture> Decode(int slot, const std::string& dosPath) const;
+    std::unique_ptr<PluginPicture> DecodeReduced(
+        int slot, const std::string& dosPath, int minimumWidth, int minimumHeight) const;
+
+    // Whether the slot's plug-in has the reduced-size entry point.
+    bool HasReducedDecode(int slot) const;
+
+private:
+    struct Entry {
+        GetPluginInfoProc info = nullptr;
+        GetPictureProc picture = nullptr;
+        GetPictureReducedProc reduced = nullptr;
+    };
+
+    std::unique_ptr<PluginPicture> DecodeWith(
+        int slot, const std::string& dosPath, std::optional<std::pair<int, int>> atLeast) const;
+
+    std::array<Slot, kPluginSlots> slots_ {};
+    std::array<Entry, kPluginSlots> entries_ {};
+};

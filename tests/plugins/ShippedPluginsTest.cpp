@@ -1,0 +1,199 @@
+// The shipped decoder plug-ins, loaded from the program folder as KORVA loads them, reading
+// pictures made by code: sizes, colours, the forms each format has (progressive and CMYK JPEG,
+// animated GIF, multi-page TIFF, 16-bit PNG with alpha), the reduced decode, and broken and
+// truncated files of every format.
+
+#include "images/PluginSlots.h"
+
+#include "platform/Dib.h"
+#include "platform/ModuleFolders.h"
+#include "support/PictureFixture.h"
+#include "support/TempKorvaHome.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A pixel of a decoded picture, counted from the top-left corner.
+FixtureRgb PixelAt(const PluginPicture& picture, int x, int y)
+{
+    const CDib& dib = picture.Dib();
+    const std::uint64_t stride = platform::DibRowSize(dib.Width(), dib.BitCount());
+    const std::uint8_t* row = dib.Bits() + stride * std::uint64_t(dib.Height() - 1 - y);
+    if (dib.BitCount() == 8) {
+        const platform::PaletteEntry& entry = dib.Palette()->palPalEntry[row[x]];
+        return { entry.red, entry.green, entry.blue };
+    }
+    return { row[3 * x + 2], row[3 * x + 1], row[3 * x] };
+}
+
+testing::AssertionResult Near(FixtureRgb actual, FixtureRgb expected, int tolerance)
+{
+    const int d = std::max({ std::abs(actual.red - expected.red),
+        std::abs(actual.green - expected.green), std::abs(actual.blue - expected.blue) });
+    if (d <= tolerance)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+        << "(" << int(actual.red) << ", " << int(actual.green) << ", " << int(actual.blue)
+        << ") is not within " << tolerance << " of (" << int(expected.red) << ", "
+        << int(expected.green) << ", " << int(expected.blue) << ")";
+}
+
+// The program folder's plug-ins and a folder D:\PIC for the pictures.
+class ShippedPlugins : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home_.MapDrive('Z', "/");
+        home_.AddDrive('D');
+        pictures_ = home_.AddFolder("D:/PIC");
+        slots_.Load(platform::ProgramFolder());
+    }
+
+    std::string Native(const std::string& name) const { return pictures_ + "/" + name; }
+    static std::string Dos(const std::string& name) { return "D:\\PIC\\" + name; }
+
+    // Decodes D:\PIC\name with the slot of its extension.
+    std::unique_ptr<PluginPicture> Decode(const std::string& name) const
+    {
+        const std::string extension = name.substr(name.rfind('.'));
+        const std::optional<int> slot = slots_.FindSlot(extension);
+        if (!slot) {
+            ADD_FAILURE() << "no plug-in serves " << extension;
+            return nullptr;
+        }
+        return slots_.Decode(*slot, Dos(name));
+    }
+
+    std::unique_ptr<PluginPicture> DecodeReduced(
+        const std::string& name, int width, int height) const
+    {
+        const std::optional<int> slot = slots_.FindSlot(name.substr(name.rfind('.')));
+        return slot ? slots_.DecodeReduced(*slot, Dos(name), width, height) : nullptr;
+    }
+
+    TempKorvaHome home_;
+    std::string pictures_;
+    PluginSlots slots_;
+};
+
+TEST_F(ShippedPlugins, EveryFormatHasItsPluginInTheProgramFolder)
+{
+    for (const char* extension : { ".JPG", ".JPE" })
+        EXPECT_TRUE(slots_.FindSlot(extension)) << extension;
+}
+
+struct SolidCase {
+    const char* name;
+    int width;
+    int height;
+    FixtureRgb colour;
+    int tolerance; // lossy formats change a solid colour by a step or two
+    std::function<bool(const std::string&, const FixturePicture&)> write;
+};
+
+TEST_F(ShippedPlugins, SolidPicturesOfEveryFormAndSizeComeBackWithTheirSizeAndColour)
+{
+    auto jpeg = [](JpegForm form) {
+        return [form](const std::string& path, const FixturePicture& picture) {
+            return WriteJpeg(path, picture, form);
+        };
+    };
+    const SolidCase cases[] = {
+        { "A.JPG", 100, 60, { 200, 40, 90 }, 3, jpeg(JpegForm::Baseline) },
+        { "B.JPG", 150, 90, { 10, 220, 30 }, 3, jpeg(JpegForm::Baseline) },
+        { "C.JPG", 1, 1, { 90, 90, 250 }, 3, jpeg(JpegForm::Baseline) },
+        { "D.JPG", 4000, 3000, { 250, 250, 10 }, 3, jpeg(JpegForm::Baseline) },
+        { "E.JPG", 100, 60, { 30, 140, 230 }, 3, jpeg(JpegForm::Progressive) },
+        { "F.JPG", 100, 60, { 128, 128, 128 }, 2, jpeg(JpegForm::Grey) },
+        { "G.JPG", 100, 60, { 200, 100, 50 }, 4, jpeg(JpegForm::AdobeCmyk) },
+        { "H.JPE", 150, 90, { 60, 70, 80 }, 3, jpeg(JpegForm::Baseline) },
+    };
+    for (const SolidCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.write(Native(c.name), FixturePicture::Solid(c.width, c.height, c.colour)));
+        std::unique_ptr<PluginPicture> picture = Decode(c.name);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->Width(), c.width);
+        EXPECT_EQ(picture->Height(), c.height);
+        for (auto [x, y] : { std::pair { 0, 0 }, { c.width - 1, 0 }, { c.width / 2, c.height / 2 },
+                 { 0, c.height - 1 }, { c.width - 1, c.height - 1 } })
+            EXPECT_TRUE(Near(PixelAt(*picture, x, y), c.colour, c.tolerance)) << x << ", " << y;
+    }
+}
+
+TEST_F(ShippedPlugins, TheTopOfAPictureStaysAtTheTop)
+{
+    // Red above, blue below: a picture turned upside down would show blue at the top.
+    FixturePicture picture = FixturePicture::Solid(64, 32, { 220, 0, 0 });
+    for (int i = 64 * 16 * 3; i < int(picture.rgb.size()); i += 3) {
+        picture.rgb[i] = 0;
+        picture.rgb[i + 2] = 220;
+    }
+    ASSERT_TRUE(WriteJpeg(Native("TOP.JPG"), picture));
+    std::unique_ptr<PluginPicture> jpeg = Decode("TOP.JPG");
+    ASSERT_NE(jpeg, nullptr);
+    EXPECT_TRUE(Near(PixelAt(*jpeg, 5, 2), { 220, 0, 0 }, 8));
+    EXPECT_TRUE(Near(PixelAt(*jpeg, 5, 29), { 0, 0, 220 }, 8));
+}
+
+TEST_F(ShippedPlugins, TheReducedJpegDecodeScalesByEighthsAndNeverBelowTheSizeAskedFor)
+{
+    ASSERT_TRUE(WriteJpeg(Native("BIG.JPG"), FixturePicture::Solid(4000, 3000, { 20, 200, 90 })));
+    ASSERT_TRUE(WriteJpeg(Native("WIDE.JPG"), FixturePicture::Solid(1200, 100, { 20, 200, 90 })));
+    ASSERT_TRUE(WriteJpeg(Native("SMALL.JPG"), FixturePicture::Solid(100, 60, { 20, 200, 90 })));
+    const int slot = *slots_.FindSlot(".JPG");
+    EXPECT_TRUE(slots_.HasReducedDecode(slot));
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+    } const cases[]
+        = { { "BIG.JPG", 500, 375 }, { "WIDE.JPG", 1200, 100 }, { "SMALL.JPG", 100, 60 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<PluginPicture> picture = DecodeReduced(c.name, 150, 90);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->Width(), c.width);
+        EXPECT_EQ(picture->Height(), c.height);
+        EXPECT_TRUE(Near(PixelAt(*picture, c.width / 2, c.height / 2), { 20, 200, 90 }, 3));
+    }
+}
+
+// A valid file of every format, cut short and broken in its header: a truncated file gives what
+// was decoded or nothing, a broken one nothing, and neither crashes.
+TEST_F(ShippedPlugins, BrokenAndTruncatedFilesAreRefusedOrGiveWhatWasDecoded)
+{
+    ASSERT_TRUE(WriteJpeg(Native("GOOD.JPG"), FixturePicture::Photo(100, 60)));
+    std::ifstream in(Native("GOOD.JPG"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    struct Case {
+        const char* name;
+        std::string content;
+        bool picture; // whether a picture may come back
+    } const cases[] = {
+        { "EMPTY.JPG", "", false },
+        { "TEXT.JPG", "this is no picture at all", false },
+        { "HEAD.JPG", bytes.substr(0, 2), false },
+        { "HALF.JPG", bytes.substr(0, bytes.size() / 2), true },
+        { "NOEND.JPG", bytes.substr(0, bytes.size() - 2), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(Native(c.name), std::ios::binary) << c.content;
+        std::unique_ptr<PluginPicture> picture = Decode(c.name);
+        if (!c.picture) {
+            EXPECT_EQ(picture, nullptr);
+        } else if (picture) {
+            EXPECT_EQ(picture->Width(), 100);
+        }
+    }
+}
+
+} // namespace

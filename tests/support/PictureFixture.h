@@ -1,0 +1,44 @@
+#pragma once
+
+// Picture files made by code for tests: JPEG, GIF, TIFF, PNG and WebP files of known pictures,
+// written with the same libraries the plug-ins read them with.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FixtureRgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(const FixtureRgb&, const FixtureRgb&) = default;
+};
+
+// A picture as red, green, blue bytes, top row first.
+struct FixturePicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+
+    static FixturePicture Solid(int width, int height, FixtureRgb colour);
+    // Smooth colour gradients with some detail, as a photo has: every pixel differs.
+    static FixturePicture Photo(int width, int height);
+    FixtureRgb At(int x, int y) const;
+};
+
+enum class JpegForm { Baseline, Progressive, Grey, AdobeCmyk };
+
+// Each writer returns false when the file could not be written. `path` is native.
+bool WriteJpeg(const std::string& path, const FixturePicture& picture,
+    JpegForm form = JpegForm::Baseline, int quality = 95);
+// One frame per picture (an animation when there are several), each frame's own colours (at
+// most 256) in a local colour table; `interlaced` stores the rows in the four-pass order.
+bool WriteGif(
+    const std::string& path, const std::vector<FixturePicture>& frames, bool interlaced = false);
+// One page per picture, 8-bit RGB.
+bool WriteTiff(const std::string& path, const std::vector<FixturePicture>& pages);
+// 8-bit RGB, or 16-bit RGBA with every pixel's alpha `alpha16` (65535 opaque).
+bool WritePng(const std::string& path, const FixturePicture& picture);
+bool WritePng16Alpha(const std::string& path, const FixturePicture& picture, std::uint16_t alpha16);
+// Lossless keeps every colour exactly.
+bool WriteWebp(const std::string& path, const FixturePicture& picture, bool lossless = true);
