@@ -2,6 +2,7 @@
 // reads nothing from its command line.
 #include "app/CKorvaApp.h"
 #include "platform/ReplaceFile.h"
+#include "platform/WindowRegistry.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeLimitSignal();
     QApplication qt(argc, argv);
+    platform::PublishTopLevelWindows();
     CKorvaApp app;
     app.InitInstance();
     return qt.exec();

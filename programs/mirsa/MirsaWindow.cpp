@@ -1,0 +1,115 @@
+#include "MirsaWindow.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+// Reads the picture; a null picture and the reason when it cannot be read.
+std::pair<QImage, QString> ReadPicture(const QString& file)
+{
+    if (!QFileInfo(file).isFile())
+        return { QImage(), QStringLiteral("no such file") };
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        return { QImage(), reader.errorString() };
+    return { std::move(picture), QString() };
+}
+
+// The largest size of `size`'s proportions that fits the screen's free area.
+QSize FittedSize(QSize size)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return size;
+    const QSize room = screen->availableSize();
+    if (size.width() <= room.width() && size.height() <= room.height())
+        return size;
+    return size.scaled(room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+} // namespace
+
+MirsaWindow::MirsaWindow(QString file, std::function<void(const QString&)> failed)
+    : file_(std::move(file))
+    , failed_(std::move(failed))
+{
+    setWindowTitle(DecodingCaption(file_));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(160, 120);
+}
+
+MirsaWindow::~MirsaWindow()
+{
+    if (decoder_.joinable())
+        decoder_.join();
+}
+
+QString MirsaWindow::DecodingCaption(const QString& file)
+{
+    return file + QStringLiteral("-(0%)");
+}
+
+QString MirsaWindow::PictureCaption(const QString& file)
+{
+    // A "%" in the name would read as a decode in progress: it is shown as a full-width one.
+    QString caption = file;
+    caption.replace(QLatin1Char('%'), QChar(0xFF05));
+    return caption;
+}
+
+void MirsaWindow::Open()
+{
+    decoding_ = true;
+    // The window joins this thread before it goes; a queued call to a window that has gone is
+    // dropped by Qt.
+    decoder_ = std::thread([this, file = file_] {
+        auto [picture, reason] = ReadPicture(file);
+        QMetaObject::invokeMethod(
+            this,
+            [this, picture = std::move(picture), reason = std::move(reason)]() mutable {
+                Show(std::move(picture), reason);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MirsaWindow::Show(QImage picture, const QString& reason)
+{
+    decoding_ = false;
+    if (picture.isNull()) {
+        if (failed_)
+            failed_(reason);
+        return;
+    }
+    picture_ = std::move(picture);
+    const QSize size = FittedSize(picture_.size());
+    if (size != picture_.size())
+        picture_ = picture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    resize(size);
+    setWindowTitle(PictureCaption(file_));
+    update();
+}
+
+void MirsaWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(192, 192, 192));
+    if (!picture_.isNull())
+        painter.drawImage(0, 0, picture_);
+}
+
+void MirsaWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowTitleChange && !decoding_ && Decoded()
+        && windowTitle().contains(QLatin1Char('%')))
+        QTimer::singleShot(0, this, [this] { setWindowTitle(PictureCaption(file_)); });
+    QWidget::changeEvent(event);
+}
