@@ -263,18 +263,20 @@ void CMainFrame::CreateClient()
 // The frame's auxiliary windows: the program-group window (given the program folder and the
 // item heights of its three lists), the extension-menu window, the copy window and the plug-in
 // host. They are made here, live as long as the frame and go before it.
-// FIXME: none of the four windows exists.
+// FIXME: the program-group window and the copy window are missing.
 // The plug-in host loads the decoder plug-ins of the program folder as it is created and stays
 // hidden until sample making shows it.
 void CMainFrame::CreateAuxiliaryWindows()
 {
     pluginHost_ = std::make_unique<PluginHost>(this, environment_.ProgramFolder());
     ShowHostColours();
+    extensionMenu_ = std::make_unique<ExtensionMenu>(environment_, this);
 }
 
 // Destroying the plug-in host releases the plug-ins.
 void CMainFrame::DestroyAuxiliaryWindows()
 {
+    extensionMenu_.reset();
     pluginHost_.reset();
 }
 
@@ -285,11 +287,14 @@ void CMainFrame::ShowHostColours()
 }
 
 // Messages a pane passes on to the auxiliary windows.
-// FIXME: only closing the main window has a receiver; the program groups, the extension menu and
-// the copy window that the others are for are missing.
-void CMainFrame::OnAuxiliaryMessage(std::uint32_t message, platform::WParam, platform::LParam)
+// FIXME: the program groups and the copy window that 0x0403, 0x0405 and 0x0409 are for are
+// missing.
+void CMainFrame::OnAuxiliaryMessage(
+    std::uint32_t message, platform::WParam first, platform::LParam second)
 {
-    if (message == kPaneCloseMainMessage)
+    if (message == kPaneExtensionMenuMessage)
+        extensionMenu_->SendMessage(kDeleteMenuEntryMessage, first, second);
+    else if (message == kPaneCloseMainMessage)
         close();
 }
 

@@ -15,6 +15,7 @@
 #include "app/CKorvaView.h"
 #include "app/PaneWiring.h"
 #include "images/PluginHost.h"
+#include "launcher/ExtensionMenu.h"
 #include "platform/Window.h"
 
 #include <array>
@@ -55,6 +56,8 @@ public:
     platform::Window& Splitter() { return *splitter_; }
     // The plug-in host window (hidden between sample runs) and the plug-ins it holds.
     PluginHost& PluginHostWindow() { return *pluginHost_; }
+    // The extension menu, one for the application (hidden until a file is double-clicked).
+    ExtensionMenu& ExtensionMenuWindow() { return *extensionMenu_; }
 
     int ScreenMode() const { return screenMode_; }
     // Screen mode 1, 2 or 3; 0 is "next" (1 -> 2 -> 3 -> 1, and 0 counts as 0, so the first use
@@ -132,6 +135,7 @@ private:
     QMenuBar* menuBar_ = nullptr;
     platform::Window* splitter_ = nullptr;
     std::unique_ptr<PluginHost> pluginHost_;
+    std::unique_ptr<ExtensionMenu> extensionMenu_;
 
     // Ideal and current sizes of the splitter's rows and columns.
     std::array<int, 2> rowIdeal_ { 400, 100 };

@@ -112,9 +112,9 @@ void PaneWiring::DropOnFileList(FilePane&, platform::MemoryHandle drop)
     platform::ReleaseDrop(drop);
 }
 
-void PaneWiring::FileDoubleClicked(FilePane&)
+void PaneWiring::FileDoubleClicked(FilePane& pane)
 {
-    // FIXME: the extension menu of the caret file is missing.
+    OpenExtensionMenu(pane, frame_.ExtensionMenuWindow());
 }
 
 void PaneWiring::FolderChanged(FilePane& pane, std::string_view folder)

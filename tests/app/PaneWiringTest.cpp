@@ -3,6 +3,7 @@
 #include "app/CKorvaApp.h"
 #include "app/CMainFrame.h"
 #include "dialogs/NameDialog.h"
+#include "launcher/ExtensionMenu.h"
 #include "panes/ChangeFolder.h"
 #include "panes/ChoicePopup.h"
 #include "panes/FilePane.h"
@@ -11,6 +12,7 @@
 #include "platform/Profile.h"
 #include "support/PaneFixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -246,6 +248,29 @@ TEST_F(PaneWiringTest, ThePanesPopupsOfferAndUseTheStoredValues)
     pane->SendMessage(kListNotifyMessage, kDriveListId, kNotifySelChange << 16);
     EXPECT_FALSE(quick.IsShown());
     EXPECT_TRUE(pane->FileList().HasFocus());
+}
+
+TEST_F(PaneWiringTest, ADoubleClickedFileOpensTheFramesExtensionMenuAndTheDelButtonDeletesFromIt)
+{
+    home.AddFile("C:/PIC/CAT.BMP");
+    app->WriteProfileString("BMP", "Program0", "C:\\BV\\BV.EXE");
+    app->WriteProfileString("BMP", "Program1", "C:\\BV\\EDIT.EXE");
+    ChangeFolder(*pane, "C:\\PIC");
+    const Names names = PaneFixture::Names(pane->FileList());
+    pane->FileList().SetCaretIndex(
+        static_cast<int>(std::find(names.begin(), names.end(), "CAT.BMP") - names.begin()));
+    ExtensionMenu& menu = frame->ExtensionMenuWindow();
+    EXPECT_FALSE(menu.isVisible()) << "made hidden with the frame";
+    pane->SendMessage(kListNotifyMessage, kFileListId, kNotifyDoubleClick << 16);
+    ASSERT_TRUE(menu.isVisible());
+    EXPECT_EQ(menu.FilePath(), "C:\\PIC\\CAT.BMP");
+    EXPECT_EQ(PaneFixture::Items(menu.EntryList()),
+        (Names { "|C:\\BV\\BV.EXE||", "|C:\\BV\\EDIT.EXE||" }));
+
+    // An entry dropped on the pane's Del button comes back to the menu as 0x0404.
+    menu.EntryList().SetCurSel(0);
+    wiring->ToFrame(*pane, kPaneExtensionMenuMessage, 0, 0);
+    EXPECT_EQ(PaneFixture::Items(menu.EntryList()), (Names { "|C:\\BV\\EDIT.EXE||" }));
 }
 
 } // namespace
