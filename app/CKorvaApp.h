@@ -66,7 +66,7 @@ public:
     // DOS paths without a trailing backslash.
     const std::string& ProgramFolder() const override { return programFolder_; }
     const std::string& SampleFolder() const override { return sampleFolder_; }
-    void SetSampleFolder(std::string folder) { sampleFolder_ = std::move(folder); }
+    void SetSampleFolder(std::string folder) override { sampleFolder_ = std::move(folder); }
 
     std::int16_t MenuDispMode() const override { return menuDispMode_; }
     void SetMenuDispMode(std::int16_t mode) override { menuDispMode_ = mode; }
@@ -76,6 +76,8 @@ public:
 
     DragSourceKind DragSource() const override { return dragSource_; }
     void SetDragSource(DragSourceKind kind) override { dragSource_ = kind; }
+
+    CloseGuards& GetCloseGuards() override { return closeGuards_; }
 
     ResizeState GetResizeState() const override { return resizeState_; }
     void SetResizeState(ResizeState state) override { resizeState_ = state; }
@@ -98,6 +100,7 @@ private:
     std::int16_t menuDispMode_ = kDefaultMenuDispMode;
     DragSourceKind dragSource_ = DragSourceKind::None;
     ResizeState resizeState_ = ResizeState::BeforeFirstSizing;
+    CloseGuards closeGuards_;
 
     platform::ColorRef dialogBackground_ = platform::Rgb(192, 192, 192);
     platform::ColorRef dialogText_ = platform::Rgb(0, 0, 0);

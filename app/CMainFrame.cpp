@@ -3,6 +3,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CKorvaApp.h"
 #include "app/MainMenu.h"
+#include "options/SystemCommands.h"
 #include "panes/ChoicePopup.h"
 #include "panes/CommandPanel.h"
 #include "platform/Bitmap.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -412,13 +414,13 @@ void CMainFrame::OnCommand(int id)
         ActivateNextPane(true);
         break;
     case kCmdDosPrompt:
-        // FIXME: starting the user's terminal in the current folder is missing.
+        SystemCommand(SystemCode::DosPrompt, Pane(1));
         break;
     case kCmdRestartSystem:
-        // FIXME: the restart question and the restart are missing.
+        SystemCommand(SystemCode::Restart, Pane(1));
         break;
     case kCmdSampleFolder:
-        // FIXME: choosing the sample folder is missing.
+        SystemCommand(SystemCode::SampleFolder, Pane(1));
         break;
     case kCmdProgramGroups:
         // FIXME: the program-group window is missing.
@@ -583,6 +585,12 @@ void CMainFrame::RecalcLayout()
 
 // While the frame handles its first size change the application's resize state is 1 (the
 // moment pane 1 reads its starting folder), then 2 for good.
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!environment_.GetCloseGuards().MayClose())
+        event->ignore();
+}
+
 void CMainFrame::resizeEvent(QResizeEvent* event)
 {
     platform::Window::resizeEvent(event);

@@ -102,6 +102,8 @@ public:
     void ShowCaretName(std::string_view longName);
 
 protected:
+    // The main window closes only when every close guard of the environment lets it.
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 

@@ -132,6 +132,23 @@ void PaneWiring::TreeFolderChosen(TreeFrame& tree, std::string_view folder)
     ChangeFolder(frame_.Pane(tree.Number()), folder);
 }
 
+void PaneWiring::SampleFolderChanged()
+{
+    for (int row = 1; row <= 2; ++row)
+        frame_.Pane(row).FileList().sampleFolder = frame_.Environment().SampleFolder();
+}
+
+void PaneWiring::RepaintScreens()
+{
+    for (int row = 1; row <= 2; ++row) {
+        for (platform::Window* window : { static_cast<platform::Window*>(&frame_.Pane(row)),
+                 static_cast<platform::Window*>(&frame_.Tree(row)) }) {
+            window->Invalidate();
+            window->UpdateWindow();
+        }
+    }
+}
+
 void PaneWiring::ToFrame(
     FilePane&, std::uint32_t message, platform::WParam first, platform::LParam second)
 {

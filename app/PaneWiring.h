@@ -29,6 +29,8 @@ public:
     void FolderChanged(FilePane& pane, std::string_view folder) override;
     void CaretNameChanged(FilePane& pane, std::string_view longName) override;
     void TreeFolderChosen(TreeFrame& tree, std::string_view folder) override;
+    void SampleFolderChanged() override;
+    void RepaintScreens() override;
     void ToFrame(FilePane& pane, std::uint32_t message, platform::WParam first,
         platform::LParam second) override;
 

@@ -3,9 +3,11 @@
 #include "images/ClientFrame.h"
 #include "platform/Text.h"
 
-NameDialog::NameDialog(
-    const KorvaEnvironment& environment, QWidget* owner, std::string value, std::string prompt)
-    : platform::Dialog(owner, platform::Cp932FromUtf8("名前変更ダイアログ"), 185, 54)
+NameDialog::NameDialog(const KorvaEnvironment& environment, QWidget* owner, std::string value,
+    std::string prompt, std::string_view caption)
+    : platform::Dialog(owner,
+        caption.empty() ? platform::Cp932FromUtf8("名前変更ダイアログ") : std::string(caption), 185,
+        54)
     , environment_(environment)
     , value_(std::move(value))
     , prompt_(std::move(prompt))
@@ -43,10 +45,10 @@ void NameDialog::OnPaint(platform::Dc& dc, const platform::Rect&)
     }
 }
 
-int AskName(
-    KorvaEnvironment& environment, QWidget* owner, std::string& value, std::string_view prompt)
+int AskName(KorvaEnvironment& environment, QWidget* owner, std::string& value,
+    std::string_view prompt, std::string_view caption)
 {
-    NameDialog dialog(environment, owner, value, std::string(prompt));
+    NameDialog dialog(environment, owner, value, std::string(prompt), caption);
     environment.SetDialogOpen(true);
     const int result = dialog.DoModal();
     environment.SetDialogOpen(false);

@@ -18,9 +18,10 @@ inline constexpr int kNameEditId = 101;
 class NameDialog : public platform::Dialog {
     Q_OBJECT
 public:
-    // `prompt` and `value` are cp932; `environment` is not owned.
+    // `prompt`, `value` and `caption` are cp932 (an empty caption is "名前変更ダイアログ");
+    // `environment` is not owned.
     NameDialog(const KorvaEnvironment& environment, QWidget* owner, std::string value = {},
-        std::string prompt = {});
+        std::string prompt = {}, std::string_view caption = {});
     ~NameDialog() override;
 
     // The value: put into the edit field when the dialog opens, taken back from it on OK only.
@@ -44,6 +45,7 @@ private:
 
 // Runs a NameDialog with `value` as the initial text, with the environment's dialog-open flag set
 // while it is open so that the lists ignore presses meanwhile. Returns platform::IDOK with the
-// entered text in `value`, or platform::IDCANCEL (any other end) with `value` unchanged.
+// entered text in `value`, or platform::IDCANCEL (any other end) with `value` unchanged. An empty
+// caption is the dialog's own.
 int AskName(KorvaEnvironment& environment, QWidget* owner, std::string& value,
-    std::string_view prompt = {});
+    std::string_view prompt = {}, std::string_view caption = {});

@@ -9,6 +9,7 @@
 // application reaches a global. Tests give a plain one that holds its values.
 
 #include "model/Appearance.h"
+#include "model/CloseGuards.h"
 #include "model/DragSourceKind.h"
 #include "model/KorvaSettings.h"
 #include "platform/Dc.h"
@@ -72,6 +73,8 @@ public:
     // DOS paths without a trailing backslash.
     virtual const std::string& ProgramFolder() const = 0;
     virtual const std::string& SampleFolder() const = 0;
+    // The sample folder of read-only media (CDSVPass), set by the options; not written here.
+    virtual void SetSampleFolder(std::string folder) = 0;
 
     // The form of the command list (MenuDispMode: 2 numbers only, 3 full).
     virtual std::int16_t MenuDispMode() const = 0;
@@ -85,6 +88,9 @@ public:
     // Where the current drag started, recorded by the drag source for its drop target.
     virtual DragSourceKind DragSource() const = 0;
     virtual void SetDragSource(DragSourceKind kind) = 0;
+
+    // What may keep the program from closing now (model/CloseGuards.h).
+    virtual CloseGuards& GetCloseGuards() = 0;
 
     virtual ResizeState GetResizeState() const = 0;
     virtual void SetResizeState(ResizeState state) = 0;

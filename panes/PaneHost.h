@@ -54,6 +54,12 @@ public:
     // A double click in the tree of a screen row chose `folder` (a drive as "C:\", otherwise the
     // full path): the pane of the same row opens it.
     virtual void TreeFolderChosen(TreeFrame& tree, std::string_view folder) = 0;
+    // The environment's sample folder of read-only media changed: the file lists of both panes
+    // take it.
+    virtual void SampleFolderChanged() = 0;
+    // A colour or a font of the application changed: the four main windows (both file panes and
+    // both tree frames) are repainted at once, their backgrounds erased.
+    virtual void RepaintScreens() = 0;
     // A message for the frame's auxiliary windows: 0x0403, 0x0404, 0x0405 (program groups,
     // extension menu), 0x0409 (the copy window) and 0x040D (close the main window).
     virtual void ToFrame(

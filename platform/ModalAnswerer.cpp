@@ -53,7 +53,9 @@ ScopedModalAnswerer::ScopedModalAnswerer(ModalAnswerer answerer)
     previous_
         = SetModalAnswerer([this, answerer = std::move(answerer)](const ModalQuestion& question) {
               ModalQuestion kept = question;
-              kept.dialog = nullptr; // the dialog is gone once the question is answered
+              // The dialogs are gone once the question is answered.
+              kept.dialog = nullptr;
+              kept.standard = nullptr;
               questions_.push_back(std::move(kept));
               return answerer(question);
           });

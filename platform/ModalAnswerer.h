@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class QDialog;
+
 namespace platform {
 
 class Dialog;
@@ -37,6 +39,10 @@ struct ModalQuestion {
     // The dialog, initialised and not shown, while it is being answered; nullptr for a message box
     // and in the questions a ScopedModalAnswerer keeps.
     Dialog* dialog = nullptr;
+    // The platform's standard colour or font dialog (platform/ColourDialog.h,
+    // platform/FontDialog.h), set up and not shown, while it is being answered; an answerer
+    // picks its value there and answers IDOK or IDCANCEL. nullptr otherwise.
+    QDialog* standard = nullptr;
 };
 
 // Gives the answer to a question: for a message box the button (IDOK, IDCANCEL, IDYES, IDNO),

@@ -7,9 +7,11 @@
 #include "app/CAboutDlg.h"
 #include "app/CKorvaApp.h"
 #include "app/MainMenu.h"
+#include "dialogs/NameDialog.h"
 #include "model/FileEntry.h"
 #include "panes/ChangeFolder.h"
 #include "panes/ChoicePopup.h"
+#include "platform/ColourDialog.h"
 #include "platform/Dialog.h"
 #include "platform/DosFs.h"
 #include "platform/Profile.h"
@@ -439,6 +441,56 @@ TEST_F(MainFrameTest, CloseRequestFromAPaneClosesTheMainWindow)
     ASSERT_TRUE(frame->isVisible());
     Pane(2).SendMessage(kPaneCloseMainMessage, 0, 0);
     EXPECT_FALSE(frame->isVisible());
+}
+
+TEST_F(MainFrameTest, AGuardOfRunningWorkKeepsTheMainWindowOpen)
+{
+    int asked = 0;
+    bool allow = false;
+    ScopedCloseGuard guard(app->GetCloseGuards(), [&] {
+        ++asked;
+        return allow;
+    });
+    Pane(1).SendMessage(kPaneCloseMainMessage, 0, 0);
+    EXPECT_TRUE(frame->isVisible());
+    allow = true;
+    frame->close();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_F(MainFrameTest, AColourChosenInThePopupShowsInTheTreeAndIsKept)
+{
+    frame->OnCommand(kCmdColours);
+    ChoicePopup& popup = *Pane(1).Popup(2);
+    ASSERT_TRUE(popup.IsShown());
+    platform::ScopedModalAnswerer answerer([](const platform::ModalQuestion& question) {
+        platform::SetDialogColour(question, platform::Rgb(200, 0, 0));
+        return platform::IDOK;
+    });
+    popup.ChoiceList().SetCurSel(static_cast<int>(ColourRole::Folder));
+    popup.SendMessage(kListNotifyMessage, kChoiceListId, kNotifySelChange << 16);
+
+    EXPECT_EQ(answerer.Questions().size(), 1u);
+    EXPECT_FALSE(popup.IsShown());
+    EXPECT_EQ(app->Colour(ColourRole::Folder), platform::Rgb(200, 0, 0));
+    EXPECT_EQ(app->GetProfileString("Color", "DirText", ""), "000000200");
+    const QImage image = Tree(1).grab().toImage();
+    bool red = false;
+    for (int y = 0; y < image.height() && !red; ++y)
+        for (int x = 0; x < image.width() && !red; ++x)
+            red = image.pixel(x, y) == qRgb(200, 0, 0);
+    EXPECT_TRUE(red);
+}
+
+TEST_F(MainFrameTest, TheSampleFolderCommandGivesBothPanesTheNewFolder)
+{
+    platform::ScopedModalAnswerer answerer({ { platform::IDOK, { { kNameEditId, "C:\\CDS" } } } });
+    frame->OnCommand(kCmdSampleFolder);
+    EXPECT_EQ(app->SampleFolder(), "C:\\CDS");
+    EXPECT_EQ(Pane(1).FileList().sampleFolder, "C:\\CDS");
+    EXPECT_EQ(Pane(2).FileList().sampleFolder, "C:\\CDS");
+    EXPECT_EQ(app->GetProfileString("Directry", "CDSVPass", ""), "C:\\CDS");
 }
 
 } // namespace

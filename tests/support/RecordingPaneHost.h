@@ -39,6 +39,8 @@ struct RecordingPaneHost : PaneHost {
     void FolderChanged(FilePane& pane, std::string_view folder) override;
     void CaretNameChanged(FilePane& pane, std::string_view longName) override;
     void TreeFolderChosen(TreeFrame& tree, std::string_view folder) override;
+    void SampleFolderChanged() override { ++sampleFolderChanges; }
+    void RepaintScreens() override { ++repaints; }
     void ToFrame(FilePane& pane, std::uint32_t message, platform::WParam first,
         platform::LParam second) override;
 
@@ -59,4 +61,6 @@ struct RecordingPaneHost : PaneHost {
     std::vector<std::string> caretNames;
     std::vector<std::string> treeFolders;
     std::vector<FrameMessage> frameMessages;
+    int repaints = 0;
+    int sampleFolderChanges = 0;
 };

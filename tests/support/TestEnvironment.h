@@ -23,12 +23,14 @@ public:
     platform::Bitmap* PictureStrip() const override { return strip; }
     const std::string& ProgramFolder() const override { return programFolder; }
     const std::string& SampleFolder() const override { return sampleFolder; }
+    void SetSampleFolder(std::string folder) override { sampleFolder = std::move(folder); }
     std::int16_t MenuDispMode() const override { return menuDispMode; }
     void SetMenuDispMode(std::int16_t mode) override { menuDispMode = mode; }
     bool DialogOpen() const override { return dialogOpen; }
     void SetDialogOpen(bool open) override { dialogOpen = open; }
     DragSourceKind DragSource() const override { return dragSource; }
     void SetDragSource(DragSourceKind kind) override { dragSource = kind; }
+    CloseGuards& GetCloseGuards() override { return closeGuards; }
     ResizeState GetResizeState() const override { return resizeState; }
     void SetResizeState(ResizeState state) override { resizeState = state; }
     const std::string& ProfilePath() const override { return profilePath; }
@@ -41,6 +43,7 @@ public:
     DragSourceKind dragSource = DragSourceKind::None;
     ResizeState resizeState = ResizeState::BeforeFirstSizing;
     std::string profilePath; // native; empty: no settings file
+    CloseGuards closeGuards;
 
 private:
     Appearance appearance_;

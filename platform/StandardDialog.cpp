@@ -1,0 +1,21 @@
+#include "platform/StandardDialog.h"
+
+#include "platform/ModalAnswerer.h"
+#include "platform/Text.h"
+
+namespace platform {
+
+int RunStandardDialog(QDialog& dialog, std::string_view caption)
+{
+    dialog.setWindowTitle(FromCp932(caption));
+    dialog.setModal(true);
+    if (ModalAnswererInstalled()) {
+        ModalQuestion question;
+        question.caption = std::string(caption);
+        question.standard = &dialog;
+        return AskModalAnswerer(question) == IDOK ? IDOK : IDCANCEL;
+    }
+    return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+} // namespace platform
