@@ -1,0 +1,14 @@
+#include "plugins/RetroPicture.h"
+
+RetroColour RetroPicture::At(int x, int y) const
+{
+    const std::size_t at = std::size_t(y) * std::size_t(width) + std::size_t(x);
+    if (Indexed())
+        return colours[pixels[at]];
+    return { pixels[at * 3], pixels[at * 3 + 1], pixels[at * 3 + 2] };
+}
+
+bool RetroSizeAllowed(std::int64_t width, std::int64_t height)
+{
+    return width > 0 && height > 0 && width * height <= kRetroMaxPixels;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// What the decoders of the Japanese computer picture formats give back: a picture of indexes
+// into a colour table, or of 24-bit colours, top row first. The decoders are plain functions on
+// the bytes of a file; their plug-ins hand the picture to the host.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+struct RetroColour {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    bool operator==(const RetroColour&) const = default;
+};
+
+struct RetroPicture {
+    int width = 0;
+    int height = 0;
+    // A picture of indexes has its colour table here and one byte a pixel in `pixels`; a picture
+    // of colours has no table and three bytes a pixel (red, green, blue).
+    std::vector<RetroColour> colours;
+    std::vector<std::uint8_t> pixels;
+
+    bool Indexed() const { return !colours.empty(); }
+    // The colour of pixel (x, y).
+    RetroColour At(int x, int y) const;
+};
+
+// The largest picture a decoder builds: 2^24 pixels (a 4096 x 4096 picture), far beyond what
+// these formats' computers showed, so that a lying header cannot make a decoder take gigabytes.
+inline constexpr std::int64_t kRetroMaxPixels = std::int64_t { 1 } << 24;
+
+// Whether a picture of this size may be built.
+bool RetroSizeAllowed(std::int64_t width, std::int64_t height);

@@ -1,0 +1,330 @@
+#include "plugins/MagDecoder.h"
+#include "plugins/PiDecoder.h"
+#include "plugins/PicDecoder.h"
+#include "support/RetroEncoders.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+
+namespace {
+
+using Decoder = std::function<std::optional<RetroPicture>(std::span<const std::uint8_t>)>;
+
+// Bytes from a string of '0' and '1' (spaces ignored), filled up with zeros.
+std::vector<std::uint8_t> FromBits(const std::string& bits)
+{
+    std::vector<std::uint8_t> bytes;
+    int filled = 0;
+    for (const char bit : bits) {
+        if (bit != '0' && bit != '1')
+            continue;
+        if (filled % 8 == 0)
+            bytes.push_back(0);
+        bytes.back() |= std::uint8_t((bit - '0') << (7 - filled % 8));
+        ++filled;
+    }
+    return bytes;
+}
+
+void Append(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& more)
+{
+    out.insert(out.end(), more.begin(), more.end());
+}
+
+std::string Describe(const RetroColour& colour)
+{
+    return std::to_string(colour.red) + "," + std::to_string(colour.green) + ","
+        + std::to_string(colour.blue);
+}
+
+// Every pixel of `picture` against the indexed picture it was written from.
+void ExpectSamePixels(const RetroPicture& picture, const IndexedPicture& expected, const char* what)
+{
+    ASSERT_EQ(picture.width, expected.width) << what;
+    ASSERT_EQ(picture.height, expected.height) << what;
+    for (int y = 0; y < expected.height; ++y) {
+        for (int x = 0; x < expected.width; ++x) {
+            const RetroColour want = expected.colours[expected.pixels[y * expected.width + x]];
+            ASSERT_EQ(picture.At(x, y), want)
+                << what << " at " << x << "," << y << ": " << Describe(picture.At(x, y));
+        }
+    }
+}
+
+// Stripes four pixels wide in four colours: at 16 colours every 2-byte unit repeats only the one
+// four units to its left (and the one above).
+IndexedPicture FourColourStripes(int width, int height)
+{
+    IndexedPicture picture = SolidPicture(width, height, 16, 0);
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i)
+        picture.pixels[i] = std::uint8_t((i % width) / 4 % 4 + 1);
+    return picture;
+}
+
+TEST(RetroDecodersTest, IndexedPicturesComeBackExactly)
+{
+    struct Format {
+        const char* name;
+        std::function<std::vector<std::uint8_t>(const IndexedPicture&)> encode;
+        Decoder decode;
+    };
+    const Format formats[] = {
+        { "MAG", [](const IndexedPicture& p) { return EncodeMag(p); }, DecodeMag },
+        { "Pi", [](const IndexedPicture& p) { return EncodePi(p); }, DecodePi },
+        { "PIC", EncodePicIndexed, DecodePic },
+    };
+    const struct {
+        const char* name;
+        IndexedPicture picture;
+    } pictures[] = {
+        { "solid 16", SolidPicture(64, 40, 16, 9) },
+        { "stripes 16", StripesPicture(64, 40, 16, 3) },
+        { "checker 16", CheckerPicture(64, 40, 16, 4) },
+        { "four-colour stripes 16", FourColourStripes(64, 40) },
+        { "checker 256", CheckerPicture(48, 30, 256, 5) },
+        { "gradient 256", GradientPicture(96, 50) },
+        { "stripes 256, odd size", StripesPicture(37, 23, 256, 2) },
+        { "one pixel", SolidPicture(1, 1, 16, 7) },
+    };
+    for (const Format& format : formats) {
+        for (const auto& p : pictures) {
+            const std::string what = std::string(format.name) + " " + p.name;
+            const std::vector<std::uint8_t> file = format.encode(p.picture);
+            const std::optional<RetroPicture> picture = format.decode(file);
+            ASSERT_TRUE(picture) << what;
+            EXPECT_TRUE(picture->Indexed()) << what;
+            ExpectSamePixels(*picture, p.picture, what.c_str());
+        }
+    }
+}
+
+TEST(RetroDecodersTest, MagPlacesAndLineModes)
+{
+    // A picture that starts off the 8-pixel grid keeps its own first column.
+    const IndexedPicture stripes = StripesPicture(21, 12, 16, 2);
+    std::optional<RetroPicture> picture = DecodeMag(EncodeMag(stripes, { .left = 13, .top = 5 }));
+    ASSERT_TRUE(picture);
+    ExpectSamePixels(*picture, stripes, "offset");
+
+    // The 200-line modes store every second line; each comes back twice.
+    IndexedPicture doubled = GradientPicture(16, 20);
+    for (int y = 1; y < doubled.height; y += 2)
+        std::copy_n(&doubled.pixels[(y - 1) * 16], 16, &doubled.pixels[y * 16]);
+    const std::vector<std::uint8_t> file = EncodeMag(doubled, { .lines200 = true });
+    picture = DecodeMag(file);
+    ASSERT_TRUE(picture);
+    ExpectSamePixels(*picture, doubled, "200 lines");
+}
+
+// A MAG file written field by field: 8 x 2 pixels at 16 colours, one flag byte a line.
+TEST(RetroDecodersTest, MagFileByHand)
+{
+    std::vector<std::uint8_t> file = { 'M', 'A', 'K', 'I', '0', '2', ' ', ' ' };
+    Append(file, { 'T', 'E', 'S', 'T' }); // machine
+    Append(file, std::vector<std::uint8_t>(18, ' ')); // user name
+    Append(file, { 'h', 'i', 0x1A }); // comment, ended by 0x1A
+    const std::vector<std::uint8_t> header = {
+        0x00, 0x00, 0x00, 0x00, // header start, machine, machine flag, mode: 16 colours
+        0, 0, 0, 0, 7, 0, 1, 0, // left 0, top 0, right 7, bottom 1
+        80, 0, 0, 0, // flag A at 32 + 48
+        81, 0, 0, 0, // flag B at 81
+        1, 0, 0, 0, // one byte of flag B
+        82, 0, 0, 0, // pixels at 82
+        4, 0, 0, 0, // four bytes of pixels
+    };
+    Append(file, header);
+    for (int i = 0; i < 16; ++i)
+        Append(file, { std::uint8_t(i), std::uint8_t(i * 16), 0x00 }); // green, red, blue
+    // Flag A: line 0 keeps the flags (0), line 1 changes them (1). Flag B: line 1's flags become
+    // 0x41: its first unit repeats the one above (4), its second the unit to its left (1).
+    Append(file, { 0x40 });
+    Append(file, { 0x41 });
+    Append(file, { 0x12, 0x34, 0x56, 0x78 }); // line 0's two units: pixels 1 to 8
+    const std::optional<RetroPicture> picture = DecodeMag(file);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width, 8);
+    ASSERT_EQ(picture->height, 2);
+    const std::uint8_t expected[16] = { 1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 1, 2, 3, 4 };
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(picture->pixels[i], expected[i]) << i;
+    EXPECT_EQ(picture->colours[3], (RetroColour { 48, 3, 0 }));
+}
+
+// A Pi file written bit by bit: 4 x 2 pixels at 16 colours.
+TEST(RetroDecodersTest, PiFileByHand)
+{
+    std::vector<std::uint8_t> file = { 'P', 'i', 'h', 'i', 0x1A, 0x00 };
+    Append(file, { 0x00, 1, 1, 4, 'T', 'E', 'S', 'T', 0, 0 }); // mode, aspect, bits, machine
+    Append(file, { 0, 4, 0, 2 }); // width 4, height 2
+    for (int i = 0; i < 16; ++i)
+        Append(file, { std::uint8_t(i * 16), 0, 0 });
+    Append(file,
+        FromBits("10 011111" // the first pair: 0 (place 0 after 0), 1 (place 15 after 0)
+                 " 10 0" // two lines up, one pair: 0 1
+                 " 00 0" // left, one pair: the pair left is of two colours, so four back: 0 1
+                 " 00" // the same place again: literal pairs follow
+                 " 011100 10 0" // 5 (place 12 after 1), 5 (place 0 after 5), no more pairs
+                 " 01 0" // one line up, one pair: 0 1
+                 " 00000000000000000000000000000000"));
+    const std::optional<RetroPicture> picture = DecodePi(file);
+    ASSERT_TRUE(picture);
+    const std::vector<std::uint8_t> expected = { 0, 1, 0, 1, 5, 5, 0, 1 };
+    EXPECT_EQ(picture->pixels, expected);
+}
+
+TEST(RetroDecodersTest, PiStandardColours)
+{
+    const std::optional<RetroPicture> picture
+        = DecodePi(EncodePi(StripesPicture(8, 4, 16, 1), true));
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->colours.size(), 16u);
+    EXPECT_EQ(picture->colours[2], (RetroColour { 0x77, 0, 0 })); // half red
+    EXPECT_EQ(picture->colours[15], (RetroColour { 0xFF, 0xFF, 0xFF }));
+    EXPECT_EQ(picture->pixels[5], 5);
+}
+
+// A PIC file of the X68000 at 15 bits, written bit by bit: 4 x 2 pixels, A A B B / A B B B.
+TEST(RetroDecodersTest, PicFileByHand)
+{
+    std::vector<std::uint8_t> file = { 'P', 'I', 'C', 'h', 'i', 0x1A, 0x00, 0x00 };
+    Append(file,
+        FromBits("0000 0000" // mode 0, machine X68000
+                 " 0000000000001111 0000000000000100 0000000000000010" // 15 bits, 4 x 2
+                 " 00" // the first change is 1 pixel on: (0, 0)
+                 " 0 00000 11111 00000" // a new colour: green 0, red 31, blue 0
+                 " 1 10 000" // chained straight down to (0, 1), then no more
+                 " 01" // the next change is 2 pixels on: (2, 0)
+                 " 0 00000 00000 11111" // blue
+                 " 1 01 000" // chained down and left to (1, 1)
+                 " 10 11" // 6 pixels on: past the end
+                 " 00000000"));
+    const std::optional<RetroPicture> picture = DecodePic(file);
+    ASSERT_TRUE(picture);
+    ASSERT_FALSE(picture->Indexed());
+    const RetroColour red { 255, 0, 0 };
+    const RetroColour blue { 0, 0, 255 };
+    const RetroColour expected[8] = { red, red, blue, blue, red, blue, blue, blue };
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(picture->At(i % 4, i / 4), expected[i]) << i;
+}
+
+TEST(RetroDecodersTest, PicColoursThroughTheCache)
+{
+    // More colours than the cache holds, repeated, so that slots are reused and found again.
+    RetroPicture colours { .width = 60, .height = 20, .colours = {}, .pixels = {} };
+    for (int y = 0; y < colours.height; ++y) {
+        for (int x = 0; x < colours.width; ++x) {
+            const int i = (x / 2 + y * 13) % 300;
+            colours.pixels.push_back(std::uint8_t(i));
+            colours.pixels.push_back(std::uint8_t(i >> 1));
+            colours.pixels.push_back(std::uint8_t(255 - i % 256));
+        }
+    }
+    std::optional<RetroPicture> picture = DecodePic(EncodePic24(colours));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixels, colours.pixels) << "24 bits";
+
+    // The X68000's 15 bits: channels of 5 bits, widened by repeating their bits.
+    for (std::size_t i = 0; i < colours.pixels.size(); ++i) {
+        const std::uint8_t five = colours.pixels[i] >> 3;
+        colours.pixels[i] = std::uint8_t(five << 3 | five >> 2);
+    }
+    picture = DecodePic(EncodePicX68000(colours));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixels, colours.pixels) << "15 bits";
+}
+
+struct Sample {
+    const char* name;
+    Decoder decode;
+    std::vector<std::uint8_t> file;
+};
+
+std::vector<Sample> ValidSamples()
+{
+    RetroPicture colours { .width = 30, .height = 20, .colours = {}, .pixels = {} };
+    for (int i = 0; i < 600; ++i)
+        for (int c = 0; c < 3; ++c)
+            colours.pixels.push_back(std::uint8_t(i * (c + 3)));
+    return {
+        { "MAG", DecodeMag, EncodeMag(GradientPicture(40, 24)) },
+        { "MAG 16", DecodeMag, EncodeMag(CheckerPicture(40, 24, 16, 3)) },
+        { "Pi", DecodePi, EncodePi(GradientPicture(40, 24)) },
+        { "Pi 16", DecodePi, EncodePi(CheckerPicture(40, 24, 16, 3)) },
+        { "PIC", DecodePic, EncodePicIndexed(GradientPicture(40, 24)) },
+        { "PIC 24", DecodePic, EncodePic24(colours) },
+    };
+}
+
+TEST(RetroDecodersTest, NotTheFormatOrALyingHeaderIsRefused)
+{
+    for (const Sample& sample : ValidSamples()) {
+        EXPECT_FALSE(sample.decode({})) << sample.name << ": empty";
+        std::vector<std::uint8_t> other = sample.file;
+        other[0] ^= 0x20;
+        EXPECT_FALSE(sample.decode(other)) << sample.name << ": another signature";
+    }
+    // Sizes no picture has: MAG's right edge left of its left edge, Pi's 0 x 0 and 65535 x 65535.
+    std::vector<std::uint8_t> mag = EncodeMag(SolidPicture(16, 4, 16, 1));
+    const std::size_t header = 8 + 4 + 18 + 9 + 1; // signature, machine, name, comment, 0x1A
+    mag[header + 8] = 0;
+    mag[header + 9] = 0;
+    mag[header + 4] = 9;
+    EXPECT_FALSE(DecodeMag(mag));
+    std::vector<std::uint8_t> pi = EncodePi(SolidPicture(16, 4, 16, 1));
+    const std::size_t size = 2 + 9 + 1 + 6 + 1 + 8 + 2 + 3; // to the width
+    for (const std::uint8_t value : { 0x00, 0xFF }) {
+        for (int i = 0; i < 4; ++i)
+            pi[size + i] = value;
+        EXPECT_FALSE(DecodePi(pi)) << int(value);
+    }
+}
+
+TEST(RetroDecodersTest, CutFilesGiveWhatWasDecodedOrNothing)
+{
+    for (const Sample& sample : ValidSamples()) {
+        const std::optional<RetroPicture> whole = sample.decode(sample.file);
+        ASSERT_TRUE(whole) << sample.name;
+        for (std::size_t length = 0; length < sample.file.size(); ++length) {
+            const std::vector<std::uint8_t> cut(sample.file.begin(), sample.file.begin() + length);
+            const std::optional<RetroPicture> picture = sample.decode(cut);
+            if (!picture)
+                continue;
+            EXPECT_EQ(picture->width, whole->width) << sample.name << " cut at " << length;
+            EXPECT_EQ(picture->height, whole->height) << sample.name << " cut at " << length;
+            EXPECT_EQ(picture->pixels.size(), whole->pixels.size()) << sample.name;
+        }
+    }
+}
+
+// Random bytes changed in valid files: every decode ends, within the file and the picture (the
+// sanitizer build checks every access), with a picture of a sane size or none.
+TEST(RetroDecodersTest, MutatedFilesNeverReadOutside)
+{
+    std::mt19937 random(1234);
+    for (const Sample& sample : ValidSamples()) {
+        for (int round = 0; round < 3000; ++round) {
+            std::vector<std::uint8_t> file = sample.file;
+            const int changes = 1 + int(random() % 8);
+            for (int i = 0; i < changes; ++i)
+                file[random() % file.size()] = std::uint8_t(random());
+            if (random() % 4 == 0)
+                file.resize(random() % file.size());
+            const std::optional<RetroPicture> picture = sample.decode(file);
+            if (!picture)
+                continue;
+            ASSERT_TRUE(RetroSizeAllowed(picture->width, picture->height)) << sample.name;
+            const std::size_t bytes
+                = std::size_t(picture->width) * picture->height * (picture->Indexed() ? 1 : 3);
+            ASSERT_EQ(picture->pixels.size(), bytes) << sample.name;
+            if (picture->Indexed()) {
+                for (const std::uint8_t index : picture->pixels)
+                    ASSERT_LT(index, picture->colours.size()) << sample.name;
+            }
+        }
+    }
+}
+
+} // namespace
