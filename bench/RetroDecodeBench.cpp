@@ -1,0 +1,79 @@
+// Decoding a 640 x 400 picture of each Japanese computer format, the screen of a PC-98: the
+// files are small, and the time per picture shows whether a decoder does something quadratic.
+// The pictures are a gradient over 256 colours (16 for the 16-colour forms) with a checkerboard
+// laid over its left half, so that every file has runs, repeats and literal pixels.
+
+#include "plugins/MagDecoder.h"
+#include "plugins/PiDecoder.h"
+#include "plugins/PicDecoder.h"
+#include "support/RetroEncoders.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+IndexedPicture ScreenPicture(int colours)
+{
+    IndexedPicture picture
+        = colours > 16 ? GradientPicture(640, 400) : CheckerPicture(640, 400, 16, 3);
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            std::uint8_t& pixel = picture.pixels[y * 640 + x];
+            if (x < 320 && (x / 8 + y / 8) % 2)
+                pixel = std::uint8_t(colours - 1);
+            else if (colours == 16)
+                pixel = std::uint8_t((x / 40 + y / 25) % 16);
+        }
+    }
+    return picture;
+}
+
+template <typename Decode>
+void DecodeEach(benchmark::State& state, const std::vector<std::uint8_t>& file, Decode decode)
+{
+    for (auto _ : state) {
+        std::optional<RetroPicture> picture = decode(file);
+        benchmark::DoNotOptimize(picture);
+    }
+    state.counters["file bytes"] = double(file.size());
+}
+
+void BM_Mag16(benchmark::State& state)
+{
+    DecodeEach(state, EncodeMag(ScreenPicture(16)), DecodeMag);
+}
+void BM_Mag256(benchmark::State& state)
+{
+    DecodeEach(state, EncodeMag(ScreenPicture(256)), DecodeMag);
+}
+void BM_Pi16(benchmark::State& state)
+{
+    DecodeEach(state, EncodePi(ScreenPicture(16)), DecodePi);
+}
+void BM_Pi256(benchmark::State& state)
+{
+    DecodeEach(state, EncodePi(ScreenPicture(256)), DecodePi);
+}
+void BM_PicIndexed(benchmark::State& state)
+{
+    DecodeEach(state, EncodePicIndexed(ScreenPicture(256)), DecodePic);
+}
+void BM_Pic24(benchmark::State& state)
+{
+    const IndexedPicture indexed = ScreenPicture(256);
+    RetroPicture picture { .width = 640, .height = 400, .colours = {}, .pixels = {} };
+    for (const std::uint8_t index : indexed.pixels) {
+        const RetroColour colour = indexed.colours[index];
+        picture.pixels.insert(picture.pixels.end(), { colour.red, colour.green, colour.blue });
+    }
+    DecodeEach(state, EncodePic24(picture), DecodePic);
+}
+
+BENCHMARK(BM_Mag16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mag256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pi16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pi256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PicIndexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pic24)->Unit(benchmark::kMillisecond);
+
+} // namespace
