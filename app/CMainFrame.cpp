@@ -265,7 +265,7 @@ void CMainFrame::CreateClient()
 // The frame's auxiliary windows: the program-group window (given the program folder and the
 // item heights of its three lists), the extension-menu window, the copy window and the plug-in
 // host. They are made here, live as long as the frame and go before it.
-// FIXME: the program-group window and the copy window are missing.
+// FIXME: the copy window is missing.
 // The plug-in host loads the decoder plug-ins of the program folder as it is created and stays
 // hidden until sample making shows it.
 void CMainFrame::CreateAuxiliaryWindows()
@@ -273,11 +273,14 @@ void CMainFrame::CreateAuxiliaryWindows()
     pluginHost_ = std::make_unique<PluginHost>(this, environment_.ProgramFolder());
     ShowHostColours();
     extensionMenu_ = std::make_unique<ExtensionMenu>(environment_, this);
+    programGroups_ = std::make_unique<ProgramGroups>(environment_, this);
+    PlaceProgramGroups();
 }
 
 // Destroying the plug-in host releases the plug-ins.
 void CMainFrame::DestroyAuxiliaryWindows()
 {
+    programGroups_.reset();
     extensionMenu_.reset();
     pluginHost_.reset();
 }
@@ -289,15 +292,34 @@ void CMainFrame::ShowHostColours()
 }
 
 // Messages a pane passes on to the auxiliary windows.
-// FIXME: the program groups and the copy window that 0x0403, 0x0405 and 0x0409 are for are
-// missing.
+// FIXME: the copy window that 0x0409 is for is missing.
 void CMainFrame::OnAuxiliaryMessage(
     std::uint32_t message, platform::WParam first, platform::LParam second)
 {
     if (message == kPaneExtensionMenuMessage)
         extensionMenu_->SendMessage(kDeleteMenuEntryMessage, first, second);
+    else if (message == kPaneProgramGroupsMessage)
+        programGroups_->SendMessage(kDeleteGroupEntryMessage, first, second);
+    else if (message == kPaneProgramGroups2Message)
+        programGroups_->SendMessage(kDeleteGroupMessage, first, second);
     else if (message == kPaneCloseMainMessage)
         close();
+}
+
+void CMainFrame::ToggleGroups()
+{
+    PlaceProgramGroups();
+    programGroups_->LoadGroups();
+    groupsShown_ = !groupsShown_;
+    programGroups_->setVisible(groupsShown_);
+    Pane(1).FileList().TakeFocus();
+}
+
+void CMainFrame::PlaceProgramGroups()
+{
+    if (programGroups_ && splitter_)
+        programGroups_->FollowPaneArea(
+            QRect(splitter_->mapToGlobal(QPoint(0, 0)), splitter_->size()));
 }
 
 // --- access ----------------------------------------------------------------------------------
@@ -423,7 +445,7 @@ void CMainFrame::OnCommand(int id)
         SystemCommand(SystemCode::SampleFolder, Pane(1));
         break;
     case kCmdProgramGroups:
-        // FIXME: the program-group window is missing.
+        ToggleGroups();
         break;
     default:
         break;
@@ -598,11 +620,11 @@ void CMainFrame::resizeEvent(QResizeEvent* event)
         environment_.SetResizeState(ResizeState::FirstSizing);
     RecalcLayout();
     environment_.SetResizeState(ResizeState::Sized);
-    // FIXME: the program-group window, which follows the frame's size, is missing.
+    PlaceProgramGroups();
 }
 
 void CMainFrame::moveEvent(QMoveEvent* event)
 {
     platform::Window::moveEvent(event);
-    // FIXME: the program-group window, which follows the frame's position, is missing.
+    PlaceProgramGroups();
 }

@@ -16,6 +16,7 @@
 #include "app/PaneWiring.h"
 #include "images/PluginHost.h"
 #include "launcher/ExtensionMenu.h"
+#include "launcher/ProgramGroups.h"
 #include "platform/Window.h"
 
 #include <array>
@@ -58,6 +59,12 @@ public:
     PluginHost& PluginHostWindow() { return *pluginHost_; }
     // The extension menu, one for the application (hidden until a file is double-clicked).
     ExtensionMenu& ExtensionMenuWindow() { return *extensionMenu_; }
+    // The program-group window (hidden until "登録アプリ" shows it) and whether it is shown.
+    ProgramGroups& ProgramGroupsWindow() { return *programGroups_; }
+    bool ProgramGroupsShown() const { return groupsShown_; }
+    // "登録アプリ": reloads the groups, then shows the window or hides it, and gives the keyboard
+    // back to pane 1.
+    void ToggleGroups();
 
     int ScreenMode() const { return screenMode_; }
     // Screen mode 1, 2 or 3; 0 is "next" (1 -> 2 -> 3 -> 1, and 0 counts as 0, so the first use
@@ -119,6 +126,8 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void LayoutSplitter();
+    // The program-group window keeps beside the splitter, shown or hidden.
+    void PlaceProgramGroups();
     void ApplyScreenMode();
     void ShowAbout();
     // The pane a command acts on: the active file-pane view's own pane; file pane 1 for a tree
@@ -138,6 +147,8 @@ private:
     platform::Window* splitter_ = nullptr;
     std::unique_ptr<PluginHost> pluginHost_;
     std::unique_ptr<ExtensionMenu> extensionMenu_;
+    std::unique_ptr<ProgramGroups> programGroups_;
+    bool groupsShown_ = false;
 
     // Ideal and current sizes of the splitter's rows and columns.
     std::array<int, 2> rowIdeal_ { 400, 100 };

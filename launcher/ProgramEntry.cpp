@@ -77,12 +77,17 @@ std::string EntryOfProgramPath(std::string_view path)
     return std::string(name) + "|" + std::string(path);
 }
 
-bool IsProgramPath(std::string_view path)
+bool HasProgramKind(std::string_view text)
 {
     for (std::string_view kind : { ".EXE", ".PIF", ".BAT", ".COM" })
-        if (platform::FindText(path, kind) != std::string_view::npos)
+        if (platform::FindText(text, kind) != std::string_view::npos)
             return true;
-    return platform::IsNativeProgram(path);
+    return false;
+}
+
+bool IsProgramPath(std::string_view path)
+{
+    return HasProgramKind(path) || platform::IsNativeProgram(path);
 }
 
 LaunchPlan PlanLaunch(std::string_view entry, std::string_view path)

@@ -40,6 +40,9 @@ EntryFields DecodeEntry(std::string_view entry);
 // and the path.
 std::string EntryOfProgramPath(std::string_view path);
 
+// True when the text holds ".EXE", ".PIF", ".BAT" or ".COM" (in upper case, anywhere).
+bool HasProgramKind(std::string_view text);
+
 // True when a dropped path is taken for a program: it holds ".EXE", ".PIF", ".BAT" or ".COM" (in
 // upper case, anywhere), or it names a native program (an executable file, or a ".desktop" file
 // with an Exec line).

@@ -536,4 +536,30 @@ TEST_F(MainFrameTest, MenuFormToggleRebuildsBothCommandLists)
     EXPECT_EQ(Pane(1).CommandList().GetCount(), full);
 }
 
+TEST_F(MainFrameTest, TheProgramGroupsCommandTogglesTheGroupWindowBesideThePaneArea)
+{
+    app->WriteProfileString("Application", "PG0001", "Tools");
+    ProgramGroups& groups = frame->ProgramGroupsWindow();
+    EXPECT_FALSE(groups.isVisible()) << "made hidden with the frame";
+    frame->OnCommand(kCmdProgramGroups);
+    EXPECT_TRUE(groups.isVisible());
+    EXPECT_TRUE(frame->ProgramGroupsShown());
+    EXPECT_EQ(groups.Label().Text(2), "Tools");
+    const QRect area(frame->Splitter().mapToGlobal(QPoint(0, 0)), frame->Splitter().size());
+    const int m = app->MenuRowHeight();
+    EXPECT_EQ(groups.geometry().right(), area.right());
+    EXPECT_EQ(groups.geometry().top(), area.top() + 2 * m + 5);
+
+    // It follows a size change of the frame, and a move.
+    frame->resize(frame->width() + 40, frame->height() + 30);
+    QCoreApplication::processEvents();
+    const QRect resized(frame->Splitter().mapToGlobal(QPoint(0, 0)), frame->Splitter().size());
+    EXPECT_EQ(groups.geometry().right(), resized.right());
+    EXPECT_EQ(groups.geometry().bottom() + 1, resized.bottom() + 1 - m - 5);
+
+    frame->OnCommand(kCmdProgramGroups);
+    EXPECT_FALSE(groups.isVisible());
+    EXPECT_FALSE(frame->ProgramGroupsShown());
+}
+
 } // namespace

@@ -1,0 +1,109 @@
+#include "launcher/GroupFiles.h"
+
+#include "platform/DosFs.h"
+#include "platform/ReplaceFile.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr std::string_view kNoName = "****";
+
+std::optional<std::string> ReadWhole(std::string_view dosPath)
+{
+    const std::optional<std::string> native = platform::NativeFromDos(dosPath);
+    if (!native)
+        return std::nullopt;
+    std::ifstream in(*native, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+bool Exists(std::string_view dosPath)
+{
+    return platform::GetFileAttributes(dosPath) >= 0;
+}
+
+} // namespace
+
+std::string GroupKey(int n)
+{
+    char key[16];
+    std::snprintf(key, sizeof key, "PG%04d", n);
+    return key;
+}
+
+std::string GroupFile(std::string_view programFolder, int n, GroupFileName name)
+{
+    return std::string(programFolder) + "\\" + GroupKey(n)
+        + (name == GroupFileName::Parked ? "S" : "") + ".LST";
+}
+
+std::vector<std::string> ReadGroupNames(const KorvaEnvironment& environment)
+{
+    std::vector<std::string> names;
+    for (int n = 1;; ++n) {
+        std::string name = environment.GetProfileString(kGroupSection, GroupKey(n), kNoName);
+        if (name == kNoName)
+            return names;
+        names.push_back(std::move(name));
+    }
+}
+
+std::vector<std::string> ReadGroupLines(std::string_view dosPath)
+{
+    std::vector<std::string> lines;
+    const std::optional<std::string> content = ReadWhole(dosPath);
+    if (!content)
+        return lines;
+    std::istringstream in(*content);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+int AppendGroupLine(std::string_view dosPath, std::string_view line)
+{
+    const std::optional<std::string> native = platform::NativeFromDos(dosPath);
+    if (!native)
+        return -1;
+    std::string content = ReadWhole(dosPath).value_or("");
+    if (!content.empty() && content.back() != '\n')
+        content += "\r\n";
+    content += line;
+    content += "\r\n";
+    return platform::ReplaceFile(*native, content) == platform::ReplaceResult::Replaced ? 0 : -1;
+}
+
+GroupRenames::GroupRenames(Renamer renamer)
+    : renamer_(std::move(renamer))
+{
+}
+
+bool GroupRenames::Rename(const std::string& from, const std::string& to)
+{
+    if (!Exists(from))
+        return true;
+    if (renamer_(from, to) != 0) {
+        std::fprintf(stderr, "korva: cannot rename %s to %s\n", from.c_str(), to.c_str());
+        return false;
+    }
+    done_.emplace_back(from, to);
+    return true;
+}
+
+void GroupRenames::Undo()
+{
+    for (auto it = done_.rbegin(); it != done_.rend(); ++it)
+        renamer_(it->second, it->first);
+    done_.clear();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// GroupFiles: where the program groups live. Group n's name is the key "PG%04d" (n) of the
+// section "Application" of the settings file, its entries the lines of "PG%04d.LST" (n) in the
+// program folder; during a reorder a file is parked under "PG%04dS.LST". The names are read for
+// n = 1, 2, ... up to the first missing key, so the numbers stay contiguous.
+
+#include "model/KorvaEnvironment.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+inline constexpr std::string_view kGroupSection = "Application";
+
+// "PG0001" for group 1.
+std::string GroupKey(int n);
+
+// The DOS path of group n's file in the program folder, or of its parking name.
+enum class GroupFileName { Normal, Parked };
+std::string GroupFile(
+    std::string_view programFolder, int n, GroupFileName name = GroupFileName::Normal);
+
+// The group names in number order, up to the first missing key.
+std::vector<std::string> ReadGroupNames(const KorvaEnvironment& environment);
+
+// The lines of a group file without their line ends; empty for a missing file.
+std::vector<std::string> ReadGroupLines(std::string_view dosPath);
+
+// Adds a line at the end of a group file, creating it when it does not exist (a last line
+// without its line end gets one first). The file is replaced whole. 0 or -1.
+int AppendGroupLine(std::string_view dosPath, std::string_view line);
+
+// The renames of one reorder or deletion of group files, each checked, so that a rename that
+// fails can be undone with all those before it: groups never end up sharing a number. A rename
+// whose source does not exist is skipped (a group without entries has no file).
+class GroupRenames {
+public:
+    using Renamer = std::function<int(std::string_view from, std::string_view to)>;
+
+    // `renamer` does one rename (platform::RenameFile: 0 or -1, never replacing a file).
+    explicit GroupRenames(Renamer renamer);
+
+    // Renames `from` to `to`. False when `from` exists and the rename failed.
+    bool Rename(const std::string& from, const std::string& to);
+    // Puts every rename done so far back, the last first.
+    void Undo();
+
+private:
+    Renamer renamer_;
+    std::vector<std::pair<std::string, std::string>> done_;
+};

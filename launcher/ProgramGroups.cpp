@@ -1,0 +1,378 @@
+#include "launcher/ProgramGroups.h"
+
+#include "dialogs/NameDialog.h"
+#include "images/ClientFrame.h"
+#include "launcher/EntryDialog.h"
+#include "launcher/ProgramEntry.h"
+#include "platform/DosFs.h"
+#include "platform/ProgramStart.h"
+#include "platform/Text.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::string_view kUnnamed = "___";
+
+// Where group `group` goes when the group at index `from` moves to index `to` (numbers count
+// from 1, indexes from 0).
+int NumberAfterMove(int group, int from, int to)
+{
+    if (group == from + 1)
+        return to + 1;
+    if (from < to && group > from + 1 && group <= to + 1)
+        return group - 1;
+    if (to < from && group >= to + 1 && group < from + 1)
+        return group + 1;
+    return group;
+}
+
+} // namespace
+
+ProgramGroups::ProgramGroups(KorvaEnvironment& environment, QWidget* owner)
+    : platform::Window(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , environment_(environment)
+    , renamer_(platform::RenameFile)
+{
+    setWindowTitle(platform::FromCp932(platform::Cp932FromUtf8("登録アプリ")));
+    const int row = environment_.MenuRowHeight();
+
+    groups_ = new OwnerDrawList(environment_, kGroupListStyle);
+    groups_->Create(this, kGroupListId, ListVariant::SingleColumn);
+    groups_->SetGeometry(kGroupListStyle.cell.cx, row);
+    groups_->SetFont(&environment_.LargeMenuFont());
+    groups_->programFolder = environment_.ProgramFolder();
+    groups_->SetDropHandler([this](OwnerDrawList& list, platform::MemoryHandle block) {
+        DropOnProgramList(list, block,
+            [this](std::string_view path, const ProgramDrop& drop) { DropOnGroups(path, drop); });
+    });
+
+    buttons_ = new OwnerDrawList(environment_, kGroupButtonStyle);
+    buttons_->Create(this, kGroupButtonsId, ListVariant::SingleSelection);
+    buttons_->SetGeometry(kGroupButtonStyle.cell.cx, row);
+    buttons_->SetFont(&environment_.LargeMenuFont());
+    for (const char* text : { "PG一覧", "<<", "PG追加", ">>" })
+        buttons_->Add(platform::Cp932FromUtf8(text));
+    buttons_->show();
+
+    label_ = new InfoLabel(environment_, InfoLabel::kStacked);
+    label_->Create(this, kGroupLabelId);
+    label_->show();
+
+    entries_ = new OwnerDrawList(environment_, kGroupEntryStyle);
+    entries_->Create(this, kGroupEntryListId, ListVariant::SingleColumn);
+    entries_->SetGeometry(kGroupEntryStyle.cell.cx, kGroupEntryStyle.cell.cy);
+    entries_->SetFont(&environment_.LargeMenuFont());
+    entries_->SetDropHandler([this](OwnerDrawList& list, platform::MemoryHandle block) {
+        DropOnProgramList(list, block,
+            [this](std::string_view path, const ProgramDrop& drop) { DropOnEntries(path, drop); });
+    });
+    entries_->show();
+
+    ApplyLayout();
+    hide();
+}
+
+ProgramGroups::~ProgramGroups() = default;
+
+std::string ProgramGroups::FileOf(int n) const
+{
+    return GroupFile(environment_.ProgramFolder(), n);
+}
+
+void ProgramGroups::LoadGroups()
+{
+    groups_->Clear();
+    for (const std::string& name : ReadGroupNames(environment_))
+        groups_->Add(name);
+    if (groups_->GetCount() == 0)
+        groups_->Add("");
+    // A number past the last group (left by an edit of the settings file) would show and save
+    // a group that has no name.
+    current_ = std::clamp(current_, 1, groups_->GetCount());
+    ApplyLayout();
+    ShowGroup(current_);
+}
+
+void ProgramGroups::ShowGroup(int n)
+{
+    current_ = n;
+    const std::string key = GroupKey(n);
+    label_->ShowTexts(key, environment_.GetProfileString(kGroupSection, key, kUnnamed), "");
+    entries_->LoadLines(FileOf(n));
+    if (n >= 1 && n <= groups_->GetCount())
+        groups_->SetCurSel(n - 1);
+}
+
+void ProgramGroups::SaveGroupNames()
+{
+    for (int i = 0; i < groups_->GetCount(); ++i)
+        environment_.WriteProfileString(kGroupSection, GroupKey(i + 1), groups_->GetText(i));
+}
+
+void ProgramGroups::SaveGroupFile()
+{
+    entries_->SaveLines(FileOf(current_));
+}
+
+void ProgramGroups::FollowPaneArea(QRect screenArea)
+{
+    paneArea_ = screenArea;
+    ApplyLayout();
+}
+
+void ProgramGroups::ToggleLayout()
+{
+    wide_ = !wide_;
+    ApplyLayout();
+}
+
+// The window and its children for the layout flag. The sizes are those of the client area.
+void ProgramGroups::ApplyLayout()
+{
+    const int h = environment_.MenuRowHeight() - 10;
+    const int m = h + 10;
+    const int width = wide_ ? 315 : 150;
+    if (paneArea_.isValid()) {
+        const int top = paneArea_.top() + 2 * m + 5;
+        const int bottom = paneArea_.bottom() + 1 - m - 5;
+        setGeometry(paneArea_.right() + 1 - width, top, width, std::max(bottom - top, 0));
+    } else {
+        resize(width, height());
+    }
+    const int H = height();
+    const int x = wide_ ? 170 : 10;
+    if (wide_) {
+        groups_->setGeometry(10, 10, 160, std::max(H - 50, 0));
+        groups_->show();
+    } else {
+        groups_->setGeometry(10, 10, 0, 0);
+        groups_->hide();
+    }
+    buttons_->setGeometry(x, 10, 120, 2 * m);
+    label_->setGeometry(x, 2 * m + 10, 120, 2 * m);
+    entries_->setGeometry(x, 4 * h + 50, 120, std::max(H - 4 * h - 90, 0));
+    Invalidate();
+}
+
+void ProgramGroups::PressButton(GroupButton button)
+{
+    const int count = groups_->GetCount();
+    switch (button) {
+    case GroupButton::List:
+        ToggleLayout();
+        break;
+    case GroupButton::Previous:
+        ShowGroup(current_ <= 1 ? count : current_ - 1);
+        break;
+    case GroupButton::Add:
+        groups_->Add("");
+        SaveGroupNames();
+        break;
+    case GroupButton::Next:
+        ShowGroup(current_ >= count ? 1 : current_ + 1);
+        break;
+    }
+}
+
+platform::MessageResult ProgramGroups::OnMessage(
+    std::uint32_t message, platform::WParam first, platform::LParam second)
+{
+    switch (message) {
+    case kListNotifyMessage:
+        OnListNotify(first, static_cast<int>(second >> 16));
+        break;
+    case kListRightPressMessage:
+        if (second == 0)
+            RenameGroup(first);
+        else
+            EditEntryAt(first);
+        break;
+    case kGroupEntriesDroppedMessage:
+        SaveGroupFile();
+        break;
+    case kGroupNamesDroppedMessage:
+        SaveGroupNames();
+        break;
+    case kDeleteGroupEntryMessage:
+        DeleteCurrentEntry();
+        break;
+    case kDeleteGroupMessage:
+        DeleteSelectedGroup();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void ProgramGroups::OnListNotify(int id, int code)
+{
+    if (id == kGroupListId && code == kNotifySelChange) {
+        if (groups_->GetCurSel() >= 0)
+            ShowGroup(groups_->GetCurSel() + 1);
+    } else if (id == kGroupButtonsId && code == kNotifySelChange) {
+        const int selected = buttons_->GetCurSel();
+        if (selected >= 0 && selected <= 3)
+            PressButton(static_cast<GroupButton>(selected));
+    } else if (id == kGroupEntryListId && code == kNotifyDoubleClick) {
+        if (entries_->GetCurSel() >= 0)
+            Launch(entries_->GetText(entries_->GetCurSel()), "");
+    }
+}
+
+void ProgramGroups::RenameGroup(int index)
+{
+    const std::string key = GroupKey(index + 1);
+    std::string name = environment_.GetProfileString(kGroupSection, key, "");
+    if (AskName(environment_, this, name) != platform::IDOK)
+        return;
+    environment_.WriteProfileString(kGroupSection, key, name);
+    LoadGroups();
+}
+
+void ProgramGroups::EditEntryAt(int index)
+{
+    std::optional<std::string> entry = EditEntry(environment_, this, entries_->GetText(index));
+    if (!entry)
+        return;
+    entries_->SetItemText(index, *entry);
+    SaveGroupFile();
+}
+
+void ProgramGroups::DeleteCurrentEntry()
+{
+    const int current = entries_->GetCurSel();
+    if (current < 0)
+        return;
+    entries_->DeleteString(current);
+    SaveGroupFile();
+}
+
+// The group's own file is parked rather than deleted until the later files have moved down, so
+// that a rename that fails puts every file back and the groups stay as they were.
+void ProgramGroups::DeleteSelectedGroup()
+{
+    const int selected = groups_->GetCurSel();
+    const int count = groups_->GetCount();
+    if (selected < 0 || selected >= count)
+        return;
+    ShowGroup(selected + 1);
+    const std::string parked
+        = GroupFile(environment_.ProgramFolder(), selected + 1, GroupFileName::Parked);
+    GroupRenames renames(renamer_);
+    bool renamed = renames.Rename(FileOf(selected + 1), parked);
+    for (int j = selected + 1; renamed && j <= count - 1; ++j)
+        renamed = renames.Rename(FileOf(j + 1), FileOf(j));
+    if (!renamed) {
+        renames.Undo();
+        return;
+    }
+    platform::DeleteFile(parked);
+    groups_->DeleteString(selected);
+    entries_->Clear();
+    SaveGroupNames();
+    for (int k = groups_->GetCount(); k <= count - 1; ++k)
+        environment_.DeleteProfileKey(kGroupSection, GroupKey(k + 1));
+    if (groups_->GetCount() == 0)
+        groups_->Add("");
+    // The number now belongs to the group that followed (or, for the last group, to nothing):
+    // show what holds it, so that the next save goes to the right file.
+    ShowGroup(std::min(selected + 1, groups_->GetCount()));
+}
+
+void ProgramGroups::MoveGroup(int from, int to)
+{
+    const std::string folder = environment_.ProgramFolder();
+    const std::string parked = GroupFile(folder, to + 1, GroupFileName::Parked);
+    GroupRenames renames(renamer_);
+    bool renamed = renames.Rename(FileOf(from + 1), parked);
+    if (from < to) {
+        for (int j = from + 1; renamed && j <= to; ++j)
+            renamed = renames.Rename(FileOf(j + 1), FileOf(j));
+    } else {
+        for (int j = from - 1; renamed && j >= to; --j)
+            renamed = renames.Rename(FileOf(j + 1), FileOf(j + 2));
+    }
+    renamed = renamed && renames.Rename(parked, FileOf(to + 1));
+    if (!renamed) {
+        renames.Undo();
+        return;
+    }
+    const std::string name = groups_->GetText(from);
+    groups_->DeleteString(from);
+    groups_->InsertString(to, name);
+    ShowGroup(NumberAfterMove(current_, from, to));
+}
+
+void ProgramGroups::AppendToGroup(int n, std::string_view entry)
+{
+    AppendGroupLine(FileOf(n), entry);
+    if (n == current_)
+        entries_->LoadLines(FileOf(n));
+}
+
+void ProgramGroups::DropOnEntries(std::string_view path, const ProgramDrop& drop)
+{
+    switch (drop.kind) {
+    case DragSourceKind::FileList:
+        if (drop.BelowLast()) {
+            if (IsProgramPath(path))
+                entries_->Add(EntryOfProgramPath(path));
+        } else {
+            // A file dropped on an entry is opened with that entry's program.
+            const std::string entry = entries_->GetText(drop.index);
+            if (platform::FindChar(entry, '|') != std::string::npos
+                && (HasProgramKind(entry) || platform::IsNativeProgram(SplitEntry(entry).program)))
+                Launch(entry, path);
+        }
+        break;
+    case DragSourceKind::GroupEntry:
+        MoveCurrentEntry(*entries_, drop);
+        break;
+    case DragSourceKind::MenuEntry:
+        if (drop.BelowLast())
+            entries_->Add(EntryOfProgramPath(path));
+        break;
+    default:
+        break;
+    }
+    entries_->Invalidate();
+    SendMessage(kGroupEntriesDroppedMessage);
+}
+
+void ProgramGroups::DropOnGroups(std::string_view path, const ProgramDrop& drop)
+{
+    if (drop.kind == DragSourceKind::LauncherPage) {
+        const int selected = groups_->GetCurSel();
+        if (selected >= 0 && drop.index >= 0 && drop.index < drop.count && drop.index != selected)
+            MoveGroup(selected, drop.index);
+        SendMessage(kGroupNamesDroppedMessage);
+        return;
+    }
+    if (drop.index < 0)
+        return;
+    const int target = drop.index + 1;
+    switch (drop.kind) {
+    case DragSourceKind::FileList:
+        if (IsProgramPath(path))
+            AppendToGroup(target, EntryOfProgramPath(path));
+        break;
+    case DragSourceKind::GroupEntry:
+        // The dragged entry is the shown group's current one: it leaves that group first.
+        SendMessage(kDeleteGroupEntryMessage);
+        AppendToGroup(target, EntryOfProgramPath(path));
+        break;
+    case DragSourceKind::MenuEntry:
+        AppendToGroup(target, EntryOfProgramPath(path));
+        break;
+    default:
+        break;
+    }
+}
+
+void ProgramGroups::OnPaint(platform::Dc& dc, const platform::Rect&)
+{
+    PaintClientFrame(dc, ClientRect(), environment_.Colour(ColourRole::Background),
+        environment_.Colour(ColourRole::Border));
+}
