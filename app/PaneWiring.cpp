@@ -3,6 +3,7 @@
 #include "app/CKorvaApp.h"
 #include "app/CMainFrame.h"
 #include "dialogs/NameDialog.h"
+#include "fileops/FileCommands.h"
 #include "options/ColourOptions.h"
 #include "options/Manuals.h"
 #include "options/Masks.h"
@@ -19,7 +20,7 @@ PaneWiring::PaneWiring(CMainFrame& frame)
 {
 }
 
-void PaneWiring::RunCommand(FilePane&, Command command)
+void PaneWiring::RunCommand(FilePane& pane, Command command)
 {
     switch (command) {
     case Command::MakeAllSamples:
@@ -32,19 +33,19 @@ void PaneWiring::RunCommand(FilePane&, Command command)
         // FIXME: discarding the samples of the pane's folder is missing.
         break;
     case Command::SelectAll:
-        // FIXME: selecting every entry of the file list is missing.
+        SelectAll(pane);
         break;
     case Command::SelectAllFiles:
-        // FIXME: selecting every file (no folder) of the file list is missing.
+        SelectAllFiles(pane);
         break;
     case Command::NewFolder:
-        // FIXME: making a folder in the pane's folder is missing.
+        NewFolder(pane);
         break;
     case Command::Rename:
-        // FIXME: renaming the selected entries is missing.
+        RenameEntries(pane);
         break;
     case Command::ChangeAttributes:
-        // FIXME: changing the attributes of the selected entries is missing.
+        ChangeAttributes(pane);
         break;
     default:
         // The pane carries out the display modes, sorting, redisplay and the mask popup itself.
@@ -52,9 +53,9 @@ void PaneWiring::RunCommand(FilePane&, Command command)
     }
 }
 
-void PaneWiring::RenameItem(FilePane&, int)
+void PaneWiring::RenameItem(FilePane& pane, int item)
 {
-    // FIXME: renaming a file-list item in place is missing.
+    ::RenameItem(pane, item);
 }
 
 std::vector<std::string> PaneWiring::StoredChoices(ChoiceSet set)
@@ -109,6 +110,18 @@ void PaneWiring::DropOnFileList(FilePane&, platform::MemoryHandle drop)
 {
     // FIXME: copying and moving the dropped files into the pane's folder is missing; the
     // block is released unread.
+    platform::ReleaseDrop(drop);
+}
+
+void PaneWiring::DropOnLabel(FilePane&, platform::MemoryHandle drop)
+{
+    // FIXME: copying and moving the files dropped on the label is missing.
+    platform::ReleaseDrop(drop);
+}
+
+void PaneWiring::DropOnTree(TreeFrame&, platform::MemoryHandle drop)
+{
+    // FIXME: copying and moving the files dropped on a tree is missing.
     platform::ReleaseDrop(drop);
 }
 

@@ -24,6 +24,8 @@ public:
 
     void DropOnDelete(FilePane& pane, platform::MemoryHandle drop) override;
     void DropOnFileList(FilePane& pane, platform::MemoryHandle drop) override;
+    void DropOnLabel(FilePane& pane, platform::MemoryHandle drop) override;
+    void DropOnTree(TreeFrame& tree, platform::MemoryHandle drop) override;
     void FileDoubleClicked(FilePane& pane) override;
 
     void FolderChanged(FilePane& pane, std::string_view folder) override;

@@ -120,6 +120,8 @@ void FilePane::Create()
 
     label_ = new InfoLabel(environment_, InfoLabel::kSideBySide);
     label_->Create(this, kInfoLabelId);
+    label_->SetDropHandler(
+        [this](InfoLabel&, platform::MemoryHandle drop) { host_.DropOnLabel(*this, drop); });
     popup1_ = new ChoicePopup(1, *this);
     popup2_ = new ChoicePopup(2, *this);
 

@@ -76,8 +76,10 @@ void InfoLabel::OnPaint(platform::Dc& dc, const platform::Rect&)
 
 void InfoLabel::OnDropFiles(platform::MemoryHandle drop)
 {
-    // FIXME: copying or moving the dropped files into the owning pane's folder (mode 0) is
-    // missing; a drop is released unread in both modes, as mode 1 always does.
+    if (mode_ == kSideBySide && dropHandler_) {
+        dropHandler_(*this, drop);
+        return;
+    }
     platform::ReleaseDrop(drop);
     environment_.SetDragSource(DragSourceKind::None);
 }

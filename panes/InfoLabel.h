@@ -2,12 +2,15 @@
 
 // InfoLabel: a small child window that shows two short texts in two sunken boxes, side by side
 // (mode 0, the pane's information bar with the drive usage and the folder) or stacked (mode 1,
-// the caption of the program-group window). A third text is kept but not drawn.
+// the caption of the program-group window). A third text is kept but not drawn. In mode 0 files
+// dropped on the label go to the drop handler that the file operations install; in mode 1, or
+// without a handler, a drop is released unread and the drag-source kind reset.
 
 #include "model/KorvaEnvironment.h"
 #include "platform/Window.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +46,10 @@ public:
     // the box, then a sunken two-pixel bevel around it.
     void Draw(platform::Dc& dc) const;
 
+    // Receives the drop block of files dropped on a mode-0 label and owns it from then on.
+    using DropHandler = std::function<void(InfoLabel& label, platform::MemoryHandle drop)>;
+    void SetDropHandler(DropHandler handler) { dropHandler_ = std::move(handler); }
+
 protected:
     void OnPaint(platform::Dc& dc, const platform::Rect& dirty) override;
     void OnDropFiles(platform::MemoryHandle drop) override;
@@ -52,4 +59,5 @@ private:
     std::int16_t mode_;
     int id_ = 0;
     std::string texts_[3];
+    DropHandler dropHandler_;
 };

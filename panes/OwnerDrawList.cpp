@@ -443,6 +443,12 @@ ListHit OwnerDrawList::HitTest(int x, int y) const
     return Geometry().HitTest(x, y, top_);
 }
 
+ListHit OwnerDrawList::HitTestAtPointer() const
+{
+    const QPoint client = mapFromGlobal(QCursor::pos());
+    return HitTest(client.x(), client.y());
+}
+
 void OwnerDrawList::ScrollColumns(int n)
 {
     Sync();

@@ -165,6 +165,9 @@ public:
     ListGeometry Geometry() const;
     // The item under a client point: the hit test of the cell layout.
     ListHit HitTest(int x, int y) const;
+    // The hit test at the mouse pointer as it is now: a drop target asks where the pointer is
+    // when it handles the drop, not where the drop block says the drop was.
+    ListHit HitTestAtPointer() const;
 
     // Paints one item as the platform's draw request asks: stores the request and the state,
     // paints the content (for draw-entire requests) and then the frame.

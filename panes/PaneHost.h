@@ -43,6 +43,10 @@ public:
     // from then on.
     virtual void DropOnDelete(FilePane& pane, platform::MemoryHandle drop) = 0;
     virtual void DropOnFileList(FilePane& pane, platform::MemoryHandle drop) = 0;
+    // The same for the pane's information bar (the label that shows its folder) and for the tree
+    // of a screen row.
+    virtual void DropOnLabel(FilePane& pane, platform::MemoryHandle drop) = 0;
+    virtual void DropOnTree(TreeFrame& tree, platform::MemoryHandle drop) = 0;
     // A double click on an item of the file list.
     virtual void FileDoubleClicked(FilePane& pane) = 0;
 

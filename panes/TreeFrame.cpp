@@ -12,6 +12,8 @@ TreeFrame::TreeFrame(
     , tree_(std::make_unique<FolderTree>(environment, source))
 {
     tree_->CreateTree(this);
+    tree_->SetDropHandler(
+        [this](OwnerDrawList&, platform::MemoryHandle drop) { host_.DropOnTree(*this, drop); });
 }
 
 TreeFrame::~TreeFrame() = default;

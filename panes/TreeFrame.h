@@ -4,7 +4,7 @@
 // three pixels inside its own frame (the background colour framed by three one-pixel rings in
 // the border colour), and answers the tree's notifications: a selection change expands or
 // collapses the selected entry, a double click opens the entry's folder in the pane of the same
-// screen row.
+// screen row. Files dropped on the tree go to the host.
 
 #include "panes/FolderTree.h"
 #include "panes/PaneHost.h"

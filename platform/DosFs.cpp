@@ -1063,6 +1063,49 @@ int RenameFile(std::string_view fromDosPath, std::string_view toDosPath)
     return ::rename(from->native.c_str(), to->native.c_str()) == 0 ? 0 : -1;
 }
 
+bool IsPlainName(std::string_view cp932Name)
+{
+    if (cp932Name.empty() || cp932Name == "." || cp932Name == ".."
+        || cp932Name.find('\0') != std::string_view::npos)
+        return false;
+    return FindChar(cp932Name, '\\') == std::string_view::npos
+        && FindChar(cp932Name, '/') == std::string_view::npos;
+}
+
+int RenameToName(std::string_view dosPath, std::string_view cp932Name)
+{
+    if (!IsPlainName(cp932Name))
+        return -1;
+    std::optional<Resolved> from = Resolve(dosPath);
+    if (!from || !from->exists || FullDosPath(dosPath).size() <= 3)
+        return -1;
+    const std::string folder = from->native.substr(0, from->native.rfind('/'));
+    const std::string wanted = NativeFromCp932(cp932Name);
+    if (BaseName(from->native) == wanted)
+        return 0;
+    struct stat source;
+    if (::lstat(from->native.c_str(), &source) != 0)
+        return -1;
+    // The name as a DOS path finds the entry that already answers to it; only the entry itself
+    // may (a new letter case of its own name).
+    std::string sibling = FullDosPath(dosPath);
+    sibling.resize(FindLastChar(sibling, '\\') + 1);
+    std::optional<Resolved> to = Resolve(sibling + std::string(cp932Name));
+    struct stat target;
+    if (to && to->exists && ::lstat(to->native.c_str(), &target) == 0
+        && (target.st_dev != source.st_dev || target.st_ino != source.st_ino))
+        return -1;
+    const std::string destination = JoinNative(folder.empty() ? "/" : folder, wanted);
+    if (::renameat2(AT_FDCWD, from->native.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE)
+        == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    if (::lstat(destination.c_str(), &target) == 0)
+        return -1;
+    return ::rename(from->native.c_str(), destination.c_str()) == 0 ? 0 : -1;
+}
+
 int DeleteFile(std::string_view dosPath)
 {
     std::optional<Resolved> resolved = Resolve(dosPath);

@@ -237,6 +237,17 @@ int RemoveFolder(std::string_view dosPath); // empty folders only; never through
 int RenameFile(std::string_view fromDosPath, std::string_view toDosPath); // fails if `to` exists
 int DeleteFile(std::string_view dosPath); // files and links (the link itself), not folders
 
+// True for the text of one name in a folder (cp932): not empty, not "." or "..", no "\", "/" or
+// zero byte (double-byte characters stepped over as units).
+bool IsPlainName(std::string_view cp932Name);
+
+// Renames the entry at `dosPath` within its folder to `cp932Name`, which becomes its native name
+// as given (a long name, its letter case kept), also when it differs from the entry's present
+// name only in letter case. 0 when done or when the name is the entry's native name already;
+// -1 when the entry does not exist, the name is not a plain name, another entry answers to it
+// (by its alias or its long name) or the rename fails.
+int RenameToName(std::string_view dosPath, std::string_view cp932Name);
+
 // ---------------------------------------------------------------------------------------------
 // Symbolic links. Searches list a link as what it points to; tree walks that copy or remove
 // check IsSymbolicLink first and never descend through one: removing deletes the link itself

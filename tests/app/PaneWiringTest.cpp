@@ -13,6 +13,7 @@
 #include "support/PaneFixture.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -271,6 +272,29 @@ TEST_F(PaneWiringTest, ADoubleClickedFileOpensTheFramesExtensionMenuAndTheDelBut
     menu.EntryList().SetCurSel(0);
     wiring->ToFrame(*pane, kPaneExtensionMenuMessage, 0, 0);
     EXPECT_EQ(PaneFixture::Items(menu.EntryList()), (Names { "|C:\\BV\\EDIT.EXE||" }));
+}
+
+TEST_F(PaneWiringTest, TheFileCommandsAndTheRightPressReachTheFileOperations)
+{
+    home.AddFile("C:/W/cat.jpg");
+    home.AddFile("C:/W/dog.jpg");
+    ChangeFolder(*pane, "C:\\W");
+    OwnerDrawList& list = pane->FileList();
+
+    pane->RunCommand(Command::SelectAll);
+    EXPECT_EQ(list.GetSelCount(), 2);
+    pane->RunCommand(Command::SelectAllFiles);
+    EXPECT_EQ(list.GetSelCount(), 0);
+    {
+        platform::ScopedModalAnswerer answers({ { platform::IDOK, { { kNameEditId, "Sub" } } },
+            { platform::IDOK, { { kNameEditId, "Cow.jpg" } } } });
+        pane->RunCommand(Command::NewFolder);
+        pane->SendMessage(kPaneRenameMessage, 2); // CAT.JPG, after "..", "SUB"
+        EXPECT_EQ(answers.Questions().size(), 2u);
+    }
+    EXPECT_EQ(PaneFixture::Names(list), (Names { "..", "SUB", "COW.JPG", "DOG.JPG" }));
+    EXPECT_TRUE(std::filesystem::exists(home.Native("C:/W/Sub")));
+    EXPECT_TRUE(std::filesystem::exists(home.Native("C:/W/Cow.jpg")));
 }
 
 } // namespace

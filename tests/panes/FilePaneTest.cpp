@@ -426,7 +426,7 @@ TEST_F(FilePaneTest, DeleteButtonShowsTheBinInASunkenBevel)
     EXPECT_EQ(grab.pixel(37, 5) & 0xFFFFFF, 0xFFFFFFu);
 }
 
-TEST_F(FilePaneTest, DropsOnTheDeleteButtonAndTheFileListReachTheHost)
+TEST_F(FilePaneTest, DropsOnTheDeleteButtonTheFileListAndTheLabelReachTheHost)
 {
     FilePane& one = f.MakePane(1);
     FilePane& two = f.MakePane(2);
@@ -434,11 +434,14 @@ TEST_F(FilePaneTest, DropsOnTheDeleteButtonAndTheFileListReachTheHost)
         one.DeleteButton().ClientToScreen(QPoint(5, 5)), "C:", { "A.TXT" }));
     ASSERT_TRUE(two.FileList().PostDropFiles(
         two.FileList().ClientToScreen(QPoint(5, 5)), "C:\\PICS", { "B.BMP", "C.BMP" }));
+    ASSERT_TRUE(two.Label()->PostDropFiles(
+        two.Label()->ClientToScreen(QPoint(5, 5)), "C:\\PICS", { "D.BMP" }));
     QApplication::processEvents();
     using Drop = RecordingPaneHost::Drop;
     EXPECT_EQ(f.recorder.deleteDrops, (std::vector<Drop> { { &one, { "C:\\A.TXT" } } }));
     EXPECT_EQ(f.recorder.fileListDrops,
         (std::vector<Drop> { { &two, { "C:\\PICS\\B.BMP", "C:\\PICS\\C.BMP" } } }));
+    EXPECT_EQ(f.recorder.labelDrops, (std::vector<Drop> { { &two, { "C:\\PICS\\D.BMP" } } }));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -173,7 +174,7 @@ TEST_F(InfoLabelTest, PaintingDrawsWhatShowTextsDraws)
     EXPECT_EQ(differing, 0);
 }
 
-TEST_F(InfoLabelTest, ADropIsReleasedAndTheDragSourceReset)
+TEST_F(InfoLabelTest, ADropWithoutAHandlerIsReleasedAndTheDragSourceReset)
 {
     InfoLabel label(environment, InfoLabel::kSideBySide);
     environment.SetDragSource(DragSourceKind::FileList);
@@ -182,6 +183,29 @@ TEST_F(InfoLabelTest, ADropIsReleasedAndTheDragSourceReset)
     label.SendMessage(platform::kDropFilesMessage, drop, 0);
     EXPECT_EQ(environment.DragSource(), DragSourceKind::None);
     EXPECT_EQ(platform::BlockSize(drop), 0u); // freed
+}
+
+TEST_F(InfoLabelTest, OnlyASideBySideLabelHandsItsDropsToTheHandler)
+{
+    for (const std::int16_t mode : { InfoLabel::kSideBySide, InfoLabel::kStacked }) {
+        InfoLabel label(environment, mode);
+        std::vector<std::string> handed;
+        label.SetDropHandler([&](InfoLabel&, platform::MemoryHandle drop) {
+            handed = platform::DropFilePaths(drop);
+            platform::ReleaseDrop(drop);
+        });
+        environment.SetDragSource(DragSourceKind::FileList);
+        const platform::MemoryHandle drop = platform::BuildDropBlock({ "C:\\A.TXT" }, {});
+        ASSERT_NE(drop, 0);
+        label.SendMessage(platform::kDropFilesMessage, drop, 0);
+        EXPECT_EQ(platform::BlockSize(drop), 0u) << mode;
+        if (mode == InfoLabel::kSideBySide) {
+            EXPECT_EQ(handed, (std::vector<std::string> { "C:\\A.TXT" }));
+        } else {
+            EXPECT_TRUE(handed.empty());
+            EXPECT_EQ(environment.DragSource(), DragSourceKind::None);
+        }
+    }
 }
 
 } // namespace

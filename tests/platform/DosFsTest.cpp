@@ -598,6 +598,41 @@ TEST_F(DosFs, RenameNeverReplacesAnEntry)
     EXPECT_EQ(platform::RenameFile("D:\\DIR", "D:\\DIR\\INSIDE"), -1);
 }
 
+TEST_F(DosFs, RenameToNameTakesTheNameAsTheNativeName)
+{
+    home_.AddFile("D:/cat.jpg", FixtureFile().Content("cat"));
+    home_.AddFile("D:/other.txt", FixtureFile().Content("other"));
+    home_.AddFolder("D:/DIR");
+    struct Case {
+        const char* from;
+        const char* name;
+        int result;
+        const char* native; // the native name afterwards, of the entry renamed or refused
+    };
+    const Case cases[] = {
+        { "D:\\CAT.JPG", "holiday photo.JPEG", 0, "holiday photo.JPEG" },
+        { "D:\\HOLIDA~1.JPE", "Holiday Photo.jpeg", 0, "Holiday Photo.jpeg" }, // case alone
+        { "D:\\HOLIDA~1.JPE", "Holiday Photo.jpeg", 0, "Holiday Photo.jpeg" }, // unchanged
+        { "D:\\HOLIDA~1.JPE", "OTHER.TXT", -1, "Holiday Photo.jpeg" }, // another's alias
+        { "D:\\HOLIDA~1.JPE", "dir", -1, "Holiday Photo.jpeg" }, // another's name
+        { "D:\\HOLIDA~1.JPE", "..\\x.jpg", -1, "Holiday Photo.jpeg" },
+        { "D:\\HOLIDA~1.JPE", "a/b", -1, "Holiday Photo.jpeg" },
+        { "D:\\HOLIDA~1.JPE", "", -1, "Holiday Photo.jpeg" },
+        { "D:\\HOLIDA~1.JPE", "..", -1, "Holiday Photo.jpeg" },
+        { "D:\\NOSUCH.JPG", "x.jpg", -1, "Holiday Photo.jpeg" },
+        { "D:\\DIR", "Pictures", 0, "Pictures" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::RenameToName(c.from, c.name), c.result) << c.from << " " << c.name;
+        EXPECT_TRUE(Exists(d_ + "/" + c.native)) << c.name;
+    }
+    EXPECT_EQ(ReadNative(d_ + "/Holiday Photo.jpeg"), "cat");
+    EXPECT_EQ(ReadNative(d_ + "/other.txt"), "other");
+    // A name in cp932 becomes the UTF-8 native name.
+    EXPECT_EQ(platform::RenameToName("D:\\OTHER.TXT", platform::Cp932FromUtf8("写真.txt")), 0);
+    EXPECT_EQ(ReadNative(d_ + "/写真.txt"), "other");
+}
+
 TEST_F(DosFs, DeleteRefusesFoldersAndReadOnlyFiles)
 {
     home_.AddFile("D:/plain.txt");

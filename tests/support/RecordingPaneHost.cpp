@@ -55,6 +55,17 @@ void RecordingPaneHost::DropOnFileList(FilePane& pane, platform::MemoryHandle dr
     fileListDrops.push_back(TakeDrop(pane, drop));
 }
 
+void RecordingPaneHost::DropOnLabel(FilePane& pane, platform::MemoryHandle drop)
+{
+    labelDrops.push_back(TakeDrop(pane, drop));
+}
+
+void RecordingPaneHost::DropOnTree(TreeFrame& tree, platform::MemoryHandle drop)
+{
+    treeDrops.push_back({ &tree, platform::DropFilePaths(drop) });
+    platform::ReleaseDrop(drop);
+}
+
 void RecordingPaneHost::FileDoubleClicked(FilePane& pane)
 {
     doubleClicked.push_back(&pane);

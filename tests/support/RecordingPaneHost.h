@@ -22,6 +22,11 @@ struct RecordingPaneHost : PaneHost {
         std::vector<std::string> paths;
         friend bool operator==(const Drop&, const Drop&) = default;
     };
+    struct TreeDrop {
+        TreeFrame* tree;
+        std::vector<std::string> paths;
+        friend bool operator==(const TreeDrop&, const TreeDrop&) = default;
+    };
     struct FrameMessage {
         std::uint32_t message;
         int first;
@@ -35,6 +40,8 @@ struct RecordingPaneHost : PaneHost {
     bool EditChoice(ChoiceSet set, int index, QWidget* owner) override;
     void DropOnDelete(FilePane& pane, platform::MemoryHandle drop) override;
     void DropOnFileList(FilePane& pane, platform::MemoryHandle drop) override;
+    void DropOnLabel(FilePane& pane, platform::MemoryHandle drop) override;
+    void DropOnTree(TreeFrame& tree, platform::MemoryHandle drop) override;
     void FileDoubleClicked(FilePane& pane) override;
     void FolderChanged(FilePane& pane, std::string_view folder) override;
     void CaretNameChanged(FilePane& pane, std::string_view longName) override;
@@ -56,6 +63,8 @@ struct RecordingPaneHost : PaneHost {
     std::vector<Choice> edits;
     std::vector<Drop> deleteDrops;
     std::vector<Drop> fileListDrops;
+    std::vector<Drop> labelDrops;
+    std::vector<TreeDrop> treeDrops;
     std::vector<FilePane*> doubleClicked;
     std::vector<std::string> folders;
     std::vector<std::string> caretNames;
