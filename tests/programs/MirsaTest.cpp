@@ -188,6 +188,23 @@ TEST_F(MirsaTest, AFileItCannotReadGetsAMessageAndNoWindow)
     }
 }
 
+// korva-tool windows lists what the registry holds, the viewer's window among it.
+TEST_F(MirsaTest, TheToolListsThePublishedWindow)
+{
+    Picture("T.GIF", QSize(30, 20), Qt::black, "GIF");
+    Mirsa mirsa(dir_.path(), { "T.GIF" });
+    std::optional<PublishedWindow> window = mirsa.WindowWithCaption("T.GIF");
+    ASSERT_TRUE(window);
+    QProcess tool;
+    tool.start(ProgramFolder() + "/korva-tool", { "windows" });
+    ASSERT_TRUE(tool.waitForFinished(10000));
+    EXPECT_EQ(tool.exitCode(), 0);
+    const std::string expected = std::to_string(mirsa.Pid()) + " "
+        + std::to_string(window->id.serial) + " shown " + std::to_string(window->client.left) + " "
+        + std::to_string(window->client.top) + " 30 20 T.GIF\n";
+    EXPECT_EQ(tool.readAllStandardOutput().toStdString(), expected);
+}
+
 TEST_F(MirsaTest, TakesExactlyOneArgument)
 {
     for (const QStringList& arguments : { QStringList {}, QStringList { "A.JPG", "B.JPG" } }) {
