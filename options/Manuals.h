@@ -1,9 +1,26 @@
 #pragma once
 
-// The manual topics, chosen in a pane's first choice popup.
+// The manual: one cp932 text file per topic in the program folder, named in half-width katakana,
+// chosen in a pane's first choice popup and opened in the text viewer that stands where the old
+// platform's editor stood ("write.exe" in the Windows folder, our own `write` beside korva).
+
+#include <string>
+#include <string_view>
 
 class FilePane;
 
-// Manual topic `index` 0..8 chosen in the manual set.
-// FIXME: starting the text viewer for the topic is missing; choosing one does nothing.
+inline constexpr int kManualCount = 9;
+
+// The file of topic `index` (0..8, in the order of the choice set), cp932: "ﾖｳﾄﾍﾞﾂ.txt",
+// "ﾊｼﾞﾒﾆ.txt", ...; empty for an index outside the range.
+std::string ManualFileName(int index);
+
+// The command line that opens topic `index`: the Windows folder, "\write.exe", a blank, the
+// program folder, "\" and the topic's file. Empty for an index outside the range.
+std::string ManualCommandLine(
+    int index, std::string_view windowsFolder, std::string_view programFolder);
+
+// Starts the viewer on topic `index` (0..8) with the Windows folder of the platform and the
+// program folder of the pane's environment. A missing file or viewer gives no message here (the
+// viewer says what it finds); an index outside the range does nothing.
 void OpenManual(int index, FilePane& pane);

@@ -4,6 +4,8 @@
 #include "model/KorvaSettings.h"
 #include "panes/FilePane.h"
 #include "platform/DosFs.h"
+#include "platform/ProgramStart.h"
+#include "platform/Restart.h"
 #include "platform/Text.h"
 
 namespace {
@@ -57,10 +59,11 @@ void SystemCommand(SystemCode code, FilePane& pane)
         ChooseSampleFolder(pane);
         break;
     case SystemCode::DosPrompt:
-        // FIXME: starting the user's terminal in the current folder is missing.
+        // The child starts in the process's folder, which follows KORVA's current folder.
+        platform::StartProgram("COMMAND.COM");
         break;
     case SystemCode::Restart:
-        // FIXME: the fresh start of the program is missing.
+        platform::RestartProgram("KORVA.EXE");
         break;
     }
     pane.TakeFocus();

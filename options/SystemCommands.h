@@ -10,9 +10,10 @@
 // - Code 2 opens the user's terminal (what "COMMAND.COM" stands for) in KORVA's current folder.
 //   A failed start is silent.
 // - Code 3 starts KORVA afresh, the closest a user on Linux wants to the old restart of the
-//   desktop: every guard of the environment is asked whether the program may close (a running
-//   copy or sample run may refuse; nothing happens then), then a new KORVA is started, which
-//   reads its settings anew, and this one closes its windows and ends.
+//   desktop: every window of the program is asked to close (the main window asks the close
+//   guards of the environment, so a running copy or sample run may refuse; nothing happens
+//   then), then a new KORVA is started from the program folder, which reads its settings anew,
+//   and this one ends.
 
 class FilePane;
 

@@ -116,15 +116,28 @@ std::optional<std::string> FindOnPath(const std::string& name)
     }
 }
 
-// The user's terminal, which stands for COMMAND.COM.
+// The user's terminal, which stands for COMMAND.COM: the one the system has chosen
+// (x-terminal-emulator), else the user's own ($TERMINAL, a name on PATH or a path), else the first
+// of the common terminals that PATH holds.
 std::optional<std::string> Terminal()
 {
+    if (std::optional<std::string> chosen = FindOnPath("x-terminal-emulator"))
+        return chosen;
     if (const char* terminal = std::getenv("TERMINAL"); terminal && *terminal) {
-        if (std::string(terminal).find('/') != std::string::npos)
-            return IsExecutableFile(terminal) ? std::optional<std::string>(terminal) : std::nullopt;
-        return FindOnPath(terminal);
+        if (std::string(terminal).find('/') == std::string::npos) {
+            if (std::optional<std::string> found = FindOnPath(terminal))
+                return found;
+        } else if (IsExecutableFile(terminal)) {
+            return std::string(terminal);
+        }
     }
-    return FindOnPath("x-terminal-emulator");
+    for (const char* common :
+        { "gnome-terminal", "konsole", "xfce4-terminal", "mate-terminal", "lxterminal", "qterminal",
+            "terminator", "tilix", "alacritty", "kitty", "foot", "urxvt", "xterm" }) {
+        if (std::optional<std::string> found = FindOnPath(common))
+            return found;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> ResolveProgram(std::string_view word)

@@ -1,5 +1,6 @@
 #include "platform/Text.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
@@ -165,6 +166,18 @@ std::string UpperAscii(std::string_view text)
             result[i] = static_cast<char>(result[i] - 'a' + 'A');
     }
     return result;
+}
+
+QString DecodeText(std::string_view bytes)
+{
+    std::string_view body = bytes;
+    if (body.starts_with("\xEF\xBB\xBF"))
+        body.remove_prefix(3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(QByteArrayView(body.data(), static_cast<qsizetype>(body.size())));
+    if (!utf8.hasError())
+        return text;
+    return FromCp932(bytes);
 }
 
 } // namespace platform

@@ -27,6 +27,10 @@ std::string ToCp932(const QString& text, char replacement = '_');
 std::string Cp932FromUtf8(std::string_view utf8, char replacement = '_');
 std::string Utf8FromCp932(std::string_view text);
 
+// The text of a file that is either UTF-8 or cp932: UTF-8 when the bytes are valid UTF-8 (a
+// byte-order mark is dropped), cp932 otherwise. Line ends are kept.
+QString DecodeText(std::string_view bytes);
+
 // True when every character of the UTF-8 text has a cp932 form.
 bool FitsCp932(std::string_view utf8);
 

@@ -15,6 +15,7 @@
 #include "platform/Dialog.h"
 #include "platform/DosFs.h"
 #include "platform/Profile.h"
+#include "platform/ProgramStart.h"
 #include "platform/Text.h"
 #include "support/ListInput.h"
 #include "support/TempKorvaHome.h"
@@ -28,6 +29,7 @@
 #include <QToolButton>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -457,6 +459,24 @@ TEST_F(MainFrameTest, AGuardOfRunningWorkKeepsTheMainWindowOpen)
     frame->close();
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(asked, 2);
+}
+
+TEST_F(MainFrameTest, RestartAsksTheWindowsAndStartsKorvaOnlyWhenTheyMayClose)
+{
+    const std::string korva = home.AddFile("C:/KORVA/korva");
+    ::chmod(korva.c_str(), 0755);
+    bool copying = true;
+    ScopedCloseGuard guard(app->GetCloseGuards(), [&] { return !copying; });
+    platform::ScopedProgramStartRecorder recorder;
+    frame->OnCommand(kCmdRestartSystem);
+    EXPECT_TRUE(recorder.Lines().empty());
+    EXPECT_TRUE(frame->isVisible());
+
+    copying = false;
+    frame->OnCommand(kCmdRestartSystem);
+    ASSERT_EQ(recorder.Commands().size(), 1u);
+    EXPECT_EQ(recorder.Commands()[0].program, korva);
+    EXPECT_FALSE(frame->isVisible());
 }
 
 TEST_F(MainFrameTest, AColourChosenInThePopupShowsInTheTreeAndIsKept)

@@ -5,11 +5,15 @@
 #include "panes/FilePane.h"
 #include "platform/DosFs.h"
 #include "platform/Profile.h"
+#include "platform/ProgramStart.h"
 #include "platform/Text.h"
 #include "support/PaneFixture.h"
 
+#include <QWidget>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -88,6 +92,69 @@ TEST_F(SampleFolderCommandTest, AFolderThatIsMadeOrThereBecomesTheSampleFolder)
         EXPECT_EQ(f.recorder.sampleFolderChanges, changes) << c.typed;
     }
     EXPECT_FALSE(std::filesystem::exists(f.home.Native("C:/NO")));
+}
+
+} // namespace
+
+namespace {
+
+std::string AddExecutable(TempKorvaHome& home, const std::string& fixturePath)
+{
+    const std::string native = home.AddFile(fixturePath);
+    ::chmod(native.c_str(), 0755);
+    return native;
+}
+
+class SystemCommandTest : public ::testing::Test {
+protected:
+    PaneFixture f;
+};
+
+TEST_F(SystemCommandTest, TheDosPromptIsTheUsersTerminalInTheCurrentFolder)
+{
+    const std::string terminal = AddExecutable(f.home, "C:/BIN/x-terminal-emulator");
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", f.home.Native("C:/BIN").c_str(), 1);
+    f.home.AddFolder("C:/WORK");
+    ASSERT_EQ(platform::SetCurrentFolder("C:\\WORK"), 0);
+    ASSERT_EQ(platform::SetCurrentDrive(3), 0);
+    FilePane& pane = f.MakePane(1);
+    platform::ScopedProgramStartRecorder recorder;
+    SystemCommand(SystemCode::DosPrompt, pane);
+    ::setenv("PATH", path.c_str(), 1);
+
+    EXPECT_EQ(recorder.Lines(), std::vector<std::string> { "COMMAND.COM" });
+    ASSERT_EQ(recorder.Commands().size(), 1u);
+    EXPECT_EQ(recorder.Commands()[0].program, terminal);
+    EXPECT_EQ(recorder.Commands()[0].folder, f.home.Native("C:/WORK"));
+}
+
+TEST_F(SystemCommandTest, ARestartStartsKorvaFromTheProgramFolderAndClosesTheWindows)
+{
+    const std::string korva = AddExecutable(f.home, "C:/KORVA/korva");
+    FilePane& pane = f.MakePane(1);
+    QWidget* window = pane.window();
+    ASSERT_TRUE(window->isVisible());
+    platform::ScopedProgramStartRecorder recorder;
+    SystemCommand(SystemCode::Restart, pane);
+
+    EXPECT_EQ(recorder.Lines(), std::vector<std::string> { "KORVA.EXE" });
+    ASSERT_EQ(recorder.Commands().size(), 1u);
+    EXPECT_EQ(recorder.Commands()[0].program, korva);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(SystemCommandTest, AFailedRestartShowsTheWindowsAgain)
+{
+    // No korva in the program folder and none on PATH.
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", f.home.Native("C:/KORVA").c_str(), 1);
+    FilePane& pane = f.MakePane(1);
+    platform::ScopedProgramStartRecorder recorder;
+    SystemCommand(SystemCode::Restart, pane);
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_TRUE(recorder.Commands().empty());
+    EXPECT_TRUE(pane.window()->isVisible());
 }
 
 } // namespace

@@ -206,13 +206,47 @@ TEST_F(ProgramStartTest, BareNamesAreLookedUpOnPath)
 
 TEST_F(ProgramStartTest, CommandComIsTheUsersTerminal)
 {
-    std::string bin = home_.AddFolder("C:/bin");
-    std::string terminal = AddExecutable(home_, "C:/bin/x-terminal-emulator");
-    ScopedPath path(bin);
+    struct Case {
+        const char* what;
+        std::vector<const char*> onPath;
+        const char* terminalVariable; // nullptr: unset
+        const char* expected; // nullptr: no terminal
+    };
+    const Case cases[] = {
+        { "the system's choice first", { "x-terminal-emulator", "foot", "xterm" }, "foot",
+            "x-terminal-emulator" },
+        { "then the user's by name", { "foot", "xterm" }, "foot", "foot" },
+        { "or by path", { "xterm" }, "PATHOF:mine", "mine" },
+        { "a user's terminal that is not there is passed over", { "xterm" }, "missing", "xterm" },
+        { "then a common one on PATH", { "konsole", "xterm" }, nullptr, "konsole" },
+        { "none at all", {}, nullptr, nullptr },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string folder = "C:/bin" + std::to_string(n++);
+        const std::string bin = home_.AddFolder(folder);
+        for (const char* name : c.onPath)
+            AddExecutable(home_, folder + "/" + name);
+        const std::string mine = AddExecutable(home_, folder + "/other/mine");
+        ScopedPath path(bin);
+        const std::string variable = c.terminalVariable ? c.terminalVariable : "";
+        if (!c.terminalVariable)
+            ::unsetenv("TERMINAL");
+        else if (variable.starts_with("PATHOF:"))
+            ::setenv("TERMINAL", mine.c_str(), 1);
+        else
+            ::setenv("TERMINAL", c.terminalVariable, 1);
+        std::optional<ProgramCommand> command
+            = ResolveCommandLine("C:\\DOS\\COMMAND.COM", drive_d_);
+        ASSERT_EQ(command.has_value(), c.expected != nullptr) << c.what;
+        if (command) {
+            const std::string expected
+                = std::string(c.expected) == "mine" ? mine : bin + "/" + c.expected;
+            EXPECT_EQ(command->program, expected) << c.what;
+            EXPECT_TRUE(command->arguments.empty()) << c.what;
+        }
+    }
     ::unsetenv("TERMINAL");
-    std::optional<ProgramCommand> command = ResolveCommandLine("C:\\DOS\\COMMAND.COM", drive_d_);
-    ASSERT_TRUE(command);
-    EXPECT_EQ(command->program, terminal);
 }
 
 TEST_F(ProgramStartTest, ADesktopFileStartsTheProgramOfItsExecLine)

@@ -76,3 +76,17 @@ TEST(Text, UpperAsciiLeavesTrailBytesAlone)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Text, DecodeTextTakesUtf8WhenItIsValidAndCp932Otherwise)
+{
+    const std::string japanese = "はじめに ﾊｼﾞﾒﾆ\n";
+    EXPECT_EQ(platform::DecodeText(japanese), QString::fromUtf8(japanese));
+    EXPECT_EQ(platform::DecodeText("\xEF\xBB\xBF" + japanese), QString::fromUtf8(japanese));
+    EXPECT_EQ(platform::DecodeText(platform::Cp932FromUtf8(japanese)), QString::fromUtf8(japanese));
+    EXPECT_EQ(platform::DecodeText("plain\r\n"), QStringLiteral("plain\r\n"));
+    EXPECT_EQ(platform::DecodeText(""), QString());
+}
+
+} // namespace

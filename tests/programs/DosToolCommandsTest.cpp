@@ -1,4 +1,4 @@
-// korva-tool drives, native and dos, run as the developer runs them.
+// korva-tool drives, native, dos and manual, run as the developer runs them.
 #include "platform/Text.h"
 #include "support/TempKorvaHome.h"
 
@@ -80,6 +80,23 @@ TEST(DosToolCommands, NativeAndDosTranslatePaths)
         EXPECT_EQ(std::count(own.begin(), own.end(), '\n'), 1) << run.err;
         EXPECT_EQ(own.rfind("korva-tool ", 0), 0u) << run.err;
     }
+}
+
+TEST(DosToolCommands, ManualNamesTheCommandLineTheViewerAndTheFile)
+{
+    TempKorvaHome home;
+    // The program folder as drive P:, the way the drive table may hold it.
+    const std::string folder = std::getenv("KORVA_PROGRAM_DIR");
+    home.MapDrive('P', folder, 3);
+    ToolRun run = RunTool({ "manual", "1", "--dry-run" });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+        "command: C:\\WINDOWS\\write.exe P:\\ﾊｼﾞﾒﾆ.txt\nprogram: " + folder
+            + "/write\nfile: " + folder + "/ﾊｼﾞﾒﾆ.txt\n");
+    for (const QStringList& bad :
+        { QStringList { "manual", "9", "--dry-run" }, QStringList { "manual", "x" },
+            QStringList { "manual" }, QStringList { "manual", "1", "--now" } })
+        EXPECT_EQ(RunTool(bad).exitCode, 2) << bad.join(' ').toStdString();
 }
 
 } // namespace
