@@ -4,6 +4,7 @@
 // laid over its left half, so that every file has runs, repeats and literal pixels.
 
 #include "plugins/MagDecoder.h"
+#include "plugins/P2Decoder.h"
 #include "plugins/PiDecoder.h"
 #include "plugins/PicDecoder.h"
 #include "support/RetroEncoders.h"
@@ -58,15 +59,30 @@ void BM_PicIndexed(benchmark::State& state)
 {
     DecodeEach(state, EncodePicIndexed(ScreenPicture(256)), DecodePic);
 }
-void BM_Pic24(benchmark::State& state)
+// The screen picture in colours; at 15 bits each channel keeps its top five bits.
+RetroPicture TrueColourScreen(int channelBits)
 {
     const IndexedPicture indexed = ScreenPicture(256);
     RetroPicture picture { .width = 640, .height = 400, .colours = {}, .pixels = {} };
     for (const std::uint8_t index : indexed.pixels) {
-        const RetroColour colour = indexed.colours[index];
-        picture.pixels.insert(picture.pixels.end(), { colour.red, colour.green, colour.blue });
+        const RetroColour c = indexed.colours[index];
+        for (const std::uint8_t channel : { c.red, c.green, c.blue })
+            picture.pixels.push_back(WidenChannel(channel >> (8 - channelBits), channelBits));
     }
-    DecodeEach(state, EncodePic24(picture), DecodePic);
+    return picture;
+}
+
+void BM_Pic24(benchmark::State& state)
+{
+    DecodeEach(state, EncodePic24(TrueColourScreen(8)), DecodePic);
+}
+void BM_P2Arithmetic15(benchmark::State& state)
+{
+    DecodeEach(state, EncodeP2(TrueColourScreen(5), 15, "P2SS"), DecodeP2);
+}
+void BM_P2Fast24(benchmark::State& state)
+{
+    DecodeEach(state, EncodeP2(TrueColourScreen(8), 24, "P2SF"), DecodeP2);
 }
 
 BENCHMARK(BM_Mag16)->Unit(benchmark::kMillisecond);
@@ -75,5 +91,7 @@ BENCHMARK(BM_Pi16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pi256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PicIndexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pic24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_P2Arithmetic15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_P2Fast24)->Unit(benchmark::kMillisecond);
 
 } // namespace

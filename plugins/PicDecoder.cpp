@@ -27,19 +27,6 @@ constexpr std::uint32_t kNoChange = 0xFFFFFFFF;
 
 constexpr int kCacheSize = 128;
 
-// Widens a channel of `bits` bits to 8 by repeating its bits.
-std::uint8_t Widen(std::uint32_t value, int bits)
-{
-    if (bits <= 0)
-        return 0;
-    if (bits >= 8)
-        return std::uint8_t(value >> (bits - 8));
-    std::uint32_t wide = 0;
-    for (int filled = 0; filled < 8; filled += bits)
-        wide = wide << bits | value;
-    return std::uint8_t(wide >> (((8 + bits - 1) / bits) * bits - 8));
-}
-
 // The colour form of a machine and depth, or none for a combination no writer made. Files of
 // the "other" kind carry their channel width for tables in the stream; `tableBits` reads it.
 std::optional<ColourForm> FormOf(Machine machine, int mode, int depth)
@@ -128,9 +115,9 @@ std::uint32_t ReadRgb(BitReader& bits, const ColourForm& form)
         green = green << extra | intensity;
         blue = blue << extra | intensity;
     }
-    return std::uint32_t(Widen(red, form.redBits + extra)) << 16
-        | std::uint32_t(Widen(green, form.greenBits + extra)) << 8
-        | Widen(blue, form.blueBits + extra);
+    return std::uint32_t(WidenChannel(red, form.redBits + extra)) << 16
+        | std::uint32_t(WidenChannel(green, form.greenBits + extra)) << 8
+        | WidenChannel(blue, form.blueBits + extra);
 }
 
 // The recent colours: 128 slots named by their number in the stream, reused oldest first. A

@@ -12,3 +12,16 @@ bool RetroSizeAllowed(std::int64_t width, std::int64_t height)
 {
     return width > 0 && height > 0 && width * height <= kRetroMaxPixels;
 }
+
+std::uint8_t WidenChannel(std::uint32_t value, int bits)
+{
+    if (bits <= 0)
+        return 0;
+    if (bits >= 8)
+        return std::uint8_t(value >> (bits - 8));
+    std::uint32_t wide = 0;
+    int filled = 0;
+    for (; filled < 8; filled += bits)
+        wide = wide << bits | value;
+    return std::uint8_t(wide >> (filled - 8));
+}

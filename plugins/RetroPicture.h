@@ -35,3 +35,7 @@ inline constexpr std::int64_t kRetroMaxPixels = std::int64_t { 1 } << 24;
 
 // Whether a picture of this size may be built.
 bool RetroSizeAllowed(std::int64_t width, std::int64_t height);
+
+// A channel of `bits` bits (1 to 8) widened to 8 by repeating its bits, as these computers'
+// colours are shown on an 8-bit screen: 5-bit 31 is 255, 3-bit 4 is 146.
+std::uint8_t WidenChannel(std::uint32_t value, int bits);

@@ -1,8 +1,10 @@
 #include "plugins/MagDecoder.h"
+#include "plugins/P2Decoder.h"
 #include "plugins/PiDecoder.h"
 #include "plugins/PicDecoder.h"
 #include "support/RetroEncoders.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -236,6 +238,91 @@ TEST(RetroDecodersTest, PicColoursThroughTheCache)
     EXPECT_EQ(picture->pixels, colours.pixels) << "15 bits";
 }
 
+// A picture for PIC2 at `depth` bits: bands of a gradient, a diagonal stripe that chains run
+// along, and a patch of scattered colours that fill the colour caches.
+RetroPicture P2Picture(int width, int height, int depth)
+{
+    const int bits = depth / 3;
+    const int top = (1 << bits) - 1;
+    RetroPicture picture { .width = width, .height = height, .colours = {}, .pixels = {} };
+    std::mt19937 random(7);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            int red = (x / 6) % (top + 1);
+            int green = (y / 4) % (top + 1);
+            int blue = top / 2;
+            if (std::abs(x - y - 3) <= 1)
+                red = green = blue = top;
+            if (x > width / 2 && y > height / 2)
+                red = int(random() % (top + 1)), green = int(random() % std::min(top + 1, 3)),
+                blue = int(random() % (top + 1));
+            picture.pixels.insert(picture.pixels.end(),
+                { WidenChannel(red, bits), WidenChannel(green, bits), WidenChannel(blue, bits) });
+        }
+    }
+    return picture;
+}
+
+TEST(RetroDecodersTest, P2BlocksOfEveryFormComeBackExactly)
+{
+    for (const char* form : { "P2SS", "P2SF", "P2BM", "P2BI" }) {
+        for (const int depth : { 3, 9, 15, 24 }) {
+            const RetroPicture picture = P2Picture(45, 30, depth);
+            const std::optional<RetroPicture> decoded = DecodeP2(EncodeP2(picture, depth, form));
+            ASSERT_TRUE(decoded) << form << " " << depth;
+            ASSERT_EQ(decoded->width, 45);
+            ASSERT_EQ(decoded->height, 30);
+            const auto mismatch = std::mismatch(
+                decoded->pixels.begin(), decoded->pixels.end(), picture.pixels.begin());
+            EXPECT_EQ(mismatch.first, decoded->pixels.end())
+                << form << " at " << depth << " bits: pixel "
+                << (mismatch.first - decoded->pixels.begin()) / 3 << " differs";
+        }
+    }
+}
+
+TEST(RetroDecodersTest, P2BlocksArePaintedInOrderAroundTheirTransparentColour)
+{
+    RetroPicture back { .width = 8, .height = 6, .colours = {}, .pixels = {} };
+    RetroPicture front { .width = 3, .height = 2, .colours = {}, .pixels = {} };
+    for (int i = 0; i < 48; ++i)
+        back.pixels.insert(back.pixels.end(), { 36, 0, 0 }); // 3-bit red 1
+    for (int i = 0; i < 6; ++i) {
+        const std::uint8_t blue = i == 4 ? 0 : 255; // one pixel of the transparent black
+        front.pixels.insert(front.pixels.end(), { 0, 0, blue });
+    }
+    const std::vector<std::uint8_t> file = P2FileOf(
+        8, 6, 9, { EncodeP2Block(back, 9, "P2SF"), EncodeP2Block(front, 9, "P2SS", 4, 3, 0) });
+    const std::optional<RetroPicture> picture = DecodeP2(file);
+    ASSERT_TRUE(picture);
+    const RetroColour red { 36, 0, 0 };
+    const RetroColour blue { 0, 0, 255 };
+    EXPECT_EQ(picture->At(3, 3), red);
+    EXPECT_EQ(picture->At(4, 3), blue);
+    EXPECT_EQ(picture->At(6, 4), blue);
+    EXPECT_EQ(picture->At(5, 4), red) << "the transparent pixel shows the block below";
+    EXPECT_EQ(picture->At(7, 5), red);
+}
+
+// Raw X68000 words written by hand: 15 bits, green, red, blue and an intensity bit, low byte
+// first.
+TEST(RetroDecodersTest, P2RawWordsByHand)
+{
+    RetroPicture two { .width = 2, .height = 1, .colours = {}, .pixels = { 0, 0, 0, 0, 0, 0 } };
+    std::vector<std::uint8_t> file = EncodeP2(two, 15, "P2BI");
+    // Green 31, red 0, blue 0, intensity 1; then green 0, red 16, blue 1, intensity 0.
+    const std::size_t data = file.size() - 8 - 4;
+    const std::uint16_t words[2] = { 0b11111'00000'00000'1, 0b00000'10000'00001'0 };
+    for (int i = 0; i < 2; ++i) {
+        file[data + i * 2] = std::uint8_t(words[i]);
+        file[data + i * 2 + 1] = std::uint8_t(words[i] >> 8);
+    }
+    const std::optional<RetroPicture> picture = DecodeP2(file);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->At(0, 0), (RetroColour { 0, 255, 0 }));
+    EXPECT_EQ(picture->At(1, 0), (RetroColour { 132, 0, 8 }));
+}
+
 struct Sample {
     const char* name;
     Decoder decode;
@@ -255,6 +342,9 @@ std::vector<Sample> ValidSamples()
         { "Pi 16", DecodePi, EncodePi(CheckerPicture(40, 24, 16, 3)) },
         { "PIC", DecodePic, EncodePicIndexed(GradientPicture(40, 24)) },
         { "PIC 24", DecodePic, EncodePic24(colours) },
+        { "P2SS", DecodeP2, EncodeP2(P2Picture(24, 16, 15), 15, "P2SS") },
+        { "P2SF", DecodeP2, EncodeP2(P2Picture(24, 16, 24), 24, "P2SF") },
+        { "P2BM", DecodeP2, EncodeP2(P2Picture(24, 16, 12), 12, "P2BM") },
     };
 }
 

@@ -1,5 +1,5 @@
-// The plug-ins of MAG, Pi and PIC, loaded from the program folder as KORVA loads them, reading
-// files made by the tests' writers.
+// The plug-ins of MAG, Pi, PIC and PIC2, loaded from the program folder as KORVA loads them,
+// reading files made by the tests' writers.
 
 #include "images/PluginSlots.h"
 
@@ -89,24 +89,28 @@ TEST_F(RetroPlugins, EachFormatIsServedAndDecodedToItsColours)
     }
 }
 
-TEST_F(RetroPlugins, TrueColourPicIsDecodedTo24Bits)
+TEST_F(RetroPlugins, TrueColourPicAndPic2AreDecodedTo24Bits)
 {
     RetroPicture picture { .width = 9, .height = 5, .colours = {}, .pixels = {} };
     for (int i = 0; i < 45; ++i)
         picture.pixels.insert(picture.pixels.end(),
             { std::uint8_t(i * 5), std::uint8_t(200 - i), std::uint8_t(i * 3) });
     Write("TRUE.PIC", EncodePic24(picture));
-    const std::unique_ptr<PluginPicture> decoded = Decode("TRUE.PIC");
-    ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->Dib().BitCount(), 24);
-    for (int i = 0; i < 45; ++i)
-        EXPECT_EQ(ColourAt(decoded->Dib(), i % 9, i / 9), picture.At(i % 9, i / 9)) << i;
+    Write("TRUE.P2", EncodeP2(picture, 24, "P2SS"));
+    for (const char* name : { "TRUE.PIC", "TRUE.P2" }) {
+        const std::unique_ptr<PluginPicture> decoded = Decode(name);
+        ASSERT_TRUE(decoded) << name;
+        EXPECT_EQ(decoded->Dib().BitCount(), 24) << name;
+        for (int i = 0; i < 45; ++i)
+            EXPECT_EQ(ColourAt(decoded->Dib(), i % 9, i / 9), picture.At(i % 9, i / 9))
+                << name << i;
+    }
 }
 
 TEST_F(RetroPlugins, FilesThatAreNotTheirFormatGetNoPicture)
 {
     const std::vector<std::uint8_t> text = { 'h', 'e', 'l', 'l', 'o' };
-    for (const char* name : { "TEXT.MAG", "TEXT.PI", "TEXT.PIC" }) {
+    for (const char* name : { "TEXT.MAG", "TEXT.PI", "TEXT.PIC", "TEXT.P2" }) {
         Write(name, text);
         EXPECT_FALSE(Decode(name)) << name;
     }

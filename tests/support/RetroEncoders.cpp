@@ -1,5 +1,6 @@
 #include "support/RetroEncoders.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -641,4 +642,442 @@ IndexedPicture GradientPicture(int width, int height)
         for (int x = 0; x < width; ++x)
             picture.pixels[y * width + x] = std::uint8_t((x + y * 7) % 256);
     return picture;
+}
+
+// ---- PIC2 -------------------------------------------------------------------------------------
+
+namespace {
+
+std::uint32_t P2Exchange(std::uint32_t colour, int bits)
+{
+    const std::uint32_t mask = (1u << bits) - 1;
+    return ((colour << bits) & (mask << (bits * 2))) | ((colour >> bits) & (mask << bits))
+        | (colour & mask);
+}
+
+std::uint32_t P2Shift(std::uint32_t value, int count)
+{
+    return count >= 0 ? value << count : value >> -count;
+}
+
+void Big32(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    Big16(out, value >> 16);
+    Big16(out, value & 0xFFFF);
+}
+
+// What each pixel is to a decoder: repeating the colour before it, a change of colour, or the
+// end of a chain from the line above (reached by step `arrivedBy`, 0 to 4); a change or a chain
+// end may go on to the line below by `step` (-1 for not).
+struct P2Plan {
+    enum Kind { Plain, Change, Chained };
+    std::vector<Kind> kinds;
+    std::vector<int> steps;
+    std::vector<int> arrivedBy;
+};
+
+constexpr int kP2Steps[5] = { 0, -1, 1, -2, 2 };
+
+P2Plan PlanP2(const std::vector<std::uint32_t>& values, int width, int height)
+{
+    const std::size_t total = values.size();
+    P2Plan plan { std::vector<P2Plan::Kind>(total, P2Plan::Plain), std::vector<int>(total, -1),
+        std::vector<int>(total, -1) };
+    auto before = [&](std::size_t i) { return i == 0 ? 0u : values[i - 1]; };
+    for (std::size_t i = 0; i < total; ++i) {
+        if (plan.kinds[i] != P2Plan::Chained && values[i] != before(i))
+            plan.kinds[i] = P2Plan::Change;
+        const int x = int(i % width);
+        const int y = int(i / width);
+        if (plan.kinds[i] == P2Plan::Plain || y + 1 >= height)
+            continue;
+        // Go on to a pixel below of the same colour that would otherwise be a change.
+        for (int k = 0; k < 5; ++k) {
+            const int tx = x + kP2Steps[k];
+            const std::size_t target = std::size_t(y + 1) * width + tx;
+            if (tx < 0 || tx >= width || plan.kinds[target] == P2Plan::Chained
+                || values[target] != values[i] || values[target] == before(target))
+                continue;
+            plan.steps[i] = k;
+            plan.kinds[target] = P2Plan::Chained;
+            plan.arrivedBy[target] = k;
+            break;
+        }
+    }
+    return plan;
+}
+
+// The fast form: run lengths, chain codes and colours from a cache of 64 per colour before.
+std::vector<std::uint8_t> P2FastStream(
+    const std::vector<std::uint32_t>& values, int width, int height, int depth)
+{
+    const P2Plan plan = PlanP2(values, width, height);
+    BitWriter bits;
+    auto length = [&](std::size_t from) {
+        std::uint64_t plain = 0;
+        for (std::size_t i = from; i < values.size() && plan.kinds[i] != P2Plan::Change; ++i)
+            plain += plan.kinds[i] == P2Plan::Plain;
+        if (plain >= 1023)
+            ++plain; // 1023 itself would mean chains only
+        int ones = 0;
+        while ((std::uint64_t { 1 } << (ones + 1)) - 1 <= plain)
+            ++ones;
+        bits.Ones(ones);
+        bits.Put(0, 1);
+        bits.Put(std::uint32_t(plain - ((std::uint64_t { 1 } << ones) - 1)), ones);
+    };
+    auto chain = [&](std::size_t i) {
+        static constexpr std::uint32_t kCodes[5][2]
+            = { { 3, 2 }, { 11, 4 }, { 9, 4 }, { 10, 4 }, { 8, 4 } };
+        if (plan.steps[i] < 0)
+            bits.Put(0, 1);
+        else
+            bits.Put(kCodes[plan.steps[i]][0], int(kCodes[plan.steps[i]][1]));
+    };
+    std::vector<std::uint32_t> cache(256 * 64);
+    std::array<int, 256> newest {};
+    const int channel = depth / 3;
+    length(0);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (plan.kinds[i] == P2Plan::Chained) {
+            chain(i);
+        } else if (plan.kinds[i] == P2Plan::Change) {
+            const std::uint32_t before = i == 0 ? 0 : values[i - 1];
+            const std::uint32_t key = P2Shift(P2Exchange(before, channel), 8 - depth) & 0xFF;
+            std::uint32_t* entries = &cache[key * 64];
+            int found = -1;
+            for (int j = 0; j < 64 && found < 0; ++j)
+                found = entries[(newest[key] + j) & 63] == values[i] ? j : -1;
+            if (found >= 0) {
+                bits.Put(1, 1);
+                bits.Put(std::uint32_t(found), 6);
+            } else {
+                bits.Put(0, 1);
+                bits.Put(P2Exchange(values[i], channel), depth);
+                newest[key] = (newest[key] - 1) & 63;
+                entries[newest[key]] = values[i];
+            }
+            chain(i);
+            length(i + 1);
+        }
+    }
+    return bits.Finish();
+}
+
+// The binary arithmetic coder, the mirror of the decoder's: the odds of context c are
+// odds[c] / 65536 for a 0.
+class ArithmeticWriter {
+public:
+    explicit ArithmeticWriter(const std::array<std::uint16_t, 128>& odds)
+    {
+        for (int i = 0; i < 16384; ++i)
+            scaled_[i]
+                = std::uint16_t(std::max<std::uint32_t>(1, (i / 128 + 128) * odds[i & 127] / 256));
+    }
+
+    void Bit(bool one, int context)
+    {
+        const std::uint32_t split = scaled_[((range_ & 0x7F00) >> 1) + context];
+        if (one) {
+            low_ += split;
+            if (low_ > 0xFFFF) {
+                Carry();
+                low_ &= 0xFFFF;
+            }
+            range_ -= split;
+        } else {
+            range_ = split;
+        }
+        while (range_ < 0x8000) {
+            Emit(low_ & 0x8000);
+            low_ = (low_ * 2) & 0xFFFF;
+            range_ *= 2;
+        }
+    }
+
+    void Number(int n, int context)
+    {
+        int k = 0;
+        while (k < 8 && n >= (2 << k) - 1)
+            ++k;
+        for (int i = 0; i < k; ++i)
+            Bit(false, context + i);
+        if (k == 8)
+            return;
+        Bit(true, context + k);
+        const int rest = n - ((1 << k) - 1);
+        for (int i = 0; i < k; ++i)
+            Bit((rest >> i) & 1, context + 8 + i);
+    }
+
+    std::vector<std::uint8_t> Finish()
+    {
+        for (int i = 0; i < 16; ++i) {
+            Emit(low_ & 0x8000);
+            low_ = (low_ * 2) & 0xFFFF;
+        }
+        Emit(false);
+        return out_.Finish();
+    }
+
+private:
+    // Ones are held back until a zero follows, so that a carry can still turn "0111" into
+    // "1000".
+    void Emit(bool one)
+    {
+        if (one) {
+            ++pendingOnes_;
+            return;
+        }
+        if (pendingZero_)
+            out_.Put(0, 1);
+        out_.Ones(pendingOnes_);
+        pendingOnes_ = 0;
+        pendingZero_ = true;
+    }
+
+    void Carry()
+    {
+        out_.Put(1, 1);
+        if (pendingOnes_ == 0) {
+            pendingZero_ = false;
+            return;
+        }
+        for (int i = 1; i < pendingOnes_; ++i)
+            out_.Put(0, 1);
+        pendingOnes_ = 0;
+        pendingZero_ = true;
+    }
+
+    BitWriter out_;
+    std::array<std::uint16_t, 16384> scaled_ {};
+    std::uint32_t low_ = 0;
+    std::uint32_t range_ = 0xFFFF;
+    int pendingOnes_ = 0;
+    bool pendingZero_ = false;
+};
+
+// The decoder's mapping of a coded number to a channel around `expected`.
+int P2ChannelOf(int n, int expected, int room)
+{
+    if (expected > room / 2)
+        return n > (room - expected) * 2 ? room - n
+                                         : (n & 1 ? n / 2 + expected + 1 : expected - n / 2);
+    return n > expected * 2 ? n : (n & 1 ? n / 2 + expected + 1 : expected - n / 2);
+}
+
+int P2NumberFor(int value, int expected, int room)
+{
+    for (int n = 0; n < 256; ++n) {
+        if (P2ChannelOf(n, expected, room) == value)
+            return n;
+    }
+    return 255;
+}
+
+std::vector<std::uint8_t> P2ArithmeticStream(
+    const std::vector<std::uint32_t>& values, int width, int height, int depth)
+{
+    std::array<std::uint16_t, 128> odds {};
+    for (int c = 0; c < 128; ++c)
+        odds[c] = std::uint16_t(0x2000 + c * 0x100);
+    std::vector<std::uint8_t> out;
+    for (const std::uint16_t o : odds)
+        Big16(out, o);
+    ArithmeticWriter coder(odds);
+    const P2Plan plan = PlanP2(values, width, height);
+    const int bits = depth / 3;
+    const int room = (1 << bits) - 1;
+    const std::size_t stride = std::size_t(width) + 8;
+    std::vector<std::int16_t> weights(stride * 3);
+    std::array<std::int16_t*, 3> weight
+        = { &weights[4], &weights[stride + 4], &weights[2 * stride + 4] };
+    std::vector<std::uint32_t> cache(512 * 32);
+    std::array<int, 512> newest {};
+    int hitContext = 16;
+    auto field = [&](std::uint32_t colour, int f) { return int((colour >> (bits * f)) & room); };
+    auto chain = [&](std::size_t i, int y) {
+        if (y + 1 >= height)
+            return;
+        int context = 80 + 6 * (plan.kinds[i] == P2Plan::Chained ? plan.arrivedBy[i] + 1 : 0);
+        coder.Bit(plan.steps[i] < 0, context++);
+        if (plan.steps[i] < 0)
+            return;
+        for (int k = 0; k < plan.steps[i]; ++k)
+            coder.Bit(false, context++);
+        if (plan.steps[i] < 4)
+            coder.Bit(true, context);
+    };
+    for (int y = 0; y < height; ++y) {
+        std::fill_n(weight[2], width, 0);
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = std::size_t(y) * width + x;
+            if (plan.kinds[i] == P2Plan::Chained) {
+                chain(i, y);
+                continue;
+            }
+            const bool change = plan.kinds[i] == P2Plan::Change;
+            coder.Bit(change, weight[0][x]);
+            if (!change)
+                continue;
+            ++weight[0][x + 1];
+            ++weight[0][x + 2];
+            for (int dx = -1; dx <= 1; ++dx) {
+                ++weight[1][x + dx];
+                ++weight[2][x + dx];
+            }
+            const std::uint32_t above = y == 0 ? 0 : values[i - width];
+            const std::uint32_t left = i == 0 ? 0 : values[i - 1];
+            std::uint32_t key = (P2Shift(above, -(bits - 3) * 3) & 0x1C0)
+                | (P2Shift(above, -(bits - 3) * 2) & 0x038) | (P2Shift(above, -(bits - 3)) & 0x007);
+            if (bits == 5)
+                key = P2Exchange(key, 3);
+            std::uint32_t* entries = &cache[key * 32];
+            int found = -1;
+            for (int j = 0; j < 32 && found < 0; ++j)
+                found = entries[(newest[key] + j) & 31] == values[i] ? j : -1;
+            coder.Bit(found < 0, hitContext);
+            if (found >= 0) {
+                hitContext = 15;
+                coder.Number(found, 17);
+                const int m = newest[key];
+                const int half = (m + found / 2) & 31;
+                const int at = (m + found) & 31;
+                const std::uint32_t colour = entries[at];
+                entries[at] = entries[half];
+                entries[half] = entries[m];
+                entries[m] = colour;
+            } else {
+                hitContext = 16;
+                const int red = (field(above, 2) + field(left, 2)) / 2;
+                const int green = (field(above, 1) + field(left, 1)) / 2;
+                const int blue = (field(above, 0) + field(left, 0)) / 2;
+                const int green0 = field(values[i], 1);
+                coder.Number(P2NumberFor(green0, green, room), 32);
+                const int red0 = field(values[i], 2);
+                const int blue0 = field(values[i], 0);
+                coder.Number(
+                    P2NumberFor(red0, std::clamp(red + green0 - green, 0, room), room), 48);
+                coder.Number(
+                    P2NumberFor(blue0, std::clamp(blue + green0 - green, 0, room), room), 64);
+                newest[key] = (newest[key] - 1) & 31;
+                entries[newest[key]] = values[i];
+            }
+            chain(i, y);
+        }
+        std::rotate(weight.begin(), weight.begin() + 1, weight.end());
+    }
+    const std::vector<std::uint8_t> stream = coder.Finish();
+    out.insert(out.end(), stream.begin(), stream.end());
+    return out;
+}
+
+std::vector<std::uint8_t> P2RawStream(
+    const std::vector<std::uint32_t>& values, int depth, bool bigEndian)
+{
+    std::vector<std::uint8_t> out;
+    const int bytes = (depth + 7) / 8;
+    for (std::uint32_t value : values) {
+        if (bytes == 2 && depth == 15)
+            value = P2Exchange(value, 5) << 1 | 1; // X68000 words: green above red, intensity bit
+        if (bytes == 3) {
+            out.push_back(std::uint8_t(value >> 16));
+            Big16(out, value & 0xFFFF);
+        } else if (bytes == 2) {
+            if (bigEndian)
+                Big16(out, value);
+            else
+                Little16(out, value);
+        } else {
+            out.push_back(std::uint8_t(value));
+        }
+    }
+    return out;
+}
+
+std::vector<std::uint32_t> P2Values(const RetroPicture& picture, int depth)
+{
+    const int bits = depth / 3;
+    std::vector<std::uint32_t> values;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const RetroColour c = picture.At(x, y);
+            values.push_back(std::uint32_t(c.red >> (8 - bits)) << (bits * 2)
+                | std::uint32_t(c.green >> (8 - bits)) << bits
+                | std::uint32_t(c.blue >> (8 - bits)));
+        }
+    }
+    return values;
+}
+
+} // namespace
+
+P2BlockBytes EncodeP2Block(const RetroPicture& picture, int depth, const char* form, int x, int y,
+    std::int64_t transparent)
+{
+    const std::vector<std::uint32_t> values = P2Values(picture, depth);
+    std::vector<std::uint8_t> data;
+    const std::string id = form;
+    if (id == "P2SS")
+        data = P2ArithmeticStream(values, picture.width, picture.height, depth);
+    else if (id == "P2SF")
+        data = P2FastStream(values, picture.width, picture.height, depth);
+    else
+        data = P2RawStream(values, depth, id == "P2BM");
+    P2BlockBytes block;
+    Append(block.bytes, id);
+    Big32(block.bytes, std::uint32_t(26 + data.size()));
+    Big16(block.bytes, transparent >= 0 ? 1 : 0);
+    Big16(block.bytes, picture.width);
+    Big16(block.bytes, picture.height);
+    Big16(block.bytes, std::uint16_t(x));
+    Big16(block.bytes, std::uint16_t(y));
+    Big32(block.bytes, transparent >= 0 ? std::uint32_t(transparent) : 0);
+    Big32(block.bytes, 0);
+    block.bytes.insert(block.bytes.end(), data.begin(), data.end());
+    return block;
+}
+
+std::vector<std::uint8_t> P2FileOf(
+    int width, int height, int depth, const std::vector<P2BlockBytes>& blocks)
+{
+    std::vector<std::uint8_t> out;
+    Append(out, "P2DT");
+    auto field = [&out](const std::string& text, std::size_t size) {
+        std::string padded = text;
+        padded.resize(size, ' ');
+        Append(out, padded);
+    };
+    field("TEST", 18); // the author
+    field("SAMPLE", 8); // the file's name
+    Append(out, "\r\n");
+    field("a title", 30);
+    Append(out, "\r\n");
+    field("KORVA tests", 30); // the saver
+    Append(out, "\r\n");
+    out.push_back(0x1A);
+    out.push_back(0x00);
+    Big16(out, 0); // no colour table
+    Big16(out, 0); // picture number
+    Big32(out, 0); // time
+    const std::string comment = "a comment";
+    Big32(out, std::uint32_t(124 + comment.size() + 1)); // where the blocks start
+    Big16(out, depth);
+    Big16(out, 1); // aspect
+    Big16(out, 1);
+    Big16(out, width);
+    Big16(out, height);
+    Big32(out, 0);
+    Append(out, comment);
+    out.push_back(0);
+    for (const P2BlockBytes& block : blocks)
+        out.insert(out.end(), block.bytes.begin(), block.bytes.end());
+    Big32(out, 0); // the end block
+    Big32(out, 0);
+    return out;
+}
+
+std::vector<std::uint8_t> EncodeP2(const RetroPicture& picture, int depth, const char* form)
+{
+    return P2FileOf(picture.width, picture.height, depth, { EncodeP2Block(picture, depth, form) });
 }

@@ -35,6 +35,20 @@ std::vector<std::uint8_t> EncodePic24(const RetroPicture& picture);
 // PIC of the X68000 at 15 bits: every colour's channels must be 5-bit values widened.
 std::vector<std::uint8_t> EncodePicX68000(const RetroPicture& picture);
 
+// PIC2 of one block covering the picture, in the form named ("P2SS", "P2SF", "P2BM", "P2BI"), at
+// `depth` bits (a multiple of 3): every channel of the picture must be a value of depth / 3 bits
+// widened to 8.
+std::vector<std::uint8_t> EncodeP2(const RetroPicture& picture, int depth, const char* form);
+// The same block placed at (x, y), with `transparent` its transparent colour when not negative,
+// and a file of such blocks on a picture of width x height.
+struct P2BlockBytes {
+    std::vector<std::uint8_t> bytes;
+};
+P2BlockBytes EncodeP2Block(const RetroPicture& picture, int depth, const char* form, int x = 0,
+    int y = 0, std::int64_t transparent = -1);
+std::vector<std::uint8_t> P2FileOf(
+    int width, int height, int depth, const std::vector<P2BlockBytes>& blocks);
+
 // Test pictures: one colour; vertical stripes of `width` pixels; a checkerboard of `cell`-pixel
 // squares; every index of a 256-colour table in turn.
 IndexedPicture SolidPicture(int width, int height, int colourCount, std::uint8_t index);
