@@ -1,6 +1,7 @@
 #include "launcher/GroupFiles.h"
 
 #include "platform/DosFs.h"
+#include "platform/Profile.h"
 #include "platform/ReplaceFile.h"
 
 #include <cstdio>
@@ -44,11 +45,12 @@ std::string GroupFile(std::string_view programFolder, int n, GroupFileName name)
         + (name == GroupFileName::Parked ? "S" : "") + ".LST";
 }
 
-std::vector<std::string> ReadGroupNames(const KorvaEnvironment& environment)
+std::vector<std::string> ReadGroupNames(const std::string& profilePath)
 {
     std::vector<std::string> names;
     for (int n = 1;; ++n) {
-        std::string name = environment.GetProfileString(kGroupSection, GroupKey(n), kNoName);
+        std::string name
+            = platform::ReadProfileString(profilePath, kGroupSection, GroupKey(n), kNoName);
         if (name == kNoName)
             return names;
         names.push_back(std::move(name));

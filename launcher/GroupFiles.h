@@ -5,8 +5,6 @@
 // program folder; during a reorder a file is parked under "PG%04dS.LST". The names are read for
 // n = 1, 2, ... up to the first missing key, so the numbers stay contiguous.
 
-#include "model/KorvaEnvironment.h"
-
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,8 +21,9 @@ enum class GroupFileName { Normal, Parked };
 std::string GroupFile(
     std::string_view programFolder, int n, GroupFileName name = GroupFileName::Normal);
 
-// The group names in number order, up to the first missing key.
-std::vector<std::string> ReadGroupNames(const KorvaEnvironment& environment);
+// The group names in number order, up to the first missing key, from the settings file (native
+// path).
+std::vector<std::string> ReadGroupNames(const std::string& profilePath);
 
 // The lines of a group file without their line ends; empty for a missing file.
 std::vector<std::string> ReadGroupLines(std::string_view dosPath);

@@ -83,7 +83,7 @@ std::string ProgramGroups::FileOf(int n) const
 void ProgramGroups::LoadGroups()
 {
     groups_->Clear();
-    for (const std::string& name : ReadGroupNames(environment_))
+    for (const std::string& name : ReadGroupNames(environment_.ProfilePath()))
         groups_->Add(name);
     if (groups_->GetCount() == 0)
         groups_->Add("");

@@ -192,7 +192,7 @@ TEST_F(ProgramGroupsTest, DraggingANameReordersTheGroupsAndTheirFiles)
         ShowWide();
         Drag(groups->GroupList(), GroupAt(c.from), groups->GroupList(), GroupAt(c.to));
         EXPECT_EQ(PaneFixture::Items(groups->GroupList()), c.names) << c.from << c.to;
-        EXPECT_EQ(ReadGroupNames(f.environment), c.names) << c.from << c.to;
+        EXPECT_EQ(ReadGroupNames(f.environment.profilePath), c.names) << c.from << c.to;
         for (int n = 1; n <= 3; ++n)
             EXPECT_EQ(FileLines(n), (Lines { c.firstLines[n - 1] }))
                 << c.from << c.to << " file " << n;
@@ -223,7 +223,7 @@ TEST_F(ProgramGroupsTest, AReorderWhoseRenameFailsPutsEveryFileBack)
         return platform::RenameFile(from, to);
     });
     Drag(groups->GroupList(), GroupAt(0), groups->GroupList(), GroupAt(2));
-    EXPECT_EQ(ReadGroupNames(f.environment), (Lines { "A", "B", "C" }));
+    EXPECT_EQ(ReadGroupNames(f.environment.profilePath), (Lines { "A", "B", "C" }));
     EXPECT_EQ(PaneFixture::Items(groups->GroupList()), (Lines { "A", "B", "C" }));
     EXPECT_EQ(FileLines(1), (Lines { "A1|C:\\A\\A1.EXE" }));
     EXPECT_EQ(FileLines(2), (Lines { "B1|C:\\B\\B1.EXE" }));
@@ -237,7 +237,7 @@ TEST_F(ProgramGroupsTest, GroupsWithoutFilesAreSkippedInAReorder)
     WriteGroup(3, { "C1|C:\\C\\C1.EXE" });
     ShowWide();
     Drag(groups->GroupList(), GroupAt(2), groups->GroupList(), GroupAt(0));
-    EXPECT_EQ(ReadGroupNames(f.environment), (Lines { "C", "A", "B" }));
+    EXPECT_EQ(ReadGroupNames(f.environment.profilePath), (Lines { "C", "A", "B" }));
     EXPECT_EQ(FileLines(1), (Lines { "C1|C:\\C\\C1.EXE" }));
     EXPECT_FALSE(FileExists(2));
     EXPECT_FALSE(FileExists(3));
@@ -253,7 +253,7 @@ TEST_F(ProgramGroupsTest, DeletingAGroupRenumbersTheLaterOnesAndShowsTheOneThatF
     groups->LoadGroups();
     groups->GroupList().SetCurSel(1);
     groups->SendMessage(kDeleteGroupMessage);
-    EXPECT_EQ(ReadGroupNames(f.environment), (Lines { "A", "C", "D" }));
+    EXPECT_EQ(ReadGroupNames(f.environment.profilePath), (Lines { "A", "C", "D" }));
     EXPECT_EQ(Key(4), "(none)");
     EXPECT_EQ(FileLines(1), (Lines { "A1|C:\\A\\A1.EXE" }));
     EXPECT_EQ(FileLines(2), (Lines { "C1|C:\\C\\C1.EXE" }));
@@ -299,7 +299,7 @@ TEST_F(ProgramGroupsTest, ADeletionWhoseRenameFailsChangesNothing)
     });
     groups->GroupList().SetCurSel(0);
     groups->SendMessage(kDeleteGroupMessage);
-    EXPECT_EQ(ReadGroupNames(f.environment), (Lines { "A", "B", "C" }));
+    EXPECT_EQ(ReadGroupNames(f.environment.profilePath), (Lines { "A", "B", "C" }));
     EXPECT_EQ(FileLines(1), (Lines { "A1|C:\\A\\A1.EXE" }));
     EXPECT_EQ(FileLines(2), (Lines { "B1|C:\\B\\B1.EXE" }));
     EXPECT_EQ(FileLines(3), (Lines { "C1|C:\\C\\C1.EXE" }));

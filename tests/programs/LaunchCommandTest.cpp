@@ -1,0 +1,103 @@
+// korva-tool launch and groups, run as the program itself on a temporary home whose program
+// folder holds the group files.
+#include "support/TempKorvaHome.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <chrono>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class LaunchCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tool_
+            = QProcessEnvironment::systemEnvironment().value("KORVA_PROGRAM_DIR", ".").toStdString()
+            + "/korva-tool";
+        programFolder_ = home_.AddFolder("C:/KORVA");
+        ::setenv("KORVA_PROGRAM_DIR", programFolder_.c_str(), 1);
+        std::string viewer = home_.AddFile("C:/BIN/viewer",
+            FixtureFile().Content("#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > '"
+                + home_.Root() + "/out.part'\nmv '" + home_.Root() + "/out.part' '" + home_.Root()
+                + "/out'\n"));
+        ::chmod(viewer.c_str(), 0755);
+        home_.AddFolder("C:/WORK");
+    }
+
+    ToolRun Tool(const QStringList& args)
+    {
+        QProcess process;
+        process.start(QString::fromStdString(tool_), args);
+        ToolRun run;
+        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+            return run;
+        run.status = process.exitCode();
+        run.out = process.readAllStandardOutput().toStdString();
+        run.err = process.readAllStandardError().toStdString();
+        return run;
+    }
+
+    TempKorvaHome home_;
+    std::string tool_;
+    std::string programFolder_;
+};
+
+TEST_F(LaunchCommandTest, ADryRunPrintsWhatWouldStart)
+{
+    const ToolRun run = Tool(
+        { "launch", "View|C:\\BIN\\VIEWER|-v##%F|C:\\WORK", "C:\\PIC\\CAT.BMP", "--dry-run" });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+        "command C:\\BIN\\VIEWER -v CAT.BMP\nprogram " + home_.Native("C:/BIN/viewer")
+            + "\nargument -v\n" + "argument CAT.BMP\nfolder " + home_.Native("C:/WORK") + "\n");
+    EXPECT_NE(::access((home_.Root() + "/out").c_str(), F_OK), 0) << "nothing was started";
+}
+
+TEST_F(LaunchCommandTest, WithoutDryRunItStartsTheProgram)
+{
+    const ToolRun run = Tool({ "launch", "View|C:\\BIN\\VIEWER|%P|C:\\WORK", "C:\\PIC\\CAT.BMP" });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("instance "), std::string::npos) << run.out;
+    const std::string out = home_.Root() + "/out";
+    for (int i = 0; i < 500 && ::access(out.c_str(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(out);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), home_.Native("C:/WORK") + "\n" + home_.Native("C:/PIC/CAT.BMP") + "\n");
+}
+
+TEST_F(LaunchCommandTest, AnEntryWithoutProgramIsRefused)
+{
+    EXPECT_EQ(Tool({ "launch", "TITLE##ONLY", "--dry-run" }).status, 1);
+    EXPECT_EQ(Tool({ "launch" }).status, 2);
+}
+
+TEST_F(LaunchCommandTest, GroupsPrintsNamesAndEntries)
+{
+    std::ofstream(home_.Native("C:/WINDOWS/KORVA.INI"), std::ios::binary)
+        << "[Application]\r\nPG0001=Tools\r\nPG0002=\r\nPG0003=\x95\x5C\r\n";
+    home_.AddFile("C:/KORVA/PG0001.LST",
+        FixtureFile().Content("VIEW|C:\\BIN\\VIEWER\r\nEDIT|C:\\E.EXE|-a##%F|\r\n"));
+    home_.AddFile("C:/KORVA/PG0003.LST", FixtureFile().Content("X|C:\\X.EXE\r\n"));
+    const ToolRun run = Tool({ "groups" });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+        "PG0001 Tools\n\tVIEW|C:\\BIN\\VIEWER\n\tEDIT|C:\\E.EXE|-a##%F|\nPG0002 \nPG0003 "
+        "表\n\tX|C:\\X.EXE\n");
+}
+
+} // namespace
