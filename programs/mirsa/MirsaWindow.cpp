@@ -1,6 +1,12 @@
 #include "MirsaWindow.h"
 
+#include "images/PluginSlots.h"
+#include "platform/Dib.h"
+#include "platform/DosFs.h"
+#include "platform/Text.h"
+
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -10,11 +16,36 @@
 
 namespace {
 
-// Reads the picture; a null picture and the reason when it cannot be read.
-std::pair<QImage, QString> ReadPicture(const QString& file)
+// The picture through the plug-in of its extension, as KORVA decodes it; a null picture when no
+// plug-in serves the extension or the plug-in cannot read the file.
+QImage ReadWithPlugin(const QString& file, const PluginSlots& plugins)
+{
+    const std::optional<std::string> dos = platform::DosFromNative(
+        QFile::encodeName(QFileInfo(file).absoluteFilePath()).toStdString());
+    if (!dos)
+        return {};
+    const std::size_t dot = platform::FindLastChar(*dos, '.');
+    const std::size_t slash = platform::FindLastChar(*dos, '\\');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    const std::optional<int> slot = plugins.FindSlot(dos->substr(dot));
+    if (!slot)
+        return {};
+    const std::unique_ptr<PluginPicture> picture = plugins.Decode(*slot, *dos);
+    if (!picture)
+        return {};
+    return platform::DibToImage(
+        picture->Dib().Bits(), picture->Dib().BitmapInfo(), platform::DibColors::Rgb, nullptr);
+}
+
+// Reads the picture, through a plug-in first and else through Qt's readers; a null picture and
+// the reason when it cannot be read.
+std::pair<QImage, QString> ReadPicture(const QString& file, const PluginSlots& plugins)
 {
     if (!QFileInfo(file).isFile())
         return { QImage(), QStringLiteral("no such file") };
+    if (QImage picture = ReadWithPlugin(file, plugins); !picture.isNull())
+        return { std::move(picture), QString() };
     QImageReader reader(file);
     reader.setAutoTransform(true);
     QImage picture = reader.read();
@@ -37,8 +68,10 @@ QSize FittedSize(QSize size)
 
 } // namespace
 
-MirsaWindow::MirsaWindow(QString file, std::function<void(const QString&)> failed)
+MirsaWindow::MirsaWindow(
+    QString file, const PluginSlots& plugins, std::function<void(const QString&)> failed)
     : file_(std::move(file))
+    , plugins_(plugins)
     , failed_(std::move(failed))
 {
     setWindowTitle(DecodingCaption(file_));
@@ -71,7 +104,7 @@ void MirsaWindow::Open()
     // The window joins this thread before it goes; a queued call to a window that has gone is
     // dropped by Qt.
     decoder_ = std::thread([this, file = file_] {
-        auto [picture, reason] = ReadPicture(file);
+        auto [picture, reason] = ReadPicture(file, plugins_);
         QMetaObject::invokeMethod(
             this,
             [this, picture = std::move(picture), reason = std::move(reason)]() mutable {

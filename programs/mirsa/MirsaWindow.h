@@ -2,6 +2,8 @@
 
 // MirsaWindow: the window of the picture viewer MIRSA. It shows one picture file in its client
 // area, at its own size (reduced to fit the screen, keeping its proportions). The picture is
+// read with KORVA's decoder plug-in for its extension where one serves it, else with Qt's
+// readers. The picture is
 // decoded on a worker thread, so that the window answers requests through the window registry
 // while it decodes; during that time the caption is the file name followed by "-(0%)", as the
 // sample maker expects of a viewer that is still decoding. Afterwards the caption is the file
@@ -14,11 +16,15 @@
 #include <functional>
 #include <thread>
 
+class PluginSlots;
+
 class MirsaWindow : public QWidget {
     Q_OBJECT
 public:
-    // `failed` is called (once) with the reason when the file cannot be read.
-    MirsaWindow(QString file, std::function<void(const QString& reason)> failed);
+    // `failed` is called (once) with the reason when the file cannot be read. The plug-ins
+    // outlive the window.
+    MirsaWindow(QString file, const PluginSlots& plugins,
+        std::function<void(const QString& reason)> failed);
     ~MirsaWindow() override;
 
     // Starts decoding the file.
@@ -38,6 +44,7 @@ private:
     void Show(QImage picture, const QString& reason);
 
     QString file_;
+    const PluginSlots& plugins_;
     std::function<void(const QString&)> failed_;
     QImage picture_;
     bool decoding_ = false;

@@ -4,7 +4,9 @@
 // be read gets a message box (and a line on stderr) and no window.
 #include "MirsaWindow.h"
 
+#include "images/PluginSlots.h"
 #include "platform/MessageBox.h"
+#include "platform/ModuleFolders.h"
 #include "platform/Text.h"
 #include "platform/WindowRegistry.h"
 
@@ -22,7 +24,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString file = arguments.at(1);
-    MirsaWindow window(file, [&](const QString& reason) {
+    // The plug-ins of the program folder, which KORVA decodes with too.
+    PluginSlots plugins;
+    plugins.Load(platform::ProgramFolder());
+    MirsaWindow window(file, plugins, [&](const QString& reason) {
         platform::Withdraw(&window);
         window.hide();
         const QString message = QStringLiteral("%1 cannot be read: %2.").arg(file, reason);

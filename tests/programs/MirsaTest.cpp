@@ -10,11 +10,13 @@
 #include <QThread>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
 using namespace platform;
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -27,10 +29,11 @@ QString ProgramFolder()
 // The viewer on one file, in the fixture's folder, killed with the object if it still runs.
 class Mirsa {
 public:
-    Mirsa(const QString& folder, const QStringList& arguments)
+    Mirsa(const QString& folder, const QStringList& arguments,
+        const QString& programFolder = ProgramFolder())
     {
         process_.setWorkingDirectory(folder);
-        process_.start(ProgramFolder() + "/mirsa", arguments);
+        process_.start(programFolder + "/mirsa", arguments);
         process_.waitForStarted(10000);
     }
     ~Mirsa()
@@ -169,6 +172,30 @@ TEST_F(MirsaTest, MovesWhereTheMakerPutsIt)
     EXPECT_EQ(window->frame.left, 240);
     EXPECT_EQ(window->frame.top, 0);
     EXPECT_EQ(window->client.Width(), 30);
+}
+
+// A format that only a plug-in reads is decoded by the plug-in of the program folder, as KORVA
+// decodes it; the test plug-in for ".XYZ" gives a 3 x 2 picture of (200, 10, 20) for any file.
+TEST_F(MirsaTest, DecodesWithThePluginsOfItsProgramFolder)
+{
+    const fs::path tests = fs::read_symlink("/proc/self/exe").parent_path();
+    const fs::path programs = fs::path(dir_.path().toStdString()) / "programs";
+    fs::create_directories(programs);
+    fs::create_symlink(fs::path(ProgramFolder().toStdString()) / "mirsa", programs / "mirsa");
+    fs::copy_file(tests / "plugins" / "good-xyz.plg", programs / "good-xyz.plg");
+    std::ofstream(dir_.filePath("P.XYZ").toStdString()) << "whatever the plug-in reads";
+    const QByteArray previous = qgetenv("KORVA_PROGRAM_DIR");
+    qputenv("KORVA_PROGRAM_DIR", QByteArray::fromStdString(programs.string()));
+    Mirsa mirsa(dir_.path(), { "P.XYZ" }, QString::fromStdString(programs.string()));
+    qputenv("KORVA_PROGRAM_DIR", previous);
+    std::optional<PublishedWindow> window = mirsa.WindowWithCaption("P.XYZ");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->client.Width(), 3);
+    EXPECT_EQ(window->client.Height(), 2);
+    std::optional<QImage> pixels = WindowClientPixels(window->id);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->pixel(0, 0), qRgb(200, 10, 20));
+    EXPECT_EQ(pixels->pixel(2, 1), qRgb(200, 10, 20));
 }
 
 // A file it cannot read gets a clear message and no window, so the maker takes no sample of it.
