@@ -15,6 +15,8 @@
 #include "panes/TreeFrame.h"
 #include "platform/DropFiles.h"
 
+#include <array>
+
 PaneWiring::PaneWiring(CMainFrame& frame)
     : frame_(frame)
 {
@@ -153,13 +155,17 @@ void PaneWiring::SampleFolderChanged()
 
 void PaneWiring::RepaintScreens()
 {
-    for (int row = 1; row <= 2; ++row) {
-        for (platform::Window* window : { static_cast<platform::Window*>(&frame_.Pane(row)),
-                 static_cast<platform::Window*>(&frame_.Tree(row)) }) {
-            window->Invalidate();
-            window->UpdateWindow();
-        }
+    const std::array<platform::Window*, 4> windows
+        = { &frame_.Pane(1), &frame_.Pane(2), &frame_.Tree(1), &frame_.Tree(2) };
+    for (platform::Window* window : windows) {
+        // A child that covers its parent is not painted again with it, so every window of the
+        // four is marked itself.
+        window->Invalidate();
+        for (platform::Window* child : window->findChildren<platform::Window*>())
+            child->Invalidate();
     }
+    for (platform::Window* window : windows)
+        window->UpdateWindow();
 }
 
 void PaneWiring::ToFrame(

@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QStringListModel>
 #include <algorithm>
@@ -28,6 +29,16 @@ QListView* FamilyList(QFontDialog& dialog)
     const QList<QListView*> lists = dialog.findChildren<QListView*>();
     return lists.isEmpty() ? nullptr : lists.first();
 }
+
+// The dialog's style list: the second of its lists.
+QListView* StyleList(QFontDialog& dialog)
+{
+    const QList<QListView*> lists = dialog.findChildren<QListView*>();
+    return lists.size() < 2 ? nullptr : lists[1];
+}
+
+// Set while the font is being set in code, when a change of family is no choice of the user's.
+constexpr const char* kSettingFont = "korvaSettingFont";
 
 QStringListModel* FamilyModel(QFontDialog& dialog)
 {
@@ -49,32 +60,26 @@ void ListFixedPitchFirst(QFontDialog& dialog)
     std::stable_partition(families.begin(), families.end(), IsFixedPitchFamily);
     if (families == model->stringList())
         return;
+    dialog.setProperty(kSettingFont, true);
     model->setStringList(families);
     const qsizetype row = families.indexOf(chosen);
     if (row >= 0)
         list->setCurrentIndex(model->index(static_cast<int>(row)));
+    dialog.setProperty(kSettingFont, false);
 }
 
 // The dialog has no switch for its effects group (underline, strike-out); it is hidden, and the
-// record keeps its own values.
+// record keeps its own values. The sample group beside it keeps the height the two had shared,
+// which it would otherwise lose.
 void HideEffects(QFontDialog& dialog)
 {
+    constexpr int kSampleHeight = 90;
     for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
-        if (!group->findChildren<QCheckBox*>().isEmpty())
+        if (group->findChildren<QCheckBox*>().isEmpty())
+            group->setMinimumHeight(kSampleHeight);
+        else
             group->hide();
     }
-}
-
-QFontDialog* FontDialogOf(const ModalQuestion& question)
-{
-    return qobject_cast<QFontDialog*>(question.standard);
-}
-
-// The family that a face name is drawn with: its first substitute, or itself.
-QString DrawnFamily(const QString& face)
-{
-    const QStringList substitutes = QFont::substitutes(face);
-    return substitutes.isEmpty() ? face : substitutes.first();
 }
 
 // The upright style of `family` whose weight is nearest to regular or bold, as the dialog names
@@ -95,6 +100,36 @@ QString StyleOf(const QString& family, bool bold)
         }
     }
     return best;
+}
+
+// When the user picks another family that lacks the style shown, Qt shows the family's first
+// style, which may well be oblique or bold. The upright style of the record's weight is shown
+// instead, as a user expects when only the face is changed.
+void KeepUprightStyle(QFontDialog& dialog, bool bold)
+{
+    if (dialog.property(kSettingFont).toBool())
+        return;
+    const QFont current = dialog.currentFont();
+    if (current.style() == QFont::StyleNormal && (current.weight() >= QFont::DemiBold) == bold)
+        return;
+    const QString style = StyleOf(current.families().value(0), bold);
+    QListView* list = StyleList(dialog);
+    auto* model = list ? qobject_cast<QStringListModel*>(list->model()) : nullptr;
+    const qsizetype row = model ? model->stringList().indexOf(style) : -1;
+    if (row >= 0)
+        list->setCurrentIndex(model->index(static_cast<int>(row)));
+}
+
+QFontDialog* FontDialogOf(const ModalQuestion& question)
+{
+    return qobject_cast<QFontDialog*>(question.standard);
+}
+
+// The family that a face name is drawn with: its first substitute, or itself.
+QString DrawnFamily(const QString& face)
+{
+    const QStringList substitutes = QFont::substitutes(face);
+    return substitutes.isEmpty() ? face : substitutes.first();
 }
 
 // The dialog shows only the styles a family has (IPAGothic has no bold), so the weight and the
@@ -160,6 +195,12 @@ std::optional<LogFont> ChooseFontDialog(QWidget* owner, const LogFont& record)
         QObject::connect(writingSystems, &QComboBox::activated, &dialog,
             [&dialog] { ListFixedPitchFirst(dialog); });
     }
+    if (QListView* families = FamilyList(dialog)) {
+        QObject::connect(families->selectionModel(), &QItemSelectionModel::currentChanged, &dialog,
+            [&dialog, bold = initial.weight() >= QFont::DemiBold] {
+                KeepUprightStyle(dialog, bold);
+            });
+    }
     if (RunStandardDialog(dialog, Cp932FromUtf8("フォントの指定")) != IDOK)
         return std::nullopt;
     return RecordOf(dialog.currentFont(), initial, record);
@@ -175,7 +216,9 @@ bool SetDialogFont(const ModalQuestion& question, const QString& family, int poi
     const QString style = StyleOf(family, bold);
     if (!style.isEmpty())
         font.setStyleName(style);
+    dialog->setProperty(kSettingFont, true);
     dialog->setCurrentFont(font);
+    dialog->setProperty(kSettingFont, false);
     ListFixedPitchFirst(*dialog);
     return true;
 }
