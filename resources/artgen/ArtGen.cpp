@@ -3,6 +3,9 @@
 //
 //   korva-artgen ART_DIR OUT_DIR [--sheets SHEET_DIR]
 //
+// It also writes korva.png, the program's icon for the desktop: the picture of an image file
+// from the picture strip, the picture the main window shows as its icon, on a 64 x 64 square.
+//
 // Bitmaps are written as 16-colour, 4-bit BMP files with the standard 16-colour VGA palette, the
 // form the painting code blits from. Cursors are written as 32 x 32 PNG files with alpha whose
 // hot spot travels in the text keys "HotSpotX" and "HotSpotY". With --sheets the program also
@@ -484,6 +487,21 @@ void WriteSheets(const IndexImage& strip, const IndexImage& toolbar,
     SaveSheet(Zoom(sheet, 4), dir + "/cursors.png");
 }
 
+// The picture of an image file in the strip (60 x 60 at x 360), centred on a transparent 64 x 64
+// square, as the icon themes size their pictures.
+QImage ProgramIcon(const IndexImage& strip)
+{
+    constexpr int kIconX = 360;
+    constexpr int kPictureSize = 60;
+    constexpr int kIconSize = 64;
+    QImage icon(kIconSize, kIconSize, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.drawImage((kIconSize - kPictureSize) / 2, (kIconSize - kPictureSize) / 2,
+        ToQImage(strip).copy(kIconX, 0, kPictureSize, kPictureSize));
+    return icon;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -507,6 +525,9 @@ int main(int argc, char** argv)
             if (!cursor.image.save(QString::fromStdString(path), "PNG"))
                 throw Failure { path + ": cannot be written" };
         }
+        const std::string icon = outDir + "/korva.png";
+        if (!ProgramIcon(strip).save(QString::fromStdString(icon), "PNG"))
+            throw Failure { icon + ": cannot be written" };
         if (argc == 5)
             WriteSheets(strip, toolbar, cursors, argv[4]);
     } catch (const Failure& failure) {
