@@ -281,7 +281,7 @@ void ProgramGroups::DeleteSelectedGroup()
     ShowGroup(std::min(selected + 1, groups_->GetCount()));
 }
 
-void ProgramGroups::MoveGroup(int from, int to)
+int ProgramGroups::MoveGroup(int from, int to)
 {
     const std::string folder = environment_.ProgramFolder();
     const std::string parked = GroupFile(folder, to + 1, GroupFileName::Parked);
@@ -297,12 +297,12 @@ void ProgramGroups::MoveGroup(int from, int to)
     renamed = renamed && renames.Rename(parked, FileOf(to + 1));
     if (!renamed) {
         renames.Undo();
-        return;
+        return 0;
     }
     const std::string name = groups_->GetText(from);
     groups_->DeleteString(from);
     groups_->InsertString(to, name);
-    ShowGroup(NumberAfterMove(current_, from, to));
+    return NumberAfterMove(current_, from, to);
 }
 
 void ProgramGroups::AppendToGroup(int n, std::string_view entry)
@@ -345,9 +345,13 @@ void ProgramGroups::DropOnGroups(std::string_view path, const ProgramDrop& drop)
 {
     if (drop.kind == DragSourceKind::LauncherPage) {
         const int selected = groups_->GetCurSel();
+        int shown = 0;
         if (selected >= 0 && drop.index >= 0 && drop.index < drop.count && drop.index != selected)
-            MoveGroup(selected, drop.index);
+            shown = MoveGroup(selected, drop.index);
         SendMessage(kGroupNamesDroppedMessage);
+        // Shown again once the names are saved, so that the label reads the moved name.
+        if (shown > 0)
+            ShowGroup(shown);
         return;
     }
     if (drop.index < 0)

@@ -111,7 +111,10 @@ private:
     void EditEntryAt(int index);
     void DeleteCurrentEntry();
     void DeleteSelectedGroup();
-    void MoveGroup(int from, int to);
+    // Moves the name and the files of the group at index `from` to index `to`. Returns the
+    // number under which the current group now stands, or 0 when a rename failed and nothing
+    // moved.
+    int MoveGroup(int from, int to);
     void AppendToGroup(int n, std::string_view entry);
 
     KorvaEnvironment& environment_;

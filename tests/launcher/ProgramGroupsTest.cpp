@@ -200,6 +200,7 @@ TEST_F(ProgramGroupsTest, DraggingANameReordersTheGroupsAndTheirFiles)
         // The dragged group was shown (the press chose it) and is shown again under its number.
         EXPECT_EQ(groups->CurrentGroup(), c.to + 1);
         EXPECT_EQ(PaneFixture::Items(groups->EntryList()), (Lines { c.firstLines[c.to] }));
+        EXPECT_EQ(groups->Label().Text(2), c.names[c.to]);
 
         // A program dropped on the shown entries lands in the moved group's file alone.
         DropPaths(groups->EntryList(), { "C:\\T\\NEW.EXE" }, EntryAt(2), DragSourceKind::FileList);
