@@ -2,9 +2,8 @@
 
 // CopyLoopControl: what the copy engine asks and tells while it copies and removes files. The
 // engine knows nothing of windows: the confirmation dialog answers its questions and the copy
-// progress window shows its progress; a script (ScriptedCopyLoopControl) answers in their place.
-// FIXME: the copy engine, and the confirmation dialog and progress window that implement this,
-// are missing.
+// progress window shows its progress (ConfirmCopyLoopControl); a script (ScriptedCopyLoopControl)
+// answers in their place.
 
 #include <string_view>
 
@@ -47,8 +46,13 @@ public:
     // text clears the line.
     virtual void UpdateStatusLine(int line, std::string_view text) = 0;
 
-    // Asked between the chunks of a copy: true stops it at once, as a failure that shows no
-    // further message, and leaves on disk what was written so far. The program's control answers
-    // false, because the Cancel button of the copy progress window only hides the window.
+    // Asked before each file and between the chunks of a copy: true stops the batch at once, as
+    // a failure that shows no further message. The file being copied is abandoned (its
+    // temporary file removed); what was copied before stays. The program's control lets the
+    // pending window messages through here and answers whether the Cancel button of the copy
+    // progress window was pressed.
     virtual bool UserCancelled() = 0;
+
+    // Shows or hides the progress display around a batch that wants it.
+    virtual void ShowProgressWindow(bool shown) = 0;
 };

@@ -34,3 +34,8 @@ bool ScriptedCopyLoopControl::UserCancelled()
     ++cancelChecks_;
     return cancelAt_ > 0 && cancelChecks_ >= cancelAt_;
 }
+
+void ScriptedCopyLoopControl::ShowProgressWindow(bool shown)
+{
+    progressWindow_.push_back(shown);
+}

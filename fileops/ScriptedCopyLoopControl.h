@@ -37,12 +37,15 @@ public:
     const std::vector<int>& Progress() const { return progress_; }
     const std::vector<StatusLine>& StatusLines() const { return statusLines_; }
     int CancelChecks() const { return cancelChecks_; }
+    // The show (true) and hide (false) requests of the progress display, in order.
+    const std::vector<bool>& ProgressWindow() const { return progressWindow_; }
 
     ConflictAnswer OverwriteOnConflict(std::string_view destination) override;
     void FileError(CopyError error, std::string_view first, std::string_view second) override;
     void UpdateProgress(int percent) override;
     void UpdateStatusLine(int line, std::string_view text) override;
     bool UserCancelled() override;
+    void ShowProgressWindow(bool shown) override;
 
 private:
     std::vector<ConflictAnswer> script_;
@@ -53,4 +56,5 @@ private:
     std::vector<Error> errors_;
     std::vector<int> progress_;
     std::vector<StatusLine> statusLines_;
+    std::vector<bool> progressWindow_;
 };

@@ -11,12 +11,20 @@ bool IsDotEntry(const std::string& name)
 
 } // namespace
 
+std::vector<platform::DosDirEntry> ListEntries(unsigned mask, std::string_view pattern)
+{
+    std::vector<platform::DosDirEntry> taken;
+    for (platform::DosDirEntry& entry : platform::FindFiles(pattern, mask)) {
+        if ((entry.attributes & mask) != 0 && !IsDotEntry(entry.name))
+            taken.push_back(std::move(entry));
+    }
+    return taken;
+}
+
 int ListNames(unsigned mask, std::string_view pattern, std::vector<std::string>& names)
 {
-    for (const platform::DosDirEntry& entry : platform::FindFiles(pattern, mask)) {
-        if ((entry.attributes & mask) != 0 && !IsDotEntry(entry.name))
-            names.push_back(entry.name);
-    }
+    for (const platform::DosDirEntry& entry : ListEntries(mask, pattern))
+        names.push_back(entry.name);
     return 0;
 }
 

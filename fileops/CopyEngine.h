@@ -1,0 +1,113 @@
+#pragma once
+
+// CopyEngine: the copying and removing below every file operation: one file with the overwrite
+// question, error messages and progress (CopyOneFile), whole folder trees (WalkDir, WalkTree),
+// and the entry points of the drop batches (CopyEntry, RemoveEntry). Paths are DOS paths; the
+// engine reaches every file by its native path, so that copies carry the source's long native
+// names (and letter case), not the 8.3 aliases they are listed by.
+//
+// What the engine guarantees, whatever fails:
+// - a file is copied into a temporary file beside its destination that replaces the
+//   destination only when complete, so an old destination survives every failure and no half
+//   file stays behind;
+// - a failure anywhere in a folder copy fails the whole entry, so that a move stops before any
+//   source is deleted;
+// - source and destination are compared as files (device and inode), so no spelling of a path,
+//   8.3 alias, hard or symbolic link makes a copy truncate its own source;
+// - walks never descend through a symbolic link: a copy recreates the link, a removal removes
+//   the link itself;
+// - the copy keeps the source's modification time and permission bits.
+//
+// The engine asks and tells through its CopyLoopControl and knows nothing of windows. It keeps
+// a record of the sources it copied completely, which a move deletes (DeleteCopiedSources).
+
+#include "fileops/CopyLoopControl.h"
+#include "model/DragSourceKind.h"
+#include "platform/FileIo.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The ask flag of CopyOneFile: whether an existing destination is asked about first.
+enum class OverwriteQuestion : std::int16_t { Never = -1, Ask = 0 };
+
+// The operation word of a tree walk.
+enum class WalkOperation { Copy, Remove };
+
+// How one copy ended.
+enum class CopyResult {
+    Copied, // complete at its destination
+    Skipped, // nothing to do: the source is missing, or the overwrite was declined
+    Failed, // an error (shown), a cancel, or source and destination are the same file
+};
+
+// A source that was copied completely, as it was then; a move deletes it only while it is still
+// that entry.
+struct CopiedSource {
+    std::string dos;
+    std::string native;
+    platform::NativeStatus status; // links not followed
+};
+
+// The whole percent that `done` bytes are of `size` (0 for an empty file), for sizes up to
+// 2^64 - 1 without overflow.
+int PercentOf(std::uint64_t done, std::uint64_t size);
+
+class CopyEngine {
+public:
+    // `source` is where the drag came from: CopyEntry and RemoveEntry act only for a file list
+    // or a folder tree.
+    CopyEngine(CopyLoopControl& control, DragSourceKind source);
+
+    // Copies one file. The destination's folder must exist; its name is taken as it stands.
+    CopyResult CopyOneFile(std::string_view source, std::string_view destination,
+        OverwriteQuestion ask = OverwriteQuestion::Ask);
+
+    // Copies the folder tree below `source` into the existing folder `destination`, or removes
+    // everything below `source` and the folder itself (`destination` unused). -1 when the
+    // destination is the source or lies inside it, or when anything failed (a copy stops at its
+    // first failure; a removal goes on and leaves what it could not remove).
+    int WalkDir(std::string_view source, std::string_view destination, WalkOperation operation);
+
+    // Copies the file or folder `source` into the folder `folder` under the source's own long
+    // name.
+    CopyResult CopyEntry(std::string_view source, std::string_view folder);
+
+    // Removes a file, link or folder tree for good. 0, or -1 when it does not exist or
+    // something stayed (a read-only file, and the folders above it).
+    int RemoveEntry(std::string_view path);
+
+    // The sources copied completely so far, each folder after its contents.
+    const std::vector<CopiedSource>& Copied() const { return copied_; }
+
+    // Deletes the copied sources from `first` on that are still what was copied: files and
+    // links, then each folder once it is empty. The copies are flushed to their disks first.
+    // Returns the DOS paths of the sources that stayed (changed since, read-only, busy).
+    std::vector<std::string> DeleteCopiedSources(std::size_t first = 0);
+
+private:
+    struct Place {
+        std::string dos; // as shown to the user
+        std::string native;
+    };
+    CopyResult CopyFileAt(const Place& source, const Place& destination, OverwriteQuestion ask);
+    CopyResult CopyLinkAt(const Place& source, const Place& destination);
+    CopyResult CopyFolderAt(const Place& source, const Place& target);
+    CopyResult CopyContent(platform::SourceFile& in, platform::ReplacementFile& out,
+        std::uint64_t size, const std::string& shownSource, const std::string& shownDestination);
+    // Copies or removes below `source`; Failed at the first failure of a copy, Skipped when a
+    // copy left something out or a removal left something behind.
+    CopyResult WalkTree(const Place& source, const Place& destination, WalkOperation operation);
+    bool RemoveOne(const Place& entry, bool isFolder, bool isLink);
+    void Record(const Place& source);
+    bool ActsForDragSource() const;
+
+    CopyLoopControl& control_;
+    DragSourceKind source_ = DragSourceKind::None;
+    std::vector<CopiedSource> copied_;
+    // The folders copied into, flushed before sources are deleted.
+    std::vector<std::string> destinations_;
+    std::vector<char> buffer_;
+};

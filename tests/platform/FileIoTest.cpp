@@ -1,0 +1,206 @@
+// The copy engine's file services: the temporary file that replaces a destination only when
+// complete, the disk-full distinction, the kernel copy, file identity and links.
+#include "platform/FileIo.h"
+
+#include "support/SmallTmpfs.h"
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Write(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Copies `source` into a replacement of `destination` with the kernel's copy, or with Write
+// when `kernel` is false, and commits it with the source's time. Returns how it ended.
+WriteStatus CopyThrough(
+    const std::string& source, const std::string& destination, bool kernel, Placement placement)
+{
+    SourceFile in;
+    if (!in.Open(source))
+        return WriteStatus::Failed;
+    ReplacementFile out;
+    if (out.Create(destination, 0644) != CreateStatus::Created)
+        return WriteStatus::Failed;
+    for (;;) {
+        std::size_t moved = 0;
+        WriteStatus status = WriteStatus::Written;
+        bool unsupported = false;
+        if (kernel)
+            status = out.CopyChunk(in, 4096, moved, unsupported);
+        // Between file systems the kernel may decline; the program's buffer copies instead.
+        if (!kernel || unsupported) {
+            char buffer[4096];
+            long got = in.Read(buffer, sizeof buffer);
+            if (got < 0)
+                return WriteStatus::Failed;
+            moved = static_cast<std::size_t>(got);
+            status = out.Write(buffer, moved);
+            kernel = false;
+        }
+        if (status != WriteStatus::Written)
+            return status;
+        if (moved == 0)
+            break;
+    }
+    return out.Commit(GetNativeStatus(source).modified, placement);
+}
+
+class FileIoTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::string folder = dir.path().toStdString();
+    std::string source = folder + "/source.bin";
+    std::string destination = folder + "/Photo 1.jpg";
+
+    void SetUp() override
+    {
+        Write(source, std::string(10000, 'x') + "end");
+        SetNativeModified(source, { 1'000'000'000, 123'456'789 });
+    }
+};
+
+TEST_F(FileIoTest, ACommittedCopyHasTheContentAndTimeAndNothingBesideIt)
+{
+    for (bool kernel : { true, false }) {
+        fs::remove(destination);
+        EXPECT_EQ(
+            CopyThrough(source, destination, kernel, Placement::NewFile), WriteStatus::Written);
+        EXPECT_EQ(Read(destination), Read(source));
+        EXPECT_EQ(GetNativeStatus(destination).modified, (FileTime { 1'000'000'000, 123'456'789 }))
+            << "kernel " << kernel;
+        EXPECT_EQ(Names(folder), (std::vector<std::string> { "Photo 1.jpg", "source.bin" }));
+    }
+}
+
+TEST_F(FileIoTest, ANewFileNeverTakesTheNameOfOneThatAppearedAndReplaceDoes)
+{
+    Write(destination, "old");
+    EXPECT_EQ(CopyThrough(source, destination, true, Placement::NewFile), WriteStatus::Failed);
+    EXPECT_EQ(Read(destination), "old");
+    EXPECT_EQ(Names(folder).size(), 2u) << "the temporary file is removed";
+    EXPECT_EQ(CopyThrough(source, destination, true, Placement::Replace), WriteStatus::Written);
+    EXPECT_EQ(Read(destination), Read(source));
+}
+
+TEST_F(FileIoTest, AnAbandonedReplacementLeavesTheOldDestinationAndNoTemporaryFile)
+{
+    Write(destination, "old");
+    {
+        ReplacementFile out;
+        ASSERT_EQ(out.Create(destination, 0644), CreateStatus::Created);
+        EXPECT_EQ(out.TemporaryPath().rfind(folder + "/.~", 0), 0u) << out.TemporaryPath();
+        EXPECT_EQ(out.Write("half", 4), WriteStatus::Written);
+    }
+    EXPECT_EQ(Read(destination), "old");
+    EXPECT_EQ(Names(folder), (std::vector<std::string> { "Photo 1.jpg", "source.bin" }));
+}
+
+TEST_F(FileIoTest, InjectedWriteFaultsHitBothWritePathsAfterTheirBytes)
+{
+    struct Case {
+        WriteStatus failure;
+        bool kernel;
+    };
+    for (Case c : { Case { WriteStatus::DiskFull, true }, Case { WriteStatus::DiskFull, false },
+             Case { WriteStatus::Failed, true }, Case { WriteStatus::Failed, false } }) {
+        Write(destination, "old");
+        {
+            ScopedWriteFault fault(c.failure, 5000);
+            EXPECT_EQ(CopyThrough(source, destination, c.kernel, Placement::Replace), c.failure)
+                << "kernel " << c.kernel;
+        }
+        EXPECT_EQ(Read(destination), "old");
+        EXPECT_EQ(Names(folder).size(), 2u);
+    }
+    EXPECT_EQ(CopyThrough(source, destination, true, Placement::Replace), WriteStatus::Written)
+        << "the fault ends with its scope";
+}
+
+TEST_F(FileIoTest, AFullFileSystemReportsDiskFullOnEveryWritePath)
+{
+    // The source lies on the small disk itself, so that the kernel's copy stays within one file
+    // system, and fills more than half of it.
+    SmallTmpfs disk(folder, 2 << 20);
+    if (!disk.Mounted())
+        GTEST_SKIP() << SmallTmpfs::SkipReason();
+    const std::string big = disk.Folder() + "/big.bin";
+    Write(big, std::string(1200 << 10, 'y'));
+    for (bool kernel : { true, false }) {
+        EXPECT_EQ(CopyThrough(big, disk.Folder() + "/copy.bin", kernel, Placement::NewFile),
+            WriteStatus::DiskFull)
+            << "kernel " << kernel;
+        EXPECT_EQ(Names(disk.Folder()), (std::vector<std::string> { "big.bin" }))
+            << "no half file stays";
+    }
+}
+
+TEST_F(FileIoTest, IdentityTellsTheSameFileUnderEverySpelling)
+{
+    const std::string hard = folder + "/hard.bin";
+    const std::string soft = folder + "/soft.bin";
+    ASSERT_EQ(::link(source.c_str(), hard.c_str()), 0);
+    ASSERT_EQ(::symlink("source.bin", soft.c_str()), 0);
+    Write(destination, "other");
+    EXPECT_TRUE(IsSameFile(source, hard));
+    EXPECT_TRUE(IsSameFile(source, soft));
+    EXPECT_TRUE(IsSameFile(source, folder + "/./source.bin"));
+    EXPECT_FALSE(IsSameFile(source, destination));
+    EXPECT_FALSE(IsSameFile(source, folder + "/missing"));
+    EXPECT_EQ(GetNativeStatus(soft, Links::DoNotFollow).kind, NativeKind::Link);
+    EXPECT_EQ(GetNativeStatus(soft).kind, NativeKind::File);
+    EXPECT_EQ(GetNativeStatus(soft).size, 10003u);
+    EXPECT_EQ(GetNativeStatus(folder).kind, NativeKind::Folder);
+    EXPECT_EQ(ResolvedPath(soft), ResolvedPath(source));
+}
+
+TEST_F(FileIoTest, LinksAreCopiedAsLinksAndFoldersAreNoSources)
+{
+    const std::string link = folder + "/link";
+    const std::string copy = folder + "/copy";
+    ASSERT_EQ(::symlink("../somewhere/else", link.c_str()), 0);
+    EXPECT_EQ(CopyLink(link, copy, Placement::NewFile), WriteStatus::Written);
+    EXPECT_EQ(fs::read_symlink(copy), "../somewhere/else");
+    EXPECT_NE(CopyLink(link, copy, Placement::NewFile), WriteStatus::Written);
+    ASSERT_EQ(::unlink(link.c_str()), 0);
+    ASSERT_EQ(::symlink("new target", link.c_str()), 0);
+    EXPECT_EQ(CopyLink(link, copy, Placement::Replace), WriteStatus::Written);
+    EXPECT_EQ(fs::read_symlink(copy), "new target");
+    EXPECT_NE(CopyLink(source, copy, Placement::Replace), WriteStatus::Written) << "no link";
+
+    SourceFile in;
+    EXPECT_FALSE(in.Open(folder)) << "a folder is not read as a file";
+    EXPECT_EQ(DeleteNativeEntry(folder), -1);
+    EXPECT_EQ(RemoveNativeFolder(link), -1) << "never through a link";
+    EXPECT_EQ(DeleteNativeEntry(link), 0);
+}
+
+} // namespace
