@@ -3,6 +3,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CKorvaApp.h"
 #include "app/MainMenu.h"
+#include "fileops/CopyProgress.h"
 #include "options/SystemCommands.h"
 #include "panes/ChoicePopup.h"
 #include "panes/CommandPanel.h"
@@ -265,11 +266,11 @@ void CMainFrame::CreateClient()
 // The frame's auxiliary windows: the program-group window (given the program folder and the
 // item heights of its three lists), the extension-menu window, the copy window and the plug-in
 // host. They are made here, live as long as the frame and go before it.
-// FIXME: the copy window is missing.
 // The plug-in host loads the decoder plug-ins of the program folder as it is created and stays
 // hidden until sample making shows it.
 void CMainFrame::CreateAuxiliaryWindows()
 {
+    copyProgress_ = new CopyProgress(environment_, this);
     pluginHost_ = std::make_unique<PluginHost>(this, environment_.ProgramFolder());
     ShowHostColours();
     extensionMenu_ = std::make_unique<ExtensionMenu>(environment_, this);
@@ -283,6 +284,8 @@ void CMainFrame::DestroyAuxiliaryWindows()
     programGroups_.reset();
     extensionMenu_.reset();
     pluginHost_.reset();
+    delete copyProgress_;
+    copyProgress_ = nullptr;
 }
 
 void CMainFrame::ShowHostColours()
@@ -292,18 +295,23 @@ void CMainFrame::ShowHostColours()
 }
 
 // Messages a pane passes on to the auxiliary windows.
-// FIXME: the copy window that 0x0409 is for is missing.
 void CMainFrame::OnAuxiliaryMessage(
     std::uint32_t message, platform::WParam first, platform::LParam second)
 {
-    if (message == kPaneExtensionMenuMessage)
+    if (message == kPaneExtensionMenuMessage) {
         extensionMenu_->SendMessage(kDeleteMenuEntryMessage, first, second);
-    else if (message == kPaneProgramGroupsMessage)
+    } else if (message == kPaneProgramGroupsMessage) {
         programGroups_->SendMessage(kDeleteGroupEntryMessage, first, second);
-    else if (message == kPaneProgramGroups2Message)
+    } else if (message == kPaneProgramGroups2Message) {
         programGroups_->SendMessage(kDeleteGroupMessage, first, second);
-    else if (message == kPaneCloseMainMessage)
+    } else if (message == kPaneCopyWindowMessage) {
+        if (platform::SignedParam(first) == -1)
+            copyProgress_->HideAfterBatch();
+        else
+            copyProgress_->ShowForBatch();
+    } else if (message == kPaneCloseMainMessage) {
         close();
+    }
 }
 
 void CMainFrame::ToggleGroups()

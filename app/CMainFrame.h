@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 
+class CopyProgress;
 class QAction;
 class QLabel;
 class QMenuBar;
@@ -103,6 +104,9 @@ public:
     // Lays out the bars and the splitter for the current client size; the frame's size handler.
     void RecalcLayout();
 
+    // The copy window, made hidden with the frame; the drop batches show their progress in it.
+    CopyProgress& CopyWindow() const { return *copyProgress_; }
+
     // What the panes hand to the frame through their host: a message for the auxiliary windows,
     // and the long name of a pane's caret entry for the status bar.
     void OnAuxiliaryMessage(std::uint32_t message, platform::WParam first, platform::LParam second);
@@ -149,6 +153,7 @@ private:
     std::unique_ptr<ExtensionMenu> extensionMenu_;
     std::unique_ptr<ProgramGroups> programGroups_;
     bool groupsShown_ = false;
+    CopyProgress* copyProgress_ = nullptr;
 
     // Ideal and current sizes of the splitter's rows and columns.
     std::array<int, 2> rowIdeal_ { 400, 100 };

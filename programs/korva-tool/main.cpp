@@ -4,7 +4,7 @@
 
 #include "platform/ReplaceFile.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstdio>
 #include <cstring>
 
@@ -44,10 +44,11 @@ int main(int argc, char** argv)
     platform::IgnoreFileSizeLimitSignal();
     if (argc < 2)
         return Usage();
-    // Some commands draw or measure text; they need a GUI application but never a screen.
+    // Some commands draw or measure text, and the file commands make their dialogs (answered, never
+    // shown): they need a widget application but never a screen.
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     for (const ToolCommand* command : Registry()) {
         if (std::strcmp(command->name, argv[1]) == 0)
             return command->run(std::vector<std::string>(argv + 2, argv + argc));
