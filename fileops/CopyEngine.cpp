@@ -283,28 +283,17 @@ CopyResult CopyEngine::WalkTree(
             continue;
         const Place s { JoinDos(source.dos, folder.name),
             JoinNative(source.native, folder.nativeName) };
-        const Place t { copy ? JoinDos(destination.dos, folder.name) : std::string(),
-            copy ? JoinNative(destination.native, folder.nativeName) : std::string() };
-        if (folder.isLink) {
-            if (copy) {
-                CopyResult linked = CopyLinkAt(s, t);
-                if (linked == CopyResult::Failed)
-                    return CopyResult::Failed;
-                whole = whole && linked == CopyResult::Copied;
-            } else {
-                whole = RemoveOne(s, false, true) && whole;
-            }
+        if (!copy) {
+            const bool emptied = folder.isLink || WalkTree(s, {}, operation) == CopyResult::Copied;
+            whole = RemoveOne(s, !folder.isLink, folder.isLink) && emptied && whole;
             continue;
         }
-        if (copy) {
-            CopyResult copied = CopyFolderAt(s, t);
-            if (copied == CopyResult::Failed)
-                return CopyResult::Failed;
-            whole = whole && copied == CopyResult::Copied;
-        } else {
-            whole = WalkTree(s, t, operation) == CopyResult::Copied && whole;
-            whole = RemoveOne(s, true, false) && whole;
-        }
+        const Place t { JoinDos(destination.dos, folder.name),
+            JoinNative(destination.native, folder.nativeName) };
+        const CopyResult copied = folder.isLink ? CopyLinkAt(s, t) : CopyFolderAt(s, t);
+        if (copied == CopyResult::Failed)
+            return CopyResult::Failed;
+        whole = whole && copied == CopyResult::Copied;
     }
     for (const platform::DosDirEntry& file : ListEntries(kFilePass, pattern)) {
         const Place s { JoinDos(source.dos, file.name),

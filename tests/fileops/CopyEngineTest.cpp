@@ -4,6 +4,7 @@
 
 #include "fileops/ScriptedCopyLoopControl.h"
 #include "model/FitPath.h"
+#include "support/FileContents.h"
 #include "support/SmallTmpfs.h"
 #include "support/TempKorvaHome.h"
 
@@ -20,24 +21,6 @@ using Error = ScriptedCopyLoopControl::Error;
 using StatusLine = ScriptedCopyLoopControl::StatusLine;
 
 namespace {
-
-std::string Read(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Tree(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (auto it = fs::recursive_directory_iterator(folder);
-         it != fs::recursive_directory_iterator(); ++it)
-        names.push_back(fs::relative(it->path(), folder).string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::string Pattern(std::size_t size)
 {
@@ -79,9 +62,9 @@ TEST_F(CopyEngineTest, AFileArrivesWithItsLongNameContentAndTime)
     home.AddFolder("D:/BACKUP");
     EXPECT_EQ(engine.CopyEntry("D:\\PHOTO\\PHOTO1~1.JPG", "D:\\BACKUP"), CopyResult::Copied);
     const std::string copy = home.Native("D:/BACKUP/photo 1.jpg");
-    EXPECT_EQ(Read(copy), Read(source));
+    EXPECT_EQ(ReadContents(copy), ReadContents(source));
     EXPECT_EQ(platform::GetNativeStatus(copy).modified, platform::GetNativeStatus(source).modified);
-    EXPECT_EQ(Tree(home.Native("D:/BACKUP")), (std::vector<std::string> { "photo 1.jpg" }));
+    EXPECT_EQ(TreeOf(home.Native("D:/BACKUP")), (std::vector<std::string> { "photo 1.jpg" }));
     EXPECT_EQ(control.Progress().back(), 0) << "the bar is cleared at the end";
     EXPECT_NE(std::find(control.Progress().begin(), control.Progress().end(), 100),
         control.Progress().end());
@@ -113,19 +96,19 @@ TEST_F(CopyEngineTest, AnExistingDestinationIsReplacedOnlyWhenTheAnswerSaysSo)
     ScriptedCopyLoopControl declining({ ConflictAnswer::Skip });
     CopyEngine asking(declining, DragSourceKind::FileList);
     EXPECT_EQ(asking.CopyEntry("D:\\A\\X.TXT", "D:\\B"), CopyResult::Skipped);
-    EXPECT_EQ(Read(old), "old");
+    EXPECT_EQ(ReadContents(old), "old");
     EXPECT_TRUE(asking.Copied().empty()) << "a declined file is no copied source";
     EXPECT_EQ(declining.Conflicts(), (std::vector<std::string> { "D:\\B\\X.TXT" }));
 
     ScriptedCopyLoopControl replacing({ ConflictAnswer::Replace });
     CopyEngine replace(replacing, DragSourceKind::FileList);
     EXPECT_EQ(replace.CopyEntry("D:\\A\\X.TXT", "D:\\B"), CopyResult::Copied);
-    EXPECT_EQ(Read(old), "new");
+    EXPECT_EQ(ReadContents(old), "new");
 
     File("D:/A/X.TXT", "newer");
     EXPECT_EQ(engine.CopyOneFile("D:\\A\\X.TXT", "D:\\B\\X.TXT", OverwriteQuestion::Never),
         CopyResult::Copied);
-    EXPECT_EQ(Read(old), "newer");
+    EXPECT_EQ(ReadContents(old), "newer");
     EXPECT_TRUE(control.Conflicts().empty());
 }
 
@@ -141,7 +124,7 @@ TEST_F(CopyEngineTest, TheSameFileUnderAnotherSpellingIsNeverCopiedOntoItself)
         EXPECT_EQ(copying.CopyOneFile("D:\\A\\PHOTO1~1.JPG", other), CopyResult::Failed) << other;
         EXPECT_EQ(replacing.Conflicts().size(), 1u) << "asked first, as the old engine did";
         EXPECT_TRUE(replacing.Errors().empty()) << "without a message";
-        EXPECT_EQ(Read(source), "precious") << other;
+        EXPECT_EQ(ReadContents(source), "precious") << other;
     }
 }
 
@@ -160,14 +143,14 @@ TEST_F(CopyEngineTest, AFolderTreeCopiesWithLongNamesTimesHiddenEntriesAndLinks)
     EXPECT_EQ(engine.CopyEntry("D:\\SRC", "D:\\DEST"), CopyResult::Copied);
     EXPECT_TRUE(control.Errors().empty());
     const std::string copy = home.Native("D:/DEST/SRC");
-    EXPECT_EQ(Tree(copy),
+    EXPECT_EQ(TreeOf(copy),
         (std::vector<std::string> { ".profile", "Album One", "Album One/.hidden",
             "Album One/.hidden/inner.txt", "Album One/photo 1.jpg", "BIGLINK", "DANGLING",
             "README.TXT" }));
     EXPECT_TRUE(fs::is_symlink(copy + "/BIGLINK")) << "recreated, never descended";
     EXPECT_EQ(fs::read_symlink(copy + "/BIGLINK"), "../ELSEWHERE/BIG");
     EXPECT_TRUE(fs::is_symlink(copy + "/DANGLING"));
-    EXPECT_EQ(Read(copy + "/Album One/photo 1.jpg"), "one");
+    EXPECT_EQ(ReadContents(copy + "/Album One/photo 1.jpg"), "one");
     EXPECT_EQ(platform::GetNativeStatus(copy + "/Album One/photo 1.jpg").modified,
         platform::GetNativeStatus(home.Native("D:/SRC/Album One/photo 1.jpg")).modified);
     // Every file, link and folder is a copied source, each folder after its contents.
@@ -190,7 +173,7 @@ TEST_F(CopyEngineTest, AFolderIsNeverCopiedIntoItselfOrOverAFolderThatExists)
         (std::vector<Error> { { CopyError::FolderIntoItself, "D:\\PHOTO", "D:\\PHOTO\\OLD\\PHOTO" },
             { CopyError::FolderIntoItself, "D:\\A", "D:\\INTOA\\A" },
             { CopyError::FolderExists, "D:\\AB\\A", "" } }));
-    EXPECT_EQ(Tree(home.Native("D:/PHOTO")), (std::vector<std::string> { "OLD", "OLD/A.JPG" }));
+    EXPECT_EQ(TreeOf(home.Native("D:/PHOTO")), (std::vector<std::string> { "OLD", "OLD/A.JPG" }));
     EXPECT_EQ(engine.WalkDir("D:\\A", "D:\\A", WalkOperation::Copy), -1);
     EXPECT_EQ(engine.WalkDir("D:\\A", "D:\\A\\SUB", WalkOperation::Copy), -1);
 }
@@ -212,8 +195,8 @@ TEST_F(CopyEngineTest, WriteFaultsFailTheCopyWithTheirKindAndKeepTheOldDestinati
         EXPECT_EQ(replacing.Errors(),
             (std::vector<Error> {
                 { c.shown, FitPath("D:\\A\\BIG.BIN", 40), FitPath("D:\\B\\BIG.BIN", 40) } }));
-        EXPECT_EQ(Read(old), "old content");
-        EXPECT_EQ(Tree(home.Native("D:/B")), (std::vector<std::string> { "BIG.BIN" }))
+        EXPECT_EQ(ReadContents(old), "old content");
+        EXPECT_EQ(TreeOf(home.Native("D:/B")), (std::vector<std::string> { "BIG.BIN" }))
             << "no temporary file stays";
         EXPECT_TRUE(copying.Copied().empty());
     }
@@ -229,7 +212,7 @@ TEST_F(CopyEngineTest, AFailureAnywhereInAFolderFailsTheWholeEntry)
     EXPECT_EQ(engine.CopyEntry("D:\\SRC", "D:\\DEST"), CopyResult::Failed);
     ASSERT_EQ(control.Errors().size(), 1u);
     EXPECT_EQ(control.Errors()[0].error, CopyError::WriteError);
-    EXPECT_EQ(Tree(home.Native("D:/SRC")),
+    EXPECT_EQ(TreeOf(home.Native("D:/SRC")),
         (std::vector<std::string> { "C.TXT", "SUB", "SUB/B.TXT", "SUB/DEEP", "SUB/DEEP/A.TXT" }));
     for (const CopiedSource& source : engine.Copied())
         EXPECT_NE(source.native, home.Native("D:/SRC")) << "the folder is no copied source";
@@ -244,8 +227,8 @@ TEST_F(CopyEngineTest, CancelAbandonsTheFileBeingCopied)
     CopyEngine copying(cancelling, DragSourceKind::FileList);
     EXPECT_EQ(copying.CopyEntry("D:\\A\\HUGE.BIN", "D:\\B"), CopyResult::Failed);
     EXPECT_TRUE(cancelling.Errors().empty()) << "a cancel shows no message";
-    EXPECT_EQ(Read(old), "old");
-    EXPECT_EQ(Tree(home.Native("D:/B")), (std::vector<std::string> { "HUGE.BIN" }));
+    EXPECT_EQ(ReadContents(old), "old");
+    EXPECT_EQ(TreeOf(home.Native("D:/B")), (std::vector<std::string> { "HUGE.BIN" }));
 }
 
 TEST_F(CopyEngineTest, AReadOnlyDestinationFolderFailsWithTheReadErrorAndLeavesNothing)
@@ -268,7 +251,7 @@ TEST_F(CopyEngineTest, AReadOnlyDestinationFolderFailsWithTheReadErrorAndLeavesN
     ASSERT_EQ(control.Errors().size(), 2u);
     EXPECT_EQ(control.Errors()[0].error, CopyError::ReadError);
     EXPECT_EQ(control.Errors()[1].error, CopyError::ReadError) << "the folder cannot be made";
-    EXPECT_TRUE(Tree(folder).empty());
+    EXPECT_TRUE(TreeOf(folder).empty());
     ::chmod(folder.c_str(), 0755);
 }
 
@@ -282,8 +265,8 @@ TEST_F(CopyEngineTest, AFullDiskFailsWithDiskFullAndLeavesNoHalfFile)
     EXPECT_EQ(engine.CopyEntry("D:\\A\\BIG.BIN", "D:\\SMALL\\TMPFS"), CopyResult::Failed);
     ASSERT_EQ(control.Errors().size(), 1u);
     EXPECT_EQ(control.Errors()[0].error, CopyError::DiskFull);
-    EXPECT_TRUE(Tree(disk.Folder()).empty());
-    EXPECT_EQ(Read(home.Native("D:/A/BIG.BIN")), Pattern(1 << 20));
+    EXPECT_TRUE(TreeOf(disk.Folder()).empty());
+    EXPECT_EQ(ReadContents(home.Native("D:/A/BIG.BIN")), Pattern(1 << 20));
 }
 
 TEST_F(CopyEngineTest, RemovingATreeKeepsReadOnlyFilesAndNeverFollowsALink)
@@ -296,8 +279,8 @@ TEST_F(CopyEngineTest, RemovingATreeKeepsReadOnlyFilesAndNeverFollowsALink)
     home.AddLink("D:/TREE/TOKEEP", "../KEEP");
     ::chmod(home.Native("D:/TREE/SUB/RO.TXT").c_str(), 0444);
     EXPECT_EQ(engine.RemoveEntry("D:\\TREE"), -1) << "something stayed";
-    EXPECT_EQ(Tree(home.Native("D:/TREE")), (std::vector<std::string> { "SUB", "SUB/RO.TXT" }));
-    EXPECT_EQ(Read(home.Native("D:/KEEP/K.TXT")), "kept");
+    EXPECT_EQ(TreeOf(home.Native("D:/TREE")), (std::vector<std::string> { "SUB", "SUB/RO.TXT" }));
+    EXPECT_EQ(ReadContents(home.Native("D:/KEEP/K.TXT")), "kept");
     ::chmod(home.Native("D:/TREE/SUB/RO.TXT").c_str(), 0644);
     EXPECT_EQ(engine.RemoveEntry("D:\\TREE"), 0);
     EXPECT_FALSE(fs::exists(home.Native("D:/TREE")));
@@ -325,10 +308,10 @@ TEST_F(CopyEngineTest, DeletingCopiedSourcesTakesOnlyWhatIsStillAsCopied)
     std::ofstream(home.Native("D:/SRC/B.TXT"), std::ios::app) << " and more";
     const std::vector<std::string> stayed = engine.DeleteCopiedSources();
     EXPECT_EQ(stayed, (std::vector<std::string> { "D:\\SRC\\B.TXT", "D:\\SRC", "D:\\RO.TXT" }));
-    EXPECT_EQ(Tree(home.Native("D:/SRC")), (std::vector<std::string> { "B.TXT" }));
+    EXPECT_EQ(TreeOf(home.Native("D:/SRC")), (std::vector<std::string> { "B.TXT" }));
     EXPECT_FALSE(fs::exists(home.Native("D:/ONE.TXT")));
     EXPECT_TRUE(fs::exists(home.Native("D:/RO.TXT")));
-    EXPECT_EQ(Read(home.Native("D:/DEST/SRC/SUB/C.TXT")), "c");
+    EXPECT_EQ(ReadContents(home.Native("D:/DEST/SRC/SUB/C.TXT")), "c");
 }
 
 } // namespace

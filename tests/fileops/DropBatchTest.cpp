@@ -11,6 +11,7 @@
 #include "platform/ModalAnswerer.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"
+#include "support/FileContents.h"
 #include "support/TempKorvaHome.h"
 #include "support/TestEnvironment.h"
 
@@ -26,26 +27,6 @@ using platform::IDCANCEL;
 using platform::IDOK;
 
 namespace {
-
-std::string Read(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Tree(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (!fs::exists(folder))
-        return names;
-    for (auto it = fs::recursive_directory_iterator(folder);
-         it != fs::recursive_directory_iterator(); ++it)
-        names.push_back(fs::relative(it->path(), folder).string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Answers the questions from a script (OK once it is used up) and keeps the message kind of
 // each, 0 for a message box.
@@ -106,9 +87,9 @@ TEST_F(DropBatchTest, ACopyAsksFirstAndKeepsTheSourcesOnOk)
         platform::Cp932FromUtf8(
             "ファイル（複数）をコピーします。\n    D:\\SRC\\ALBUM....\n--->D:\\DEST...."));
     EXPECT_EQ(answerer.Questions()[1].text.substr(0, 8), platform::Cp932FromUtf8("送り元を"));
-    EXPECT_EQ(Tree(home.Native("D:/DEST")),
+    EXPECT_EQ(TreeOf(home.Native("D:/DEST")),
         (std::vector<std::string> { "ALBUM", "ALBUM/inner.txt", "TWO.TXT", "photo 1.jpg" }));
-    EXPECT_EQ(Tree(home.Native("D:/SRC")).size(), 4u) << "kept";
+    EXPECT_EQ(TreeOf(home.Native("D:/SRC")).size(), 4u) << "kept";
     EXPECT_EQ(control.ProgressWindow(), (std::vector<bool> { true, false }));
 }
 
@@ -121,7 +102,7 @@ TEST_F(DropBatchTest, CancelAtTheFirstQuestionDoesNothing)
     EXPECT_EQ(answerer.Texts(),
         (std::vector<std::string> { platform::Cp932FromUtf8(
             "ファイルをコピーします。\n    D:\\SRC\\PHOTO1~1.JPG\n--->D:\\DEST") }));
-    EXPECT_TRUE(Tree(home.Native("D:/DEST")).empty());
+    EXPECT_TRUE(TreeOf(home.Native("D:/DEST")).empty());
     EXPECT_TRUE(control.ProgressWindow().empty());
 }
 
@@ -129,9 +110,9 @@ TEST_F(DropBatchTest, CancelAfterTheCopyMovesEverySourceCopiedCompletely)
 {
     KindRecorder answerer({ IDOK, IDCANCEL });
     EXPECT_EQ(CopyDroppedEntries(environment, nullptr, control, Batch()), BatchResult::Done);
-    EXPECT_EQ(Tree(home.Native("D:/SRC")), std::vector<std::string> {});
-    EXPECT_EQ(Read(home.Native("D:/DEST/ALBUM/inner.txt")), "inner");
-    EXPECT_EQ(Read(home.Native("D:/DEST/photo 1.jpg")), "one");
+    EXPECT_EQ(TreeOf(home.Native("D:/SRC")), std::vector<std::string> {});
+    EXPECT_EQ(ReadContents(home.Native("D:/DEST/ALBUM/inner.txt")), "inner");
+    EXPECT_EQ(ReadContents(home.Native("D:/DEST/photo 1.jpg")), "one");
 }
 
 TEST_F(DropBatchTest, AMoveLeavesADeclinedSourceAndTheRestGo)
@@ -141,9 +122,9 @@ TEST_F(DropBatchTest, AMoveLeavesADeclinedSourceAndTheRestGo)
     KindRecorder answerer;
     EXPECT_EQ(CopyDroppedEntries(environment, nullptr, declining, Batch(SourcesAfterCopy::Delete)),
         BatchResult::Incomplete);
-    EXPECT_EQ(Tree(home.Native("D:/SRC")), (std::vector<std::string> { "TWO.TXT" }));
-    EXPECT_EQ(Read(home.Native("D:/SRC/TWO.TXT")), "two");
-    EXPECT_EQ(Read(home.Native("D:/DEST/TWO.TXT")), "old two");
+    EXPECT_EQ(TreeOf(home.Native("D:/SRC")), (std::vector<std::string> { "TWO.TXT" }));
+    EXPECT_EQ(ReadContents(home.Native("D:/SRC/TWO.TXT")), "two");
+    EXPECT_EQ(ReadContents(home.Native("D:/DEST/TWO.TXT")), "old two");
 }
 
 TEST_F(DropBatchTest, AFailureStopsTheMoveBeforeAnySourceIsDeleted)
@@ -156,10 +137,10 @@ TEST_F(DropBatchTest, AFailureStopsTheMoveBeforeAnySourceIsDeleted)
     EXPECT_EQ(CopyDroppedEntries(environment, nullptr, confirming, Batch(SourcesAfterCopy::Ask)),
         BatchResult::Stopped);
     EXPECT_EQ(answerer.Kinds(), (std::vector<int> { 6, 14 }));
-    EXPECT_EQ(Tree(home.Native("D:/SRC")),
+    EXPECT_EQ(TreeOf(home.Native("D:/SRC")),
         (std::vector<std::string> {
             "ALBUM", "ALBUM/big.bin", "ALBUM/inner.txt", "TWO.TXT", "photo 1.jpg" }));
-    EXPECT_EQ(Read(home.Native("D:/DEST/photo 1.jpg")), "one");
+    EXPECT_EQ(ReadContents(home.Native("D:/DEST/photo 1.jpg")), "one");
 }
 
 TEST_F(DropBatchTest, ASourceThatVanishedStopsTheBatchAndNothingIsLost)
@@ -212,9 +193,9 @@ TEST_F(DropBatchTest, CancelOfTheCopyWindowStopsTheBatchAndKeepsEverySource)
     EXPECT_EQ(CopyDroppedEntries(environment, nullptr, presser, Batch()), BatchResult::Stopped);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(answerer.Questions().size(), 1u) << "no error, no question after";
-    EXPECT_EQ(Tree(home.Native("D:/SRC")).size(), 5u);
+    EXPECT_EQ(TreeOf(home.Native("D:/SRC")).size(), 5u);
     EXPECT_FALSE(fs::exists(home.Native("D:/DEST/ALBUM/huge.bin")));
-    for (const std::string& name : Tree(home.Native("D:/DEST")))
+    for (const std::string& name : TreeOf(home.Native("D:/DEST")))
         EXPECT_EQ(name.find(".~"), std::string::npos) << "no temporary file stays: " << name;
 }
 
@@ -227,8 +208,8 @@ TEST_F(DropBatchTest, AMoveSaysWhichSourcesItCouldNotDelete)
     ASSERT_EQ(answerer.Questions().size(), 2u);
     EXPECT_NE(answerer.Questions()[1].text.find("D:\\SRC\\TWO.TXT"), std::string::npos)
         << answerer.Questions()[1].text;
-    EXPECT_EQ(Tree(home.Native("D:/SRC")), (std::vector<std::string> { "TWO.TXT" }));
-    EXPECT_EQ(Read(home.Native("D:/DEST/TWO.TXT")), "two");
+    EXPECT_EQ(TreeOf(home.Native("D:/SRC")), (std::vector<std::string> { "TWO.TXT" }));
+    EXPECT_EQ(ReadContents(home.Native("D:/DEST/TWO.TXT")), "two");
 }
 
 TEST_F(DropBatchTest, DeletingAsksOnceByTheFirstEntryAndSendsItToTheTrash)
@@ -244,7 +225,7 @@ TEST_F(DropBatchTest, DeletingAsksOnceByTheFirstEntryAndSendsItToTheTrash)
         EXPECT_EQ(DeleteDroppedEntries(environment, nullptr, c.paths), BatchResult::Declined);
         EXPECT_EQ(answerer.Kinds(), (std::vector<int> { c.kind })) << c.paths[0];
     }
-    EXPECT_EQ(Tree(home.Native("D:/SRC")).size(), 4u) << "declined: nothing goes";
+    EXPECT_EQ(TreeOf(home.Native("D:/SRC")).size(), 4u) << "declined: nothing goes";
 
     KindRecorder answerer;
     EXPECT_EQ(DeleteDroppedEntries(environment, nullptr, { "D:\\SRC\\ALBUM", "D:\\SRC\\TWO.TXT" }),
@@ -252,10 +233,10 @@ TEST_F(DropBatchTest, DeletingAsksOnceByTheFirstEntryAndSendsItToTheTrash)
     EXPECT_EQ(answerer.Texts(),
         (std::vector<std::string> {
             platform::Cp932FromUtf8("フォルダーを消しますか？\n\nD:\\SRC\\ALBUM....") }));
-    EXPECT_EQ(Tree(home.Native("D:/SRC")), (std::vector<std::string> { "photo 1.jpg" }));
+    EXPECT_EQ(TreeOf(home.Native("D:/SRC")), (std::vector<std::string> { "photo 1.jpg" }));
     const std::string trash = home.Root() + "/home/.local/share/Trash";
-    EXPECT_EQ(Read(trash + "/files/ALBUM/inner.txt"), "inner");
-    EXPECT_EQ(Read(trash + "/files/TWO.TXT"), "two");
+    EXPECT_EQ(ReadContents(trash + "/files/ALBUM/inner.txt"), "inner");
+    EXPECT_EQ(ReadContents(trash + "/files/TWO.TXT"), "two");
     EXPECT_TRUE(fs::exists(trash + "/info/TWO.TXT.trashinfo"));
 }
 

@@ -2,6 +2,7 @@
 // complete, the disk-full distinction, the kernel copy, file identity and links.
 #include "platform/FileIo.h"
 
+#include "support/FileContents.h"
 #include "support/SmallTmpfs.h"
 
 #include <QTemporaryDir>
@@ -16,19 +17,6 @@ using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Read(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void Write(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 std::vector<std::string> Names(const std::string& folder)
 {
@@ -83,7 +71,7 @@ protected:
 
     void SetUp() override
     {
-        Write(source, std::string(10000, 'x') + "end");
+        WriteContents(source, std::string(10000, 'x') + "end");
         SetNativeModified(source, { 1'000'000'000, 123'456'789 });
     }
 };
@@ -94,7 +82,7 @@ TEST_F(FileIoTest, ACommittedCopyHasTheContentAndTimeAndNothingBesideIt)
         fs::remove(destination);
         EXPECT_EQ(
             CopyThrough(source, destination, kernel, Placement::NewFile), WriteStatus::Written);
-        EXPECT_EQ(Read(destination), Read(source));
+        EXPECT_EQ(ReadContents(destination), ReadContents(source));
         EXPECT_EQ(GetNativeStatus(destination).modified, (FileTime { 1'000'000'000, 123'456'789 }))
             << "kernel " << kernel;
         EXPECT_EQ(Names(folder), (std::vector<std::string> { "Photo 1.jpg", "source.bin" }));
@@ -103,24 +91,24 @@ TEST_F(FileIoTest, ACommittedCopyHasTheContentAndTimeAndNothingBesideIt)
 
 TEST_F(FileIoTest, ANewFileNeverTakesTheNameOfOneThatAppearedAndReplaceDoes)
 {
-    Write(destination, "old");
+    WriteContents(destination, "old");
     EXPECT_EQ(CopyThrough(source, destination, true, Placement::NewFile), WriteStatus::Failed);
-    EXPECT_EQ(Read(destination), "old");
+    EXPECT_EQ(ReadContents(destination), "old");
     EXPECT_EQ(Names(folder).size(), 2u) << "the temporary file is removed";
     EXPECT_EQ(CopyThrough(source, destination, true, Placement::Replace), WriteStatus::Written);
-    EXPECT_EQ(Read(destination), Read(source));
+    EXPECT_EQ(ReadContents(destination), ReadContents(source));
 }
 
 TEST_F(FileIoTest, AnAbandonedReplacementLeavesTheOldDestinationAndNoTemporaryFile)
 {
-    Write(destination, "old");
+    WriteContents(destination, "old");
     {
         ReplacementFile out;
         ASSERT_EQ(out.Create(destination, 0644), CreateStatus::Created);
         EXPECT_EQ(out.TemporaryPath().rfind(folder + "/.~", 0), 0u) << out.TemporaryPath();
         EXPECT_EQ(out.Write("half", 4), WriteStatus::Written);
     }
-    EXPECT_EQ(Read(destination), "old");
+    EXPECT_EQ(ReadContents(destination), "old");
     EXPECT_EQ(Names(folder), (std::vector<std::string> { "Photo 1.jpg", "source.bin" }));
 }
 
@@ -132,13 +120,13 @@ TEST_F(FileIoTest, InjectedWriteFaultsHitBothWritePathsAfterTheirBytes)
     };
     for (Case c : { Case { WriteStatus::DiskFull, true }, Case { WriteStatus::DiskFull, false },
              Case { WriteStatus::Failed, true }, Case { WriteStatus::Failed, false } }) {
-        Write(destination, "old");
+        WriteContents(destination, "old");
         {
             ScopedWriteFault fault(c.failure, 5000);
             EXPECT_EQ(CopyThrough(source, destination, c.kernel, Placement::Replace), c.failure)
                 << "kernel " << c.kernel;
         }
-        EXPECT_EQ(Read(destination), "old");
+        EXPECT_EQ(ReadContents(destination), "old");
         EXPECT_EQ(Names(folder).size(), 2u);
     }
     EXPECT_EQ(CopyThrough(source, destination, true, Placement::Replace), WriteStatus::Written)
@@ -153,7 +141,7 @@ TEST_F(FileIoTest, AFullFileSystemReportsDiskFullOnEveryWritePath)
     if (!disk.Mounted())
         GTEST_SKIP() << SmallTmpfs::SkipReason();
     const std::string big = disk.Folder() + "/big.bin";
-    Write(big, std::string(1200 << 10, 'y'));
+    WriteContents(big, std::string(1200 << 10, 'y'));
     for (bool kernel : { true, false }) {
         EXPECT_EQ(CopyThrough(big, disk.Folder() + "/copy.bin", kernel, Placement::NewFile),
             WriteStatus::DiskFull)
@@ -169,7 +157,7 @@ TEST_F(FileIoTest, IdentityTellsTheSameFileUnderEverySpelling)
     const std::string soft = folder + "/soft.bin";
     ASSERT_EQ(::link(source.c_str(), hard.c_str()), 0);
     ASSERT_EQ(::symlink("source.bin", soft.c_str()), 0);
-    Write(destination, "other");
+    WriteContents(destination, "other");
     EXPECT_TRUE(IsSameFile(source, hard));
     EXPECT_TRUE(IsSameFile(source, soft));
     EXPECT_TRUE(IsSameFile(source, folder + "/./source.bin"));

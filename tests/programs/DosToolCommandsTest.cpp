@@ -1,5 +1,6 @@
 // korva-tool drives, native, dos and manual, run as the developer runs them.
 #include "platform/Text.h"
+#include "support/KorvaToolRun.h"
 #include "support/TempKorvaHome.h"
 
 #include <QProcess>
@@ -8,28 +9,6 @@
 #include <sstream>
 
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-ToolRun RunTool(const QStringList& args)
-{
-    const char* folder = std::getenv("KORVA_PROGRAM_DIR");
-    QProcess process;
-    process.start(QString::fromUtf8(folder ? folder : ".") + "/korva-tool", args);
-    ToolRun run;
-    if (!process.waitForFinished(20000)) {
-        run.err = process.program().toStdString() + ": " + process.errorString().toStdString();
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
-}
 
 TEST(DosToolCommands, DrivesListsTheTable)
 {
