@@ -15,6 +15,14 @@
 // A delete batch asks once (kinds 19 to 22) and moves the entries to the trash of their file
 // system, or deletes them outright where there is none or the settings say
 // [TessmereMode] DelToTrash=0.
+//
+// A drop on a file list, in the application (the copy window shows the progress and its Cancel
+// stops the batch):
+//
+//     ConfirmCopyLoopControl control(environment, &pane, &frame.CopyWindow());
+//     CopyBatch batch { paths, destination };   // asks 5/6 first and 11 after, window shown
+//     if (CopyDroppedEntries(environment, &pane, control, batch) != BatchResult::Declined)
+//         ... re-read the panes ...
 
 #include "fileops/CopyLoopControl.h"
 #include "model/KorvaEnvironment.h"
