@@ -22,12 +22,14 @@ public:
     platform::Bitmap* PictureStrip() const override { return nullptr; }
     const std::string& ProgramFolder() const override { return programFolder_; }
     const std::string& SampleFolder() const override { return sampleFolder_; }
+    void SetSampleFolder(std::string folder) override { sampleFolder_ = std::move(folder); }
     std::int16_t MenuDispMode() const override { return kDefaultMenuDispMode; }
     void SetMenuDispMode(std::int16_t) override { }
     bool DialogOpen() const override { return dialogOpen_; }
     void SetDialogOpen(bool open) override { dialogOpen_ = open; }
     DragSourceKind DragSource() const override { return DragSourceKind::FileList; }
     void SetDragSource(DragSourceKind) override { }
+    CloseGuards& GetCloseGuards() override { return closeGuards_; }
     ResizeState GetResizeState() const override { return ResizeState::Sized; }
     void SetResizeState(ResizeState) override { }
     const std::string& ProfilePath() const override { return profilePath_; }
@@ -38,6 +40,7 @@ private:
     std::string sampleFolder_;
     std::string profilePath_;
     bool dialogOpen_ = false;
+    CloseGuards closeGuards_;
 };
 
 // The arguments of a batch command: "--answer ok,cancel,..." (anywhere) and the DOS paths,
