@@ -81,17 +81,23 @@ TEST_F(PluginFolder, OfTwoPluginsForOneExtensionTheOneFoundFirstWins)
 
 TEST_F(PluginFolder, AnAnswerOfNoCharactersEndsTheScan)
 {
-    // Five plug-ins around the silent one; its name is changed until the search finds it in the
-    // middle, so that plug-ins stand on both sides of it.
-    for (const char* name : { "A.PLG", "B.PLG", "C.PLG", "D.PLG", "E.PLG" })
-        Add("good-xyz", name);
+    // Five plug-ins around the silent one, which is made in the middle of them. The search
+    // order is the file system's: creation order on some, newest first on tmpfs, by a hash of
+    // the name on others; so the names change until the search finds the silent one in the
+    // middle, with plug-ins on both sides of it.
     std::string silent;
     std::vector<std::string> order;
     for (int attempt = 0; attempt < 40; ++attempt) {
-        if (!silent.empty())
-            fs::remove(folder_ + "/" + silent);
-        silent = "S" + std::to_string(attempt) + ".PLG";
-        Add("silent", silent);
+        for (const auto& entry : fs::directory_iterator(folder_))
+            fs::remove(entry.path());
+        const std::string tag = std::to_string(attempt);
+        silent = "S" + tag + ".PLG";
+        for (const char* name : { "A", "B", "-", "C", "D", "E" }) {
+            if (*name == '-')
+                Add("silent", silent);
+            else
+                Add("good-xyz", name + tag + ".PLG");
+        }
         order = SearchOrder();
         const auto at = std::find(order.begin(), order.end(), silent) - order.begin();
         if (at > 0 && at < std::ptrdiff_t(order.size()) - 1)
