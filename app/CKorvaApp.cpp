@@ -26,6 +26,9 @@ CKorvaApp* KorvaApp()
 CKorvaApp::CKorvaApp()
 {
     g_app = this;
+    // While a modal edit dialog or an in-process sample run has the dialog-open flag set, the
+    // program runs inside it and must not close under it.
+    closeGuards_.Add([this] { return !dialogOpen_; });
 }
 
 CKorvaApp::~CKorvaApp()

@@ -456,6 +456,11 @@ TEST_F(MainFrameTest, AGuardOfRunningWorkKeepsTheMainWindowOpen)
     Pane(1).SendMessage(kPaneCloseMainMessage, 0, 0);
     EXPECT_TRUE(frame->isVisible());
     allow = true;
+    // Nor while a dialog or a sample run holds the dialog-open flag.
+    app->SetDialogOpen(true);
+    frame->close();
+    EXPECT_TRUE(frame->isVisible());
+    app->SetDialogOpen(false);
     frame->close();
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(asked, 2);
