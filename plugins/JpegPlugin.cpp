@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
+#include <new>
 
 namespace {
 
@@ -116,8 +117,12 @@ std::int16_t Decode(const char* fileName, int minimumWidth, int minimumHeight,
     ErrorJump jump;
     PluginResult result;
     JSAMPLE* cmykRow = nullptr;
-    std::int16_t status
-        = DecodeFile(file, minimumWidth, minimumHeight, info, jump, result, cmykRow);
+    std::int16_t status = kPluginNoMemory;
+    try {
+        status = DecodeFile(file, minimumWidth, minimumHeight, info, jump, result, cmykRow);
+    } catch (const std::bad_alloc&) {
+        status = kPluginNoMemory;
+    }
     jpeg_destroy_decompress(&info);
     delete[] cmykRow;
     std::fclose(file);

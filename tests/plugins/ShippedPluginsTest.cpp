@@ -85,7 +85,7 @@ protected:
 
 TEST_F(ShippedPlugins, EveryFormatHasItsPluginInTheProgramFolder)
 {
-    for (const char* extension : { ".JPG", ".JPE" })
+    for (const char* extension : { ".JPG", ".JPE", ".GIF", ".TIF", ".PNG", ".WEB" })
         EXPECT_TRUE(slots_.FindSlot(extension)) << extension;
 }
 
@@ -105,6 +105,24 @@ TEST_F(ShippedPlugins, SolidPicturesOfEveryFormAndSizeComeBackWithTheirSizeAndCo
             return WriteJpeg(path, picture, form);
         };
     };
+    auto gif = [](const std::string& path, const FixturePicture& picture) {
+        return WriteGif(path, { picture });
+    };
+    auto tiff = [](const std::string& path, const FixturePicture& picture) {
+        return WriteTiff(path, { picture });
+    };
+    auto interlaced = [](const std::string& path, const FixturePicture& picture) {
+        return WriteGif(path, { picture }, true);
+    };
+    auto opaque16 = [](const std::string& path, const FixturePicture& picture) {
+        return WritePng16Alpha(path, picture, 0xFFFF);
+    };
+    auto lossless = [](const std::string& path, const FixturePicture& picture) {
+        return WriteWebp(path, picture, true);
+    };
+    auto lossy = [](const std::string& path, const FixturePicture& picture) {
+        return WriteWebp(path, picture, false);
+    };
     const SolidCase cases[] = {
         { "A.JPG", 100, 60, { 200, 40, 90 }, 3, jpeg(JpegForm::Baseline) },
         { "B.JPG", 150, 90, { 10, 220, 30 }, 3, jpeg(JpegForm::Baseline) },
@@ -114,6 +132,20 @@ TEST_F(ShippedPlugins, SolidPicturesOfEveryFormAndSizeComeBackWithTheirSizeAndCo
         { "F.JPG", 100, 60, { 128, 128, 128 }, 2, jpeg(JpegForm::Grey) },
         { "G.JPG", 100, 60, { 200, 100, 50 }, 4, jpeg(JpegForm::AdobeCmyk) },
         { "H.JPE", 150, 90, { 60, 70, 80 }, 3, jpeg(JpegForm::Baseline) },
+        { "A.GIF", 100, 60, { 200, 40, 90 }, 0, gif },
+        { "B.GIF", 1, 1, { 1, 2, 3 }, 0, gif },
+        { "C.GIF", 150, 90, { 255, 255, 0 }, 0, interlaced },
+        { "A.TIF", 100, 60, { 200, 40, 90 }, 0, tiff },
+        { "B.TIF", 4000, 3000, { 7, 8, 9 }, 0, tiff },
+        { "C.TIF", 1, 1, { 250, 0, 0 }, 0, tiff },
+        { "A.PNG", 100, 60, { 200, 40, 90 }, 0, WritePng },
+        { "B.PNG", 150, 90, { 0, 0, 255 }, 0, opaque16 },
+        { "C.PNG", 1, 1, { 33, 66, 99 }, 0, WritePng },
+        { "D.PNG", 4000, 3000, { 1, 254, 128 }, 0, WritePng },
+        { "A.WEB", 100, 60, { 200, 40, 90 }, 0, lossless },
+        { "B.WEB", 150, 90, { 120, 60, 30 }, 6, lossy },
+        { "C.WEB", 1, 1, { 10, 20, 30 }, 0, lossless },
+        { "D.WEB", 4000, 3000, { 90, 180, 30 }, 0, lossless },
     };
     for (const SolidCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,30 +202,86 @@ TEST_F(ShippedPlugins, TheReducedJpegDecodeScalesByEighthsAndNeverBelowTheSizeAs
 // was decoded or nothing, a broken one nothing, and neither crashes.
 TEST_F(ShippedPlugins, BrokenAndTruncatedFilesAreRefusedOrGiveWhatWasDecoded)
 {
-    ASSERT_TRUE(WriteJpeg(Native("GOOD.JPG"), FixturePicture::Photo(100, 60)));
-    std::ifstream in(Native("GOOD.JPG"), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    struct Case {
-        const char* name;
-        std::string content;
-        bool picture; // whether a picture may come back
-    } const cases[] = {
-        { "EMPTY.JPG", "", false },
-        { "TEXT.JPG", "this is no picture at all", false },
-        { "HEAD.JPG", bytes.substr(0, 2), false },
-        { "HALF.JPG", bytes.substr(0, bytes.size() / 2), true },
-        { "NOEND.JPG", bytes.substr(0, bytes.size() - 2), true },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::ofstream(Native(c.name), std::ios::binary) << c.content;
-        std::unique_ptr<PluginPicture> picture = Decode(c.name);
-        if (!c.picture) {
-            EXPECT_EQ(picture, nullptr);
-        } else if (picture) {
-            EXPECT_EQ(picture->Width(), 100);
+    const FixturePicture photo = FixturePicture::Photo(100, 60);
+    ASSERT_TRUE(WriteJpeg(Native("GOOD.JPG"), photo));
+    ASSERT_TRUE(WriteGif(Native("GOOD.GIF"), { FixturePicture::Solid(100, 60, { 1, 2, 3 }) }));
+    ASSERT_TRUE(WriteTiff(Native("GOOD.TIF"), { photo }));
+    ASSERT_TRUE(WritePng(Native("GOOD.PNG"), photo));
+    ASSERT_TRUE(WriteWebp(Native("GOOD.WEB"), photo));
+    for (const char* extension : { ".JPG", ".GIF", ".TIF", ".PNG", ".WEB" }) {
+        std::ifstream in(Native(std::string("GOOD") + extension), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        struct Case {
+            const char* name;
+            std::string content;
+            bool picture; // whether a picture may come back
+        } const cases[] = {
+            { "EMPTY", "", false },
+            { "TEXT", "this is no picture at all", false },
+            { "HEAD", bytes.substr(0, 6), false },
+            { "HALF", bytes.substr(0, bytes.size() / 2), true },
+            { "NOEND", bytes.substr(0, bytes.size() - 2), true },
+            { "ZEROS", std::string(bytes.size(), '\0'), false },
+        };
+        for (const Case& c : cases) {
+            const std::string name = std::string(c.name) + extension;
+            SCOPED_TRACE(name);
+            std::ofstream(Native(name), std::ios::binary) << c.content;
+            std::unique_ptr<PluginPicture> picture = Decode(name);
+            if (!c.picture) {
+                EXPECT_EQ(picture, nullptr);
+            } else if (picture) {
+                EXPECT_EQ(picture->Width(), 100);
+                EXPECT_EQ(picture->Height(), 60);
+            }
         }
     }
+}
+
+TEST_F(ShippedPlugins, AnAnimatedGifGivesItsFirstFrameAndAMultiPageTiffItsFirstPage)
+{
+    const FixturePicture red = FixturePicture::Solid(40, 30, { 220, 10, 10 });
+    const FixturePicture blue = FixturePicture::Solid(40, 30, { 10, 10, 220 });
+    ASSERT_TRUE(WriteGif(Native("ANIM.GIF"), { red, blue, blue }));
+    ASSERT_TRUE(WriteTiff(Native("PAGES.TIF"), { red, blue }));
+    for (const char* name : { "ANIM.GIF", "PAGES.TIF" }) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<PluginPicture> picture = Decode(name);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->Width(), 40);
+        EXPECT_EQ(picture->Height(), 30);
+        EXPECT_EQ(PixelAt(*picture, 20, 15), (FixtureRgb { 220, 10, 10 }));
+    }
+}
+
+TEST_F(ShippedPlugins, AlphaIsLaidOverWhite)
+{
+    // A 16-bit PNG at alpha 1/2 (32768 of 65535): (0, 0, 255) over white is (127, 127, 255).
+    const FixturePicture blue = FixturePicture::Solid(30, 20, { 0, 0, 255 });
+    ASSERT_TRUE(WritePng16Alpha(Native("HALF.PNG"), blue, 32768));
+    ASSERT_TRUE(WritePng16Alpha(Native("CLEAR.PNG"), blue, 0));
+    std::unique_ptr<PluginPicture> half = Decode("HALF.PNG");
+    ASSERT_NE(half, nullptr);
+    EXPECT_TRUE(Near(PixelAt(*half, 3, 3), { 127, 127, 255 }, 1));
+    std::unique_ptr<PluginPicture> clear = Decode("CLEAR.PNG");
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(PixelAt(*clear, 3, 3), (FixtureRgb { 255, 255, 255 }));
+}
+
+TEST_F(ShippedPlugins, TheReducedWebpDecodeKeepsTheProportionsAndTheSizeAskedFor)
+{
+    ASSERT_TRUE(WriteWebp(Native("BIG.WEB"), FixturePicture::Solid(4000, 3000, { 90, 180, 30 })));
+    ASSERT_TRUE(WriteWebp(Native("SMALL.WEB"), FixturePicture::Solid(100, 60, { 90, 180, 30 })));
+    EXPECT_TRUE(slots_.HasReducedDecode(*slots_.FindSlot(".WEB")));
+    std::unique_ptr<PluginPicture> big = DecodeReduced("BIG.WEB", 150, 90);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->Width(), 150);
+    EXPECT_EQ(big->Height(), 113);
+    EXPECT_TRUE(Near(PixelAt(*big, 75, 56), { 90, 180, 30 }, 1));
+    std::unique_ptr<PluginPicture> small = DecodeReduced("SMALL.WEB", 150, 90);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->Width(), 100);
+    EXPECT_EQ(small->Height(), 60);
 }
 
 } // namespace
