@@ -1,6 +1,6 @@
 // The PNG decoder plug-in (libpng) for ".PNG": every colour type and depth (palette, grey, RGB,
 // with alpha or a transparent colour, 1 to 16 bits, interlaced or not), 16-bit samples rounded to
-// 8 bits and alpha laid over white, into 24-bit rows.
+// 8 bits and alpha laid over white, into 24-bit rows. Checksum errors are passed over.
 
 #include "plugins/PluginResult.h"
 
@@ -41,6 +41,10 @@ std::int16_t DecodeFile(std::FILE* file, png_structp png, png_infop info, Plugin
     if (setjmp(png_jmpbuf(png)))
         return kPluginBrokenData;
     png_set_user_limits(png, kPluginMaxSide, kPluginMaxSide);
+    // A damaged file shows what it holds, as a damaged JPEG does: the checksums of chunks and of
+    // the compressed stream are not made a reason to refuse it.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_set_chunk_malloc_max(png, kMaxChunk);
     png_init_io(png, file);
     png_read_info(png, info);
