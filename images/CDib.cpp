@@ -2,6 +2,7 @@
 
 #include "images/ColourCube.h"
 #include "images/CubeDither.h"
+#include "images/Os2Bitmap.h"
 #include "images/RleDecode.h"
 #include "platform/Bitmap.h"
 #include "platform/Dc.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -215,6 +217,20 @@ bool CDib::LoadFromFile(std::FILE* file)
     // A file cut short of the length its own header states is a failed read, not a bad file.
     if (length_ >= 6 && fileHeader_->bfSize > length_)
         return fail(kReadErrorMessage);
+    // The OS/2 forms are held in the 40-byte form, like every other file.
+    std::vector<std::uint8_t> windowsForm;
+    switch (ConvertOs2Bitmap(buffer_, length_, windowsForm)) {
+    case Os2Form::Unreadable:
+        return fail(kInvalidFileMessage);
+    case Os2Form::Converted:
+        length_ = static_cast<std::uint32_t>(windowsForm.size());
+        if (!AllocBuffer(Alloc::New))
+            return false;
+        std::memcpy(buffer_, windowsForm.data(), length_);
+        break;
+    case Os2Form::None:
+        break;
+    }
     if (!ValidateLoadedImage())
         return fail(kInvalidFileMessage);
 
@@ -609,6 +625,23 @@ void CDib::SyncColorTable()
     }
 }
 
+bool CDib::BitFieldMasks(ChannelMasks& masks) const
+{
+    // The three masks follow the 40-byte header, where the colour table would begin; the longer
+    // headers hold them in the same place, as their own fields.
+    constexpr std::uint64_t kMasksEnd = platform::kBitmapInfoHeaderSize + 12;
+    if (!infoHeader_ || headerBlockBytes_ < kMasksEnd)
+        return false;
+    const std::uint8_t* at = bitmapInfo_ + platform::kBitmapInfoHeaderSize;
+    // In a file image the masks must also lie before the pixel rows.
+    if (bits_ && bits_ >= bitmapInfo_ && bits_ < bitmapInfo_ + kMasksEnd)
+        return false;
+    std::memcpy(&masks.red, at, 4);
+    std::memcpy(&masks.green, at + 4, 4);
+    std::memcpy(&masks.blue, at + 8, 4);
+    return true;
+}
+
 bool CDib::PaletteColours(std::uint8_t (&rgb)[256][3]) const
 {
     std::memset(rgb, 0, sizeof rgb);
@@ -681,7 +714,7 @@ bool CDib::DitherTo8Bit(const CDib& source, CDib& destination)
     if (&source == &destination)
         return false;
     const int depth = source.bitCount_;
-    if (depth != 4 && depth != 8 && depth != 24)
+    if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
         return false;
     const platform::BitmapInfoHeader* info = source.infoHeader_;
     if (!info || !source.bits_ || info->biWidth <= 0 || info->biHeight <= 0)
@@ -691,10 +724,14 @@ bool CDib::DitherTo8Bit(const CDib& source, CDib& destination)
     const std::uint32_t compression = info->biCompression;
     const bool rle = (compression == platform::kCompressionRle8 && depth == 8)
         || (compression == platform::kCompressionRle4 && depth == 4);
+    const bool masked = depth == 16 || depth == 32;
+    const bool plain = compression == platform::kCompressionNone
+        || (masked && compression == platform::kCompressionBitFields);
     const std::uint64_t sourceStride = platform::DibRowSize(info->biWidth, depth);
-    if (!rle
-        && (compression != platform::kCompressionNone
-            || !platform::DibRowsFit(sourceStride, height, source.pixelBytes_)))
+    if (!rle && (!plain || !platform::DibRowsFit(sourceStride, height, source.pixelBytes_)))
+        return false;
+    ChannelMasks masks = DefaultChannelMasks(depth);
+    if (masked && compression == platform::kCompressionBitFields && !source.BitFieldMasks(masks))
         return false;
     // Run-length data spells out at most 255 pixels in two bytes. A header that claims far more
     // pixels than its data could describe (a few bytes standing for gigabytes of picture) is
@@ -715,7 +752,7 @@ bool CDib::DitherTo8Bit(const CDib& source, CDib& destination)
         return false;
 
     PaletteChannels colours;
-    if (depth != 24) {
+    if (depth <= 8) {
         std::uint8_t rgb[256][3];
         if (!source.PaletteColours(rgb))
             return false;
@@ -743,6 +780,8 @@ bool CDib::DitherTo8Bit(const CDib& source, CDib& destination)
             std::memset(out + (height - 1) * stride, 0, stride);
     } else if (depth == 24) {
         DitherRgbRows(source.bits_, out, blocks);
+    } else if (masked) {
+        DitherMaskedRows(depth, source.bits_, out, blocks, masks);
     } else {
         DitherIndexRows(depth, source.bits_, out, blocks, colours);
     }

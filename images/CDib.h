@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+struct ChannelMasks;
+
 namespace platform {
 class Bitmap;
 class Dc;
@@ -99,7 +101,9 @@ public:
     // one shorter than its own length field (or a failing read) kReadErrorMessage, one that is not
     // a BMP or whose header, colour table or pixel rows do not fit inside it kInvalidFileMessage.
     // A top-down file (negative height) is held bottom-up, as if it had been stored so; a
-    // compressed one, which the format does not allow, is refused.
+    // compressed one, which the format does not allow, is refused. The OS/2 forms (the 12-byte
+    // core header, the 16- to 64-byte second header) are held in the 40-byte form of the same
+    // picture.
     bool LoadFromFile(std::FILE* file);
 
     // Writes the whole image (Length() bytes). A failing write shows kWriteErrorMessage.
@@ -155,11 +159,12 @@ public:
     bool SnapToCube();
 
     // Builds in the empty `destination` an 8-bit cube picture of the source's size by a 2 x 2
-    // ordered dither. Sources of 4, 8 or 24 bits are reduced (RLE4 and RLE8 sources are decoded
-    // first, unless they claim more than kRlePixelsPerByte pixels per byte of data); other depths
-    // give false and no picture. False also when the source's pixel data is shorter than its
-    // rows, and, with kAllocMessage, when the source has more than kMaxDitherPixels pixels (then
-    // nothing is allocated) or the destination cannot be held.
+    // ordered dither. Sources of 1, 4, 8, 16, 24 or 32 bits are reduced (RLE4 and RLE8 sources
+    // are decoded first, unless they claim more than kRlePixelsPerByte pixels per byte of data;
+    // 16- and 32-bit ones through their bit-field masks, or 5-5-5 and 8-8-8 without, alpha
+    // ignored); other depths give false and no picture. False also when the source's pixel data is
+    // shorter than its rows, and, with kAllocMessage, when the source has more than
+    // kMaxDitherPixels pixels (then nothing is allocated) or the destination cannot be held.
     static bool DitherTo8Bit(const CDib& source, CDib& destination);
 
     // Makes this an empty 8-bit cube picture of width x height: headers, the cube palette and
@@ -189,6 +194,8 @@ public:
     std::uint32_t ColourTableRoom() const;
 
 private:
+    // The red, green and blue masks of a bit-field image; false when they lie outside the block.
+    bool BitFieldMasks(ChannelMasks& masks) const;
     // A copy of the logical palette as 0x00RRGGBB-free triples, or false when there is none.
     bool PaletteColours(std::uint8_t (&rgb)[256][3]) const;
     bool ValidateLoadedImage() const;

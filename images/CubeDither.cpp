@@ -3,6 +3,7 @@
 #include "images/ColourCube.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -77,6 +78,14 @@ void DitherIndexed(const std::uint8_t* source, std::uint8_t* destination,
                 b = s0[2 * x2 + 1];
                 c = s1[2 * x2];
                 d = s1[2 * x2 + 1];
+            } else if constexpr (BitCount == 1) {
+                // Pixels 2 x2 and 2 x2 + 1 are bits 7 - 2 (x2 mod 4) and the one below it of
+                // byte x2 div 4.
+                const int shift = 6 - 2 * int(x2 % 4);
+                a = (s0[x2 / 4] >> (shift + 1)) & 1;
+                b = (s0[x2 / 4] >> shift) & 1;
+                c = (s1[x2 / 4] >> (shift + 1)) & 1;
+                d = (s1[x2 / 4] >> shift) & 1;
             } else {
                 a = s0[x2] >> 4;
                 b = s0[x2] & 0x0F;
@@ -94,7 +103,82 @@ void DitherIndexed(const std::uint8_t* source, std::uint8_t* destination,
     }
 }
 
+// One channel of a masked pixel, widened to 8 bits.
+class MaskedChannel {
+public:
+    explicit MaskedChannel(std::uint32_t mask)
+        : mask_(mask)
+        , shift_(mask ? std::countr_zero(mask) : 0)
+        , top_(mask >> shift_)
+    {
+    }
+
+    unsigned operator()(std::uint32_t pixel) const
+    {
+        if (top_ == 0)
+            return 0;
+        return static_cast<unsigned>(
+            ((std::uint64_t((pixel & mask_) >> shift_) * 255) + top_ / 2) / top_);
+    }
+
+private:
+    std::uint32_t mask_;
+    int shift_;
+    std::uint64_t top_;
+};
+
+template <int BitCount> std::uint32_t MaskedPixel(const std::uint8_t* row, std::size_t x)
+{
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, row + x * (BitCount / 8), BitCount / 8);
+    return pixel;
+}
+
+template <int BitCount>
+void DitherMasked(const std::uint8_t* source, std::uint8_t* destination, const DitherBlocks& blocks,
+    const ChannelMasks& masks)
+{
+    const auto [sourceStride, destinationStride, blockColumns, blockRows] = blocks;
+    const MaskedChannel red(masks.red);
+    const MaskedChannel green(masks.green);
+    const MaskedChannel blue(masks.blue);
+    for (std::size_t y2 = 0; y2 < blockRows; ++y2) {
+        const std::uint8_t* s0 = source + 2 * y2 * sourceStride;
+        const std::uint8_t* s1 = s0 + sourceStride;
+        std::uint8_t* d0 = destination + 2 * y2 * destinationStride;
+        std::uint8_t* d1 = d0 + destinationStride;
+        for (std::size_t x2 = 0; x2 < blockColumns; ++x2) {
+            const std::uint32_t pixels[4]
+                = { MaskedPixel<BitCount>(s0, 2 * x2), MaskedPixel<BitCount>(s0, 2 * x2 + 1),
+                      MaskedPixel<BitCount>(s1, 2 * x2), MaskedPixel<BitCount>(s1, 2 * x2 + 1) };
+            unsigned r = 0, g = 0, b = 0;
+            for (std::uint32_t pixel : pixels) {
+                r += red(pixel);
+                g += green(pixel);
+                b += blue(pixel);
+            }
+            StoreBlock(d0, d1, 2 * x2, kDither.red[r] + kDither.green[g] + kDither.blue[b]);
+        }
+    }
+}
+
 } // namespace
+
+ChannelMasks DefaultChannelMasks(int bitCount)
+{
+    if (bitCount == 16)
+        return { 0x7C00, 0x03E0, 0x001F };
+    return { 0xFF0000, 0x00FF00, 0x0000FF };
+}
+
+void DitherMaskedRows(int bitCount, const std::uint8_t* source, std::uint8_t* destination,
+    const DitherBlocks& blocks, const ChannelMasks& masks)
+{
+    if (bitCount == 16)
+        DitherMasked<16>(source, destination, blocks, masks);
+    else
+        DitherMasked<32>(source, destination, blocks, masks);
+}
 
 void DitherRgbRows(
     const std::uint8_t* source, std::uint8_t* destination, const DitherBlocks& blocks)
@@ -123,6 +207,8 @@ void DitherIndexRows(int bitCount, const std::uint8_t* source, std::uint8_t* des
 {
     if (bitCount == 8)
         DitherIndexed<8>(source, destination, blocks, colours);
+    else if (bitCount == 1)
+        DitherIndexed<1>(source, destination, blocks, colours);
     else
         DitherIndexed<4>(source, destination, blocks, colours);
 }

@@ -29,8 +29,24 @@ struct DitherBlocks {
 void DitherRgbRows(
     const std::uint8_t* source, std::uint8_t* destination, const DitherBlocks& blocks);
 
-// 8-bit rows (an index a byte) or 4-bit rows (two indexes a byte, the high nibble first) of
-// palette indexes into `colours`. The 8-bit form also works in place (source == destination):
-// each block reads its four pixels before it writes them.
+// 8-bit rows (an index a byte), 4-bit rows (two indexes a byte, the high nibble first) or 1-bit
+// rows (eight a byte, the highest bit first) of palette indexes into `colours`. The 8-bit form
+// also works in place (source == destination): each block reads its four pixels before it writes
+// them.
 void DitherIndexRows(int bitCount, const std::uint8_t* source, std::uint8_t* destination,
     const DitherBlocks& blocks, const PaletteChannels& colours);
+
+// Where the red, green and blue bits of a 16- or 32-bit pixel lie. A channel of n bits is
+// widened to 8 as value x 255 / (2^n - 1), rounded; bits outside the masks (alpha) are ignored.
+struct ChannelMasks {
+    std::uint32_t red = 0;
+    std::uint32_t green = 0;
+    std::uint32_t blue = 0;
+};
+
+// The masks of the plain forms: 5 bits a channel at 16 bits, 8 at 32 bits.
+ChannelMasks DefaultChannelMasks(int bitCount);
+
+// 16-bit rows (a little-endian word a pixel) or 32-bit rows (a double word a pixel).
+void DitherMaskedRows(int bitCount, const std::uint8_t* source, std::uint8_t* destination,
+    const DitherBlocks& blocks, const ChannelMasks& masks);

@@ -319,9 +319,14 @@ TEST(ColourCube, DitherRefusesWhatItCannotReduce)
     CDib empty, out;
     EXPECT_FALSE(CDib::DitherTo8Bit(empty, out));
 
-    for (std::uint16_t depth : { 1, 16, 32 }) {
+    // A bit-field picture whose masks are not in the file: the pixel rows begin right after the
+    // 40-byte header, where the masks should be.
+    for (std::uint16_t depth : { 16, 32 }) {
         BmpRecipe r;
         r.bitCount = depth;
+        r.compression = platform::kCompressionBitFields;
+        r.offBits = 14 + 40;
+        r.pixels.assign(platform::DibRowSize(r.width, depth) * r.height, 0);
         CDib source, reduced;
         ASSERT_TRUE(LoadRecipe(source, r));
         EXPECT_FALSE(CDib::DitherTo8Bit(source, reduced)) << depth;

@@ -48,12 +48,15 @@ std::string Mutate(std::string bytes, std::mt19937& random)
     case 3: { // a stretch repeated over another
         const std::size_t from = position(bytes.size());
         const std::size_t to = position(bytes.size());
-        const std::size_t length = std::min<std::size_t>(random() % 64, bytes.size() - std::max(from, to));
+        const std::size_t length
+            = std::min<std::size_t>(random() % 64, bytes.size() - std::max(from, to));
         bytes.replace(to, length, bytes.substr(from, length));
         break;
     }
     default: // a run of random bytes
-        for (std::size_t at = position(bytes.size()), end = std::min(bytes.size(), at + random() % 16); at < end; ++at)
+        for (std::size_t at = position(bytes.size()),
+                         end = std::min(bytes.size(), at + random() % 16);
+             at < end; ++at)
             bytes[at] = static_cast<char>(random());
         break;
     }
@@ -77,7 +80,10 @@ struct Format {
 };
 
 const Format kFormats[] = {
-    { "A.JPG", [](const std::string& path, const FixturePicture& photo) { return WriteJpeg(path, photo); } },
+    { "A.JPG",
+        [](const std::string& path, const FixturePicture& photo) {
+            return WriteJpeg(path, photo);
+        } },
     { "B.JPG",
         [](const std::string& path, const FixturePicture& photo) {
             return WriteJpeg(path, photo, JpegForm::Progressive);
@@ -88,14 +94,29 @@ const Format kFormats[] = {
         } },
     { "A.GIF",
         [](const std::string& path, const FixturePicture& photo) {
-            return WriteGif(path, { FewColours(photo), FixturePicture::Solid(48, 32, { 9, 8, 7 }) }, true);
+            return WriteGif(
+                path, { FewColours(photo), FixturePicture::Solid(48, 32, { 9, 8, 7 }) }, true);
         } },
-    { "A.TIF", [](const std::string& path, const FixturePicture& photo) { return WriteTiff(path, { photo, photo }); } },
-    { "A.PNG", [](const std::string& path, const FixturePicture& photo) { return WritePng(path, photo); } },
+    { "A.TIF",
+        [](const std::string& path, const FixturePicture& photo) {
+            return WriteTiff(path, { photo, photo });
+        } },
+    { "A.PNG",
+        [](const std::string& path, const FixturePicture& photo) {
+            return WritePng(path, photo);
+        } },
     { "B.PNG",
-        [](const std::string& path, const FixturePicture& photo) { return WritePng16Alpha(path, photo, 40000); } },
-    { "A.WEB", [](const std::string& path, const FixturePicture& photo) { return WriteWebp(path, photo, true); } },
-    { "B.WEB", [](const std::string& path, const FixturePicture& photo) { return WriteWebp(path, photo, false); } },
+        [](const std::string& path, const FixturePicture& photo) {
+            return WritePng16Alpha(path, photo, 40000);
+        } },
+    { "A.WEB",
+        [](const std::string& path, const FixturePicture& photo) {
+            return WriteWebp(path, photo, true);
+        } },
+    { "B.WEB",
+        [](const std::string& path, const FixturePicture& photo) {
+            return WriteWebp(path, photo, false);
+        } },
 };
 
 void PrintTo(const Format& format, std::ostream* out)

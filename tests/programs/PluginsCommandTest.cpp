@@ -1,0 +1,49 @@
+// korva-tool plugins: the slots of the program folder's plug-ins, or of a folder given.
+#include "platform/DosFs.h"
+#include "support/KorvaToolRun.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PluginsCommand, ListsTheShippedPluginsOfTheProgramFolder)
+{
+    const ToolRun run = RunTool({ "plugins" });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    for (const char* line : { "\tJPEG.PLG\t.JPG\n", "\tJPE.PLG\t.JPE\n", "\tGIF.PLG\t.GIF\n",
+             "\tTIFF.PLG\t.TIF\n", "\tPNG.PLG\t.PNG\n", "\tWEBP.PLG\t.WEB\n" })
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << " in\n" << run.out;
+    EXPECT_EQ(run.out.rfind("0\t", 0), 0u) << "slots are numbered from 0";
+}
+
+TEST(PluginsCommand, ShowsAFileThatIsNoPluginWithoutAnExtension)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    std::filesystem::copy_file(
+        std::string(KORVA_TEST_PLUGIN_DIR) + "/good-jpg.plg", folder + "/GOOD.PLG");
+    QFile text(dir.filePath("TEXT.PLG"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("no library");
+    text.close();
+    const std::optional<std::string> dos = platform::DosFromNative(folder);
+    ASSERT_TRUE(dos);
+    const ToolRun run = RunTool({ "plugins", QString::fromStdString(*dos) });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const bool goodFirst = run.out.rfind("0\tGOOD.PLG", 0) == 0;
+    EXPECT_EQ(run.out,
+        goodFirst ? "0\tGOOD.PLG\t.JPG\n1\tTEXT.PLG\t\n" : "0\tTEXT.PLG\t\n1\tGOOD.PLG\t.JPG\n");
+}
+
+TEST(PluginsCommand, RefusesMoreThanOneFolder)
+{
+    const ToolRun run = RunTool({ "plugins", "C:\\", "D:\\" });
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "usage: korva-tool plugins [DOSFOLDER]\n");
+}
+
+} // namespace
