@@ -105,13 +105,24 @@ TEST_F(KorvaToolBmp, DitherWritesACubeSampleThatOrdinaryProgramsRead)
 
 TEST_F(KorvaToolBmp, DitherRefusesWithAMessage)
 {
+    // A bit-field picture whose masks are missing: its rows begin where the masks should be.
+    BmpRecipe noMasks;
+    noMasks.bitCount = 16;
+    noMasks.compression = platform::kCompressionBitFields;
+    noMasks.offBits = 14 + 40;
+    noMasks.pixels.assign(8, 0);
+    const QString out = dir_.filePath("out.bmp");
+    ToolRun run = RunTool({ "dither", Write("masks.bmp", noMasks.Bytes()), out });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("16 bits per pixel"), std::string::npos) << run.err;
+    EXPECT_FALSE(QFile::exists(out));
+
+    // A 1-bit picture is reduced like any other.
     BmpRecipe mono;
     mono.bitCount = 1;
-    const QString out = dir_.filePath("out.bmp");
-    ToolRun run = RunTool({ "dither", Write("mono.bmp", mono.Bytes()), out });
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("1 bits per pixel"), std::string::npos) << run.err;
-    EXPECT_FALSE(QFile::exists(out));
+    run = RunTool({ "dither", Write("mono.bmp", mono.Bytes()), out });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(QFile::remove(out));
 
     // Run-length rows cannot be stored top row first.
     BmpRecipe topDown;
