@@ -1,6 +1,7 @@
 // korva-tool plugins: the slots of the program folder's plug-ins, or of a folder given.
 #include "platform/DosFs.h"
 #include "support/KorvaToolRun.h"
+#include "support/TempRuntimeFolder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,7 +10,13 @@
 
 namespace {
 
-TEST(PluginsCommand, ListsTheShippedPluginsOfTheProgramFolder)
+// A runtime folder of its own keeps Qt's note about a missing one off stderr.
+class PluginsCommand : public ::testing::Test {
+protected:
+    TempRuntimeFolder runtime_;
+};
+
+TEST_F(PluginsCommand, ListsTheShippedPluginsOfTheProgramFolder)
 {
     const ToolRun run = RunTool({ "plugins" });
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -20,7 +27,7 @@ TEST(PluginsCommand, ListsTheShippedPluginsOfTheProgramFolder)
     EXPECT_EQ(run.out.rfind("0\t", 0), 0u) << "slots are numbered from 0";
 }
 
-TEST(PluginsCommand, ShowsAFileThatIsNoPluginWithoutAnExtension)
+TEST_F(PluginsCommand, ShowsAFileThatIsNoPluginWithoutAnExtension)
 {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
@@ -39,7 +46,7 @@ TEST(PluginsCommand, ShowsAFileThatIsNoPluginWithoutAnExtension)
         goodFirst ? "0\tGOOD.PLG\t.JPG\n1\tTEXT.PLG\t\n" : "0\tTEXT.PLG\t\n1\tGOOD.PLG\t.JPG\n");
 }
 
-TEST(PluginsCommand, RefusesMoreThanOneFolder)
+TEST_F(PluginsCommand, RefusesMoreThanOneFolder)
 {
     const ToolRun run = RunTool({ "plugins", "C:\\", "D:\\" });
     EXPECT_EQ(run.exitCode, 2);
