@@ -7,8 +7,11 @@
 #include "model/FileEntry.h"
 #include "model/FileKind.h"
 #include "platform/Bitmap.h"
+#include "platform/DosFs.h"
+#include "platform/FileIcon.h"
 #include "platform/Font.h"
 #include "platform/Palette.h"
+#include "platform/ProgramStart.h"
 #include "platform/Text.h"
 
 #include <QPaintEvent>
@@ -26,6 +29,10 @@ constexpr platform::ColorRef kYellow = platform::Rgb(255, 255, 0);
 constexpr int kTypePictureX = 120;
 constexpr int kTypePictureSize = 60;
 constexpr int kTypeFolder = 6;
+constexpr int kTypeProgram = 1;
+// Icons of files: 32 x 32, doubled in the picture cells.
+constexpr int kItemIconSize = 32;
+constexpr int kCellIconSize = 64;
 
 // The small icon of type k at the size that an item height asks for: its size and where the
 // strip holds it.
@@ -219,6 +226,14 @@ void OwnerDrawList::PaintText(Dc& dc, Rect rect, std::string_view attributes, st
         rect.left + dx, rect.top + dy, platform::TextOpaque | platform::TextClipped, &rect, text);
 }
 
+bool OwnerDrawList::DrawOwnIcon(
+    Dc& dc, int x, int y, int size, const std::optional<std::string>& nativePath)
+{
+    return nativePath
+        && platform::DrawFileIcon(
+            dc, x, y, size, *nativePath, environment_.Colour(ColourRole::Background));
+}
+
 void OwnerDrawList::DrawStrip(Dc& dc, int x, int y, int width, int height, int sourceX, int sourceY)
 {
     if (stripDc_)
@@ -297,8 +312,11 @@ void OwnerDrawList::PaintFileCell(const DrawRequest& request)
             break;
         case 7:
         case 8:
-            // The file's own icon would stand here on the background colour; the platform
-            // offers no icon of a program file, so the area keeps its background.
+            // The file's own first icon, 32 x 32 on the background colour stretched to
+            // 64 x 64; the program picture when it has none.
+            if (!DrawOwnIcon(dc, area.left, area.top, kCellIconSize,
+                    platform::NativeFromDos(data_.folder + "\\" + entry.FileName())))
+                picture = kTypeProgram;
             break;
         default:
             picture = 3;
@@ -353,9 +371,8 @@ void OwnerDrawList::PaintProgramItem(const DrawRequest& request)
 {
     Dc& dc = *request.dc;
     const Rect& rect = request.rect;
-    // Up to 19 fields split at "|", each cut at its first blank. Field 1 names the program
-    // whose icon would stand at (6, 6); the platform offers no icon of a program file, so only
-    // the title is written.
+    // Up to 19 fields split at "|", each cut at its first blank. Field 1 names the program whose
+    // icon stands at (6, 6), or the strip's program icon when it has none.
     const std::string text = GetText(request.item);
     std::vector<std::string> fields;
     std::size_t from = 0;
@@ -370,6 +387,15 @@ void OwnerDrawList::PaintProgramItem(const DrawRequest& request)
         if (bar == std::string::npos)
             break;
         from = bar + 1;
+    }
+    const std::optional<std::string> program = fields.size() > 1 && !fields[1].empty()
+        ? platform::ProgramFileOf(fields[1])
+        : std::nullopt;
+    if (!DrawOwnIcon(dc, rect.left + 6, rect.top + 6, kItemIconSize, program)) {
+        const IconRegion icon = SmallIcon(kItemIconSize, kTypeProgram);
+        const int inset = (kItemIconSize - icon.size) / 2;
+        DrawStrip(
+            dc, rect.left + 6 + inset, rect.top + 6 + inset, icon.size, icon.size, icon.x, icon.y);
     }
     dc.SetTextColor(environment_.Colour(ColourRole::Text));
     dc.SetBkMode(platform::BackgroundMode::Transparent);

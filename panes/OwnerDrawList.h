@@ -28,6 +28,7 @@
 #include <QCursor>
 #include <QPointer>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -220,6 +221,10 @@ private:
     void PaintNavigationButton(const DrawRequest& request);
     void PaintCommandButton(const DrawRequest& request);
     void DrawStrip(platform::Dc& dc, int x, int y, int width, int height, int sourceX, int sourceY);
+    // A file's own icon on the background colour in the square (x, y, size); false when there is
+    // no such file or it has no icon.
+    bool DrawOwnIcon(
+        platform::Dc& dc, int x, int y, int size, const std::optional<std::string>& nativePath);
     void DrawSample(platform::Dc& dc, const platform::Rect& area, std::string_view name);
 
     KorvaEnvironment& environment_;

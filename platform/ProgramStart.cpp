@@ -309,6 +309,11 @@ std::vector<std::string> SplitCommandLine(std::string_view cp932Line)
     return words;
 }
 
+std::optional<std::string> ProgramFileOf(std::string_view cp932Program)
+{
+    return ResolveProgram(cp932Program);
+}
+
 bool IsNativeProgram(std::string_view dosPath)
 {
     std::optional<std::string> native = NativeFromDos(dosPath);

@@ -54,6 +54,10 @@ inline constexpr unsigned kFirstInstance = 32;
 // (and are removed). An empty line gives no words.
 std::vector<std::string> SplitCommandLine(std::string_view cp932Line);
 
+// The native file a program word of a command line stands for, by the rules above but without
+// following a ".desktop" file to its Exec line; nothing when a bare name is found nowhere.
+std::optional<std::string> ProgramFileOf(std::string_view cp932Program);
+
 // True when the DOS path names a native program: a regular file with execute permission, or a
 // ".desktop" file with an Exec line.
 bool IsNativeProgram(std::string_view dosPath);

@@ -5,6 +5,8 @@
 
 #include "model/FileEntry.h"
 #include "platform/Bitmap.h"
+#include "support/ExeFixture.h"
+#include "support/TempKorvaHome.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -367,7 +369,42 @@ TEST_F(ListPaintTest, PictureFilesWithoutSampleAndOtherKinds)
     EXPECT_EQ(Decode(image.pixel(100 + 4, 4)), At(120 + 60 * 2 + 2, 2)) << "archive";
     EXPECT_EQ(Decode(image.pixel(200 + 4, 4)), At(120 + 60 * 1 + 2, 2)) << "batch file";
     EXPECT_EQ(Decode(image.pixel(300 + 4, 4)), At(120 + 60 * 3 + 2, 2)) << "other file";
-    EXPECT_EQ(CountStripPixels(image, QRect(400, 0, 100, 100)), 0) << "a program's own icon";
+    EXPECT_EQ(Decode(image.pixel(400 + 4, 4)), At(120 + 60 * 1 + 2, 2))
+        << "a program without an icon";
+}
+
+TEST_F(ListPaintTest, ProgramFilesAndProgramItemsShowTheProgramsOwnIcon)
+{
+    TempKorvaHome home;
+    const std::vector<std::uint8_t> exe = MakePe({ { 32, 0xFF0000FF } }).bytes;
+    home.AddFile("C:/APPS/VIEW.EXE", FixtureFile().Content(std::string(exe.begin(), exe.end())));
+    OwnerDrawList* cells = MakeList({ .drawing = DrawingStyle::FileCell,
+                                        .frame = FrameStyle::FileCell,
+                                        .focus = FocusTracking::SelectionAndCaret,
+                                        .cell = { 100, 100 } },
+        { 200, 100 });
+    cells->Data().folder = "C:\\APPS";
+    cells->Add(Line("VIEW.EXE", 0x20));
+    cells->Add(Line("NONE.EXE", 0x20));
+    QImage image = Grab(cells);
+    // 32 x 32 doubled to 64 x 64 at the picture area's top-left (2, 2).
+    EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(65, 65), qRgb(0, 0, 255));
+    EXPECT_NE(image.pixel(67, 67), qRgb(0, 0, 255));
+    EXPECT_EQ(Decode(image.pixel(100 + 4, 4)), At(120 + 60 * 1 + 2, 2))
+        << "no icon: the program picture";
+    delete cells;
+
+    OwnerDrawList* items = MakeList(
+        { .drawing = DrawingStyle::ProgramItem, .frame = FrameStyle::Bevel, .cell = { 120, 45 } },
+        { 120, 90 }, ListVariant::SingleColumn);
+    items->Add("VIEW|C:\\APPS\\VIEW.EXE");
+    items->Add("NONE|C:\\NO\\NONE.EXE");
+    image = Grab(items);
+    EXPECT_EQ(image.pixel(6, 6), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(37, 37), qRgb(0, 0, 255));
+    // No icon: the strip's 20 x 20 program icon in the middle of the 32 x 32 square.
+    EXPECT_EQ(Decode(image.pixel(12, 45 + 12)), At(60, 20));
 }
 
 TEST_F(ListPaintTest, SampleLargerThanTheAreaShowsItsMiddle)
