@@ -139,6 +139,8 @@ CMainFrame::~CMainFrame()
 {
     disconnect(focusWatch_);
     DestroyAuxiliaryWindows();
+    for (std::unique_ptr<SampleStore>& store : stores_)
+        store.reset();
     for (CKorvaView*& view : paneViews_) {
         delete view;
         view = nullptr;
@@ -260,6 +262,7 @@ void CMainFrame::CreateClient()
         TreeFrame& tree = treeViews_[row]->Frame();
         pane.SetPaneNumber(row + 1);
         tree.SetNumber(row + 1);
+        stores_[row] = std::make_unique<SampleStore>(environment_, pane.FileList());
     }
 }
 
@@ -340,6 +343,17 @@ FilePane& CMainFrame::Pane(int row)
 TreeFrame& CMainFrame::Tree(int row)
 {
     return treeViews_[row == 2 ? 1 : 0]->Frame();
+}
+
+SampleStore& CMainFrame::Store(int row)
+{
+    return *stores_[row == 2 ? 1 : 0];
+}
+
+// FIXME: the plug-in host window is missing, so pictures get no samples in process.
+SampleWork CMainFrame::SampleWorkOf(FilePane& pane)
+{
+    return SampleWork { pane, Store(pane.PaneNumber()), nullptr };
 }
 
 CKorvaView& CMainFrame::PaneView(int row)

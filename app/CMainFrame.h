@@ -18,6 +18,8 @@
 #include "launcher/ExtensionMenu.h"
 #include "launcher/ProgramGroups.h"
 #include "platform/Window.h"
+#include "samples/SampleStore.h"
+#include "samples/SampleWork.h"
 
 #include <array>
 #include <cstdint>
@@ -54,6 +56,10 @@ public:
     TreeFrame& Tree(int row);
     CKorvaView& PaneView(int row);
     CDirView& TreeView(int row);
+    // The sample store of the pane of a screen row (1 or 2), and what the sample commands of a
+    // pane act on.
+    SampleStore& Store(int row);
+    SampleWork SampleWorkOf(FilePane& pane);
     // The splitter window that holds the four views.
     platform::Window& Splitter() { return *splitter_; }
     // The plug-in host window (hidden between sample runs) and the plug-ins it holds.
@@ -144,6 +150,8 @@ private:
     // column 1; child windows of the splitter.
     std::array<CDirView*, 2> treeViews_ {};
     std::array<CKorvaView*, 2> paneViews_ {};
+    // One per pane, hooked into its file list; they go before the panes.
+    std::array<std::unique_ptr<SampleStore>, 2> stores_ {};
     QStatusBar* statusBar_ = nullptr;
     std::array<QLabel*, 5> statusPanes_ {};
     QToolBar* toolBar_ = nullptr;

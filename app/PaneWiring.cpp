@@ -14,6 +14,7 @@
 #include "panes/FolderTree.h"
 #include "panes/TreeFrame.h"
 #include "platform/DropFiles.h"
+#include "samples/SampleOperations.h"
 
 #include <array>
 
@@ -25,15 +26,21 @@ PaneWiring::PaneWiring(CMainFrame& frame)
 void PaneWiring::RunCommand(FilePane& pane, Command command)
 {
     switch (command) {
-    case Command::MakeAllSamples:
-        // FIXME: making the samples of every listed picture and video is missing.
+    case Command::MakeAllSamples: {
+        SampleWork work = frame_.SampleWorkOf(pane);
+        MakeAll(work);
         break;
-    case Command::MakeSelectedSamples:
-        // FIXME: making the samples of the selected files is missing.
+    }
+    case Command::MakeSelectedSamples: {
+        SampleWork work = frame_.SampleWorkOf(pane);
+        MakeSelected(work);
         break;
-    case Command::DiscardAllSamples:
-        // FIXME: discarding the samples of the pane's folder is missing.
+    }
+    case Command::DiscardAllSamples: {
+        SampleWork work = frame_.SampleWorkOf(pane);
+        DiscardAll(work);
         break;
+    }
     case Command::SelectAll:
         SelectAll(pane);
         break;

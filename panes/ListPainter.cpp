@@ -125,10 +125,8 @@ void OwnerDrawList::paintEvent(QPaintEvent* event)
             stripDc_ = &stripDc;
     }
     Dc sampleDc;
-    if (samplePicture_ && !samplePicture_->SelectedInto()) {
-        sampleDc.SelectBitmap(samplePicture_.get());
-        if (samplePicture_->SelectedInto() == &sampleDc)
-            sampleDc_ = &sampleDc;
+    if (!samplePieces_.empty()) {
+        sampleDc_ = &sampleDc;
         if (samplePalette_) {
             dc.SelectPalette(samplePalette_.get());
             dc.RealizePalette();
@@ -159,8 +157,7 @@ void OwnerDrawList::paintEvent(QPaintEvent* event)
 
     if (stripDc_)
         stripDc.SelectBitmap(nullptr);
-    if (sampleDc_)
-        sampleDc.SelectBitmap(nullptr);
+    sampleDc.SelectBitmap(nullptr);
     stripDc_ = nullptr;
     sampleDc_ = nullptr;
 }
@@ -300,6 +297,8 @@ void OwnerDrawList::PaintFileCell(const DrawRequest& request)
         case 2:
         case 3:
             DrawSample(dc, area, entry.name);
+            if (IsSampleStale(entry.FileName()))
+                DrawStaleMark(dc, areas.icon);
             break;
         case 4:
             picture = 5;
@@ -337,15 +336,28 @@ void OwnerDrawList::PaintFileCell(const DrawRequest& request)
 // middle part from the area's edge.
 void OwnerDrawList::DrawSample(Dc& dc, const Rect& area, std::string_view name)
 {
-    if (!sampleDc_ || !samplePicture_ || name.empty() || sampleWidth_ <= 0 || sampleHeight_ <= 0)
+    if (!sampleDc_ || samplePieces_.empty() || name.empty() || sampleWidth_ <= 0
+        || sampleHeight_ <= 0)
         return;
     const auto found = std::find(sampleNames_.begin(), sampleNames_.end(), name);
     if (found == sampleNames_.end())
         return;
     const long long band = found - sampleNames_.begin();
-    const long long bandTop = band * sampleHeight_;
-    if (bandTop + sampleHeight_ > samplePicture_->Height())
+    const long long bandsPerPiece = samplePieces_.front()->Height() / sampleHeight_;
+    if (bandsPerPiece <= 0)
         return;
+    const std::size_t piece = static_cast<std::size_t>(band / bandsPerPiece);
+    if (piece >= samplePieces_.size())
+        return;
+    platform::Bitmap* picture = samplePieces_[piece].get();
+    const long long bandTop = band % bandsPerPiece * sampleHeight_;
+    if (bandTop + sampleHeight_ > picture->Height() || picture->Width() < sampleWidth_)
+        return;
+    if (picture->SelectedInto() != sampleDc_) {
+        sampleDc_->SelectBitmap(picture);
+        if (picture->SelectedInto() != sampleDc_)
+            return;
+    }
     int x = area.left;
     int y = area.top;
     int sourceX = 0;
@@ -365,6 +377,18 @@ void OwnerDrawList::DrawSample(Dc& dc, const Rect& area, std::string_view name)
         height = area.Height();
     }
     dc.BitBlt(x, y, width, height, *sampleDc_, sourceX, sourceY, platform::Rop::SrcCopy);
+}
+
+// The mark of a sample older than its file: a small yellow square with a dark ring in the middle
+// of the icon square, inside its one-pixel frame.
+void OwnerDrawList::DrawStaleMark(Dc& dc, const Rect& icon)
+{
+    Rect mark { icon.left + 5, icon.top + 4, icon.left + 15, icon.top + 14 };
+    mark = Rect::Intersect(mark, icon);
+    if (mark.IsEmpty())
+        return;
+    dc.FillRect(mark, platform::Brush(platform::Rgb(255, 204, 0)));
+    dc.FrameRect(mark, platform::Brush(platform::Rgb(0, 0, 0)));
 }
 
 void OwnerDrawList::PaintProgramItem(const DrawRequest& request)

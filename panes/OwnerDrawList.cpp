@@ -411,10 +411,11 @@ void OwnerDrawList::SetFont(const platform::Font* font)
 }
 
 void OwnerDrawList::SetSamples(std::vector<std::string> names,
-    std::unique_ptr<platform::Bitmap> picture, std::unique_ptr<platform::Palette> palette)
+    std::vector<std::unique_ptr<platform::Bitmap>> pieces,
+    std::unique_ptr<platform::Palette> palette)
 {
     sampleNames_ = std::move(names);
-    samplePicture_ = std::move(picture);
+    samplePieces_ = std::move(pieces);
     samplePalette_ = std::move(palette);
     update();
 }
@@ -422,8 +423,21 @@ void OwnerDrawList::SetSamples(std::vector<std::string> names,
 void OwnerDrawList::ReleaseSamples()
 {
     sampleNames_.clear();
-    samplePicture_.reset();
+    samplePieces_.clear();
     samplePalette_.reset();
+    staleSamples_.clear();
+}
+
+void OwnerDrawList::SetStaleSamples(std::vector<std::string> fileNames)
+{
+    std::sort(fileNames.begin(), fileNames.end());
+    staleSamples_ = std::move(fileNames);
+    update();
+}
+
+bool OwnerDrawList::IsSampleStale(std::string_view fileName) const
+{
+    return std::binary_search(staleSamples_.begin(), staleSamples_.end(), fileName);
 }
 
 ListGeometry OwnerDrawList::Geometry() const

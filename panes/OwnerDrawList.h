@@ -155,12 +155,23 @@ public:
 
     // Sample data, filled and released by the sample store: the names of the bands of the
     // combined sample picture (band k holds rows k x sample height ..), the picture, and the
-    // palette it is drawn with.
-    void SetSamples(std::vector<std::string> names, std::unique_ptr<platform::Bitmap> picture,
+    // palette it is drawn with. The picture comes in pieces of whole bands stacked in order,
+    // every piece but the last as high as the first, because a bitmap is at most 32767 pixels
+    // high and a store of 2,000 samples is 180,000. A name whose band lies past the pieces
+    // shows no sample.
+    void SetSamples(std::vector<std::string> names,
+        std::vector<std::unique_ptr<platform::Bitmap>> pieces,
         std::unique_ptr<platform::Palette> palette);
     void ReleaseSamples();
     const std::vector<std::string>& SampleNames() const { return sampleNames_; }
-    const platform::Bitmap* SamplePicture() const { return samplePicture_.get(); }
+    const std::vector<std::unique_ptr<platform::Bitmap>>& SamplePieces() const
+    {
+        return samplePieces_;
+    }
+    // The files (name and extension, "CAT.JPG") whose sample is older than the file: their
+    // cells show the old sample with a mark in the icon square.
+    void SetStaleSamples(std::vector<std::string> fileNames);
+    bool IsSampleStale(std::string_view fileName) const;
 
     // The layout for the current client size.
     ListGeometry Geometry() const;
@@ -226,6 +237,7 @@ private:
     bool DrawOwnIcon(
         platform::Dc& dc, int x, int y, int size, const std::optional<std::string>& nativePath);
     void DrawSample(platform::Dc& dc, const platform::Rect& area, std::string_view name);
+    void DrawStaleMark(platform::Dc& dc, const platform::Rect& icon);
 
     KorvaEnvironment& environment_;
     int id_ = 0;
@@ -251,9 +263,11 @@ private:
 
     const platform::Font* font_ = nullptr;
     std::vector<std::string> sampleNames_;
-    std::unique_ptr<platform::Bitmap> samplePicture_;
+    std::vector<std::unique_ptr<platform::Bitmap>> samplePieces_;
     std::unique_ptr<platform::Palette> samplePalette_;
-    // The memory surfaces of one paint: the picture strip and the sample picture selected.
+    std::vector<std::string> staleSamples_; // sorted
+    // The memory surfaces of one paint: the picture strip, and the one the sample pieces are
+    // selected into as the cells need them.
     platform::Dc* stripDc_ = nullptr;
     platform::Dc* sampleDc_ = nullptr;
 

@@ -323,7 +323,9 @@ TEST_F(ListPaintTest, PictureCellFramesAndSample)
     for (int y = 0; y < 180; ++y)
         for (int x = 0; x < 150; ++x)
             samples->Image().setPixel(x, y, qRgb(x, y, 0x33));
-    list->SetSamples({ "DOG", "CAT" }, std::move(samples), nullptr);
+    std::vector<std::unique_ptr<platform::Bitmap>> pieces;
+    pieces.push_back(std::move(samples));
+    list->SetSamples({ "DOG", "CAT" }, std::move(pieces), nullptr);
     list->SetSel(0);
     list->SetCaretIndex(1);
     const QImage image = Grab(list);
@@ -420,7 +422,9 @@ TEST_F(ListPaintTest, SampleLargerThanTheAreaShowsItsMiddle)
     for (int y = 0; y < 90; ++y)
         for (int x = 0; x < 150; ++x)
             samples->Image().setPixel(x, y, qRgb(x, y, 0x33));
-    list->SetSamples({ "CAT" }, std::move(samples), nullptr);
+    std::vector<std::unique_ptr<platform::Bitmap>> pieces;
+    pieces.push_back(std::move(samples));
+    list->SetSamples({ "CAT" }, std::move(pieces), nullptr);
     const QImage image = Grab(list);
     EXPECT_EQ(image.pixel(4, 4), qRgb(29, 9, 0x33));
     EXPECT_EQ(image.pixel(95, 75), qRgb(120, 80, 0x33));

@@ -1,0 +1,12 @@
+#include "samples/HandOver.h"
+
+#include "dialogs/ConfirmDialog.h"
+#include "panes/FilePane.h"
+
+void FinishMaking(SampleWork& work)
+{
+    FilePane& pane = work.pane;
+    if (Confirm(pane.Environment(), &pane, ConfirmKind::KeepSamples) == platform::IDOK)
+        BuildStore(work);
+    RemoveSampleFiles(work);
+}

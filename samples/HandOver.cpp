@@ -1,0 +1,26 @@
+#include "samples/HandOver.h"
+
+#include "model/FileEntry.h"
+#include "model/FileKind.h"
+#include "panes/FilePane.h"
+
+std::vector<std::string> VideoFiles(SampleWork& work, MakeWhich which)
+{
+    OwnerDrawList& list = work.pane.FileList();
+    std::vector<std::string> names;
+    for (int item = 0; item < list.GetCount(); ++item) {
+        if (which == MakeWhich::Selected && list.GetSel(item) != 1)
+            continue;
+        const ParsedEntry entry = ParseEntry(list.GetText(item));
+        if (entry.kind == EntryKind::File && FileKind(entry.extension) == kKindAvi)
+            names.push_back(entry.FileName());
+    }
+    return names;
+}
+
+void HandOver(SampleWork& work, MakeWhich)
+{
+    // FIXME: the videos are not handed to TAVREN yet, so they get no samples; the run ends at
+    // once.
+    FinishMaking(work);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// The sample commands of a file pane: "08/ 全サンプル作成 " (MakeAll), "21/  サンプル作成  "
+// (MakeSelected) and "09/ 全サンプル廃棄 " (DiscardAll), and the two steps that end every run:
+// BuildStore, which stacks the sample files into the folder's strip and index, and
+// RemoveSampleFiles. The questions go through ConfirmDialog (kinds 16, 17 and 18).
+
+#include "samples/SampleWork.h"
+
+// Which files a run takes: every picture and video of the list, or the selected ones.
+enum class MakeWhich { All, Selected };
+
+// Switches the pane to the first picture mode, asks before making a folder's samples again,
+// makes the pictures' samples in the host window and hands the videos over (HandOver).
+void MakeAll(SampleWork& work);
+void MakeSelected(SampleWork& work);
+void MakeSamples(SampleWork& work, MakeWhich which);
+
+// Asks, then deletes the sample files and the store of the pane's folder and redisplays the
+// pane. In CD mode the folder keeps its line in the disc folder's register.
+void DiscardAll(SampleWork& work);
+
+// Stacks the sample files of the listed pictures and videos, in list order, into the strip and
+// index of the store (registering a CD folder first). Sample files that cannot be read or have
+// another size get no band. 0, or -1 when nothing was built (then the old store stays).
+int BuildStore(SampleWork& work);
+
+// Deletes the sample file of every listed picture and video (errors ignored) and redisplays the
+// pane.
+void RemoveSampleFiles(SampleWork& work);

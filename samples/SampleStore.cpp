@@ -1,0 +1,175 @@
+#include "samples/SampleStore.h"
+
+#include "images/CDib.h"
+#include "model/FileEntry.h"
+#include "model/FileKind.h"
+#include "model/KorvaEnvironment.h"
+#include "panes/FilePane.h"
+#include "panes/OwnerDrawList.h"
+#include "platform/Bitmap.h"
+#include "platform/DosFs.h"
+#include "platform/MessageBox.h"
+#include "platform/Text.h"
+#include "samples/DiscKey.h"
+#include "samples/StoreRegister.h"
+#include "samples/StripPieces.h"
+#include "samples/TextLines.h"
+
+#include <cstdio>
+#include <set>
+
+namespace {
+
+bool InPictureMode(const OwnerDrawList& list)
+{
+    return list.DisplayMode() >= 0 && list.DisplayMode() < kFirstTextDisplayMode;
+}
+
+// "L%04d" or "CD%04d" names of register line n.
+std::string Numbered(const char* format, int n)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, format, n);
+    return text;
+}
+
+} // namespace
+
+std::string RegisteredFolderPath(std::string_view folder)
+{
+    return folder.size() > 2 ? std::string(folder.substr(2)) : std::string();
+}
+
+SampleStore::SampleStore(KorvaEnvironment& environment, OwnerDrawList& fileList)
+    : environment_(environment)
+    , fileList_(fileList)
+{
+    fileList_.Data().hooks = this;
+}
+
+SampleStore::~SampleStore()
+{
+    if (fileList_.Data().hooks == this)
+        fileList_.Data().hooks = nullptr;
+}
+
+bool SampleStore::CdMode() const
+{
+    return fileList_.Data().readOnlyMedia;
+}
+
+void SampleStore::SelectDiscFolder(FileListData&, std::string_view drive)
+{
+    discFolder_.clear();
+    const std::string key = DiscKey(drive);
+    if (key.empty())
+        return;
+    const std::string& sampleFolder = environment_.SampleFolder();
+    const std::string discRegister = sampleFolder + "\\" + kDiscRegisterName;
+    int n = LookUpRegister(discRegister, key);
+    if (n < 0) {
+        n = AppendToRegister(discRegister, key);
+        if (n < 0) {
+            ReportUnwritableSampleFolder();
+            return;
+        }
+        platform::MakeFolder(sampleFolder + "\\" + Numbered("CD%04d", n));
+    }
+    discFolder_ = sampleFolder + "\\" + Numbered("CD%04d", n);
+}
+
+// The register could be neither opened nor made: the pane goes on without samples, and the user
+// learns why once per sample folder rather than at every folder change on the disc.
+void SampleStore::ReportUnwritableSampleFolder() const
+{
+    static std::set<std::string> reported;
+    const std::string& folder = environment_.SampleFolder();
+    if (!reported.insert(folder).second)
+        return;
+    platform::MessageBox(
+        platform::Cp932FromUtf8("CDサンプルフォルダーに書き込めません。\n") + folder, {},
+        platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+std::string SampleStore::StoreFolder() const
+{
+    return CdMode() ? discFolder_ : folder_;
+}
+
+std::string SampleStore::SampleFilePath(std::string_view base) const
+{
+    const std::string folder = StoreFolder();
+    if (folder.empty())
+        return {};
+    return folder + "\\" + std::string(base) + kSampleExtension;
+}
+
+StorePaths SampleStore::Paths(StoreUse use) const
+{
+    if (!CdMode())
+        return { folder_ + "\\" + kStripName, folder_ + "\\" + kIndexName };
+    if (discFolder_.empty())
+        return {};
+    const std::string folderRegister = discFolder_ + "\\" + kFolderRegisterName;
+    const std::string path = RegisteredFolderPath(folder_);
+    const int n = use == StoreUse::Build ? RegisterNumber(folderRegister, path)
+                                         : LookUpRegister(folderRegister, path);
+    if (n < 0)
+        return {};
+    const std::string stem = discFolder_ + "\\" + Numbered("L%04d", n);
+    return { stem + ".BMS", stem + ".TXT" };
+}
+
+int SampleStore::LoadStore(FileListData&, std::string_view folder)
+{
+    folder_ = std::string(folder);
+    loadedStripTime_.reset();
+    if (!InPictureMode(fileList_))
+        return 0;
+    fileList_.ReleaseSamples();
+    const StorePaths paths = Paths(StoreUse::Load);
+    if (paths.Empty())
+        return -1;
+    CDib strip;
+    if (!strip.OpenAndLoad(paths.strip))
+        return -1;
+    std::vector<std::string> names;
+    if (!ReadTextLines(paths.index, names))
+        return -1;
+    std::vector<std::unique_ptr<platform::Bitmap>> pieces
+        = StripPieces(strip, fileList_.SampleHeight());
+    if (pieces.empty())
+        return -1;
+    const std::optional<FileTime> stripTime = FileModified(paths.strip);
+    fileList_.SetSamples(names, std::move(pieces), strip.CreateDevicePalette());
+    if (stripTime) {
+        loadedStripTime_ = stripTime;
+        MarkStaleSamples(names, *stripTime);
+    }
+    return 0;
+}
+
+// The listed pictures and videos that have a band but were changed after the strip was made.
+void SampleStore::MarkStaleSamples(const std::vector<std::string>& names, FileTime stripTime)
+{
+    const std::set<std::string_view> banded(names.begin(), names.end());
+    std::map<std::string, FolderFile> files;
+    bool filesRead = false;
+    std::vector<std::string> stale;
+    for (const std::string& line : fileList_.Data().Items()) {
+        const ParsedEntry entry = ParseEntry(line);
+        const std::int16_t kind = FileKind(entry.extension);
+        if (entry.kind != EntryKind::File || kind < kKindBitmap || kind > kKindAvi
+            || !banded.count(entry.name))
+            continue;
+        if (!filesRead) {
+            files = FolderFiles(folder_);
+            filesRead = true;
+        }
+        const auto found = files.find(entry.FileName());
+        if (found != files.end() && found->second.modified > stripTime)
+            stale.push_back(entry.FileName());
+    }
+    if (!stale.empty())
+        fileList_.SetStaleSamples(std::move(stale));
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// SampleWork: what the sample operations act on: a file pane, its sample store and the plug-in
+// host window the samples are drawn in (without one, no picture gets a sample in process).
+
+class FilePane;
+class SampleHostWindow;
+class SampleStore;
+
+struct SampleWork {
+    FilePane& pane;
+    SampleStore& store;
+    SampleHostWindow* host = nullptr;
+    // Threads that decode ahead: 0 as many as the machine has cores, 1 none (decoding on the
+    // user-interface thread between the files).
+    unsigned decodeThreads = 0;
+};

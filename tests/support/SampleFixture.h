@@ -1,0 +1,124 @@
+#pragma once
+
+// SampleFixture: a file pane with its sample store and a host window of the plug-in host's
+// shape, on a temporary KORVA home. The host's plug-in decodes ".GIF" files, which the fixtures
+// fill with BMP data, so that plug-in pictures can be made without plug-ins; it counts its
+// decodes, and a test may make its cancel flag read set when it likes.
+
+#include "images/CDib.h"
+#include "panes/ChangeFolder.h"
+#include "platform/Window.h"
+#include "samples/SampleHostWindow.h"
+#include "samples/SampleStore.h"
+#include "samples/SampleWork.h"
+#include "support/BmpFixture.h"
+#include "support/PaneFixture.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+class TestSampleHost : public SampleHostWindow {
+public:
+    TestSampleHost() { window_.resize(370, 192); }
+
+    platform::Window& Window() override { return window_; }
+    platform::Rect PictureFrame() const override { return { 50, 20, 200, 110 }; }
+    void ShowForRun() override
+    {
+        ++runs;
+        window_.show();
+    }
+    void HideAfterRun() override { window_.hide(); }
+    bool CancelFlag() const override { return cancelWhen && cancelWhen(); }
+    void ClearCancelFlag() override { cancelWhen = nullptr; }
+    bool HasDecoder(std::string_view extension) const override { return extension == ".GIF"; }
+    bool DecodeToCube(std::string_view extension, const std::string& nativePath, platform::Size,
+        CDib& reduced) override
+    {
+        ++decodes;
+        if (extension != ".GIF")
+            return false;
+        std::FILE* file = std::fopen(nativePath.c_str(), "rb");
+        if (!file)
+            return false;
+        // Like a plug-in, the decoder refuses what is not its format without a message.
+        char signature[2] = {};
+        if (std::fread(signature, 1, 2, file) != 2 || signature[0] != 'B' || signature[1] != 'M') {
+            std::fclose(file);
+            return false;
+        }
+        CDib picture;
+        const bool loaded = picture.LoadFromFile(file);
+        std::fclose(file);
+        return loaded && CDib::DitherTo8Bit(picture, reduced);
+    }
+
+    std::function<bool()> cancelWhen;
+    std::atomic<int> decodes { 0 };
+    int runs = 0;
+
+private:
+    platform::Window window_;
+};
+
+// A 24-bit BMP of one colour.
+inline std::vector<std::uint8_t> SolidBmp(
+    int width, int height, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    BmpRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.pixels = Uniform24(width, height, blue, green, red);
+    return recipe.Bytes();
+}
+
+struct SampleFixture : ::testing::Test {
+    SampleFixture()
+    {
+        pane = &panes.MakePane(1);
+        store = std::make_unique<SampleStore>(panes.environment, pane->FileList());
+    }
+
+    SampleWork Work(unsigned threads = 1) { return SampleWork { *pane, *store, &host, threads }; }
+
+    void AddPicture(const std::string& fixturePath, int width, int height, std::uint8_t red,
+        std::uint8_t green, std::uint8_t blue)
+    {
+        const std::vector<std::uint8_t> bytes = SolidBmp(width, height, red, green, blue);
+        panes.home.AddFile(
+            fixturePath, FixtureFile().Content(std::string(bytes.begin(), bytes.end())));
+    }
+
+    void Open(std::string_view folder) { ChangeFolder(*pane, folder); }
+
+    // What the file list shows.
+    QImage GrabList()
+    {
+        pane->FileList().show();
+        QCoreApplication::processEvents();
+        return pane->FileList().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The top-left corner of the cell of the entry `name` ("CAT.BMP") in the file list.
+    QPoint CellOf(const std::string& name)
+    {
+        OwnerDrawList& list = pane->FileList();
+        const std::vector<std::string> names = PaneFixture::Names(list);
+        const auto found = std::find(names.begin(), names.end(), name);
+        EXPECT_NE(found, names.end()) << name;
+        const platform::Rect cell
+            = list.Geometry().ItemRect(static_cast<int>(found - names.begin()), list.GetTopIndex());
+        return { cell.left, cell.top };
+    }
+
+    PaneFixture panes;
+    TestSampleHost host;
+    FilePane* pane = nullptr;
+    std::unique_ptr<SampleStore> store;
+};
