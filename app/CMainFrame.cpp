@@ -275,6 +275,7 @@ void CMainFrame::CreateAuxiliaryWindows()
 {
     copyProgress_ = new CopyProgress(environment_, this);
     pluginHost_ = std::make_unique<PluginHost>(this, environment_.ProgramFolder());
+    sampleHost_ = std::make_unique<PluginSampleHost>(*pluginHost_);
     ShowHostColours();
     extensionMenu_ = std::make_unique<ExtensionMenu>(environment_, this);
     programGroups_ = std::make_unique<ProgramGroups>(environment_, this);
@@ -286,6 +287,7 @@ void CMainFrame::DestroyAuxiliaryWindows()
 {
     programGroups_.reset();
     extensionMenu_.reset();
+    sampleHost_.reset();
     pluginHost_.reset();
     delete copyProgress_;
     copyProgress_ = nullptr;
@@ -350,10 +352,9 @@ SampleStore& CMainFrame::Store(int row)
     return *stores_[row == 2 ? 1 : 0];
 }
 
-// FIXME: the plug-in host window is missing, so pictures get no samples in process.
 SampleWork CMainFrame::SampleWorkOf(FilePane& pane)
 {
-    return SampleWork { pane, Store(pane.PaneNumber()), nullptr };
+    return SampleWork { pane, Store(pane.PaneNumber()), sampleHost_.get() };
 }
 
 CKorvaView& CMainFrame::PaneView(int row)

@@ -18,6 +18,7 @@
 #include "launcher/ExtensionMenu.h"
 #include "launcher/ProgramGroups.h"
 #include "platform/Window.h"
+#include "samples/PluginSampleHost.h"
 #include "samples/SampleStore.h"
 #include "samples/SampleWork.h"
 
@@ -162,6 +163,7 @@ private:
     std::unique_ptr<ProgramGroups> programGroups_;
     bool groupsShown_ = false;
     CopyProgress* copyProgress_ = nullptr;
+    std::unique_ptr<PluginSampleHost> sampleHost_; // the plug-in host as sample making uses it
 
     // Ideal and current sizes of the splitter's rows and columns.
     std::array<int, 2> rowIdeal_ { 400, 100 };

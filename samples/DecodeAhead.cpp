@@ -38,7 +38,7 @@ DecodeAhead::~DecodeAhead()
 std::unique_ptr<CDib> DecodeAhead::Decode(const DecodeJob& job) const
 {
     auto reduced = std::make_unique<CDib>();
-    if (!host_.DecodeToCube(job.extension, job.nativePath, atLeast_, *reduced))
+    if (!host_.DecodeToCube(job.extension, job.dosPath, atLeast_, *reduced))
         return nullptr;
     return reduced;
 }

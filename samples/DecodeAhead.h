@@ -20,7 +20,7 @@ class SampleHostWindow;
 
 struct DecodeJob {
     std::string extension; // ".JPG"
-    std::string nativePath;
+    std::string dosPath;
 };
 
 class DecodeAhead {

@@ -14,12 +14,12 @@ std::optional<FileTime> FileModified(std::string_view dosPath)
     return time;
 }
 
-std::map<std::string, FolderFile> FolderFiles(std::string_view dosFolder)
+std::map<std::string, FileTime> FolderFileTimes(std::string_view dosFolder)
 {
-    std::map<std::string, FolderFile> files;
+    std::map<std::string, FileTime> times;
     const std::optional<std::string> native = platform::NativeFolder(dosFolder);
     if (!native)
-        return files;
+        return times;
     const std::filesystem::path folder(*native);
     constexpr unsigned kEveryFile = platform::kDosArchive | platform::kDosHidden
         | platform::kDosSystem | platform::kDosReadOnly;
@@ -28,10 +28,9 @@ std::map<std::string, FolderFile> FolderFiles(std::string_view dosFolder)
         if (entry.attributes & platform::kDosDirectory)
             continue;
         std::error_code error;
-        const std::filesystem::path path = folder / entry.nativeName;
-        const FileTime time = std::filesystem::last_write_time(path, error);
+        const FileTime time = std::filesystem::last_write_time(folder / entry.nativeName, error);
         if (!error)
-            files.emplace(entry.name, FolderFile { path.string(), time });
+            times.emplace(entry.name, time);
     }
-    return files;
+    return times;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The files of a folder with their native paths and modification times to the nanosecond, which
+// Modification times to the nanosecond, which
 // the stale marks and the incremental remake compare with the time of the folder's strip. The
 // entry lines show minutes only, and a picture saved in the same minute as its strip must still
 // count as newer.
@@ -13,13 +13,8 @@
 
 using FileTime = std::filesystem::file_time_type;
 
-struct FolderFile {
-    std::string nativePath;
-    FileTime modified {};
-};
-
 // The time of the file at the DOS path, or nothing when it does not exist.
 std::optional<FileTime> FileModified(std::string_view dosPath);
 
-// The files of the DOS folder by their 8.3 names, read in one pass over the folder.
-std::map<std::string, FolderFile> FolderFiles(std::string_view dosFolder);
+// The times of the files of the DOS folder by their 8.3 names, read in one pass over the folder.
+std::map<std::string, FileTime> FolderFileTimes(std::string_view dosFolder);

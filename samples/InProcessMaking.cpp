@@ -10,6 +10,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Dialog.h"
 #include "platform/DosFs.h"
+#include "platform/Text.h"
 #include "samples/DecodeAhead.h"
 #include "samples/PreviousStore.h"
 #include "samples/SampleHostWindow.h"
@@ -61,18 +62,17 @@ std::vector<SampleJob> CollectJobs(
         jobs.push_back(std::move(job));
     }
 
-    const std::map<std::string, FolderFile> files = FolderFiles(folder);
+    const std::map<std::string, FileTime> times = FolderFileTimes(folder);
     for (SampleJob& job : jobs) {
-        const auto file = files.find(job.entry.FileName());
+        const auto time = times.find(job.entry.FileName());
         // A base name that two of the files share names one sample file, which the one made
         // last fills; its old band may be the other's, so such files are always made again.
-        if (previous && file != files.end() && baseCount[job.entry.name] == 1
-            && previous->HasBand(job.entry.name, file->second.modified)) {
+        if (previous && time != times.end() && baseCount[job.entry.name] == 1
+            && previous->HasBand(job.entry.name, time->second)) {
             job.source = Source::PreviousBand;
-        } else if (job.source == Source::Plugin && file != files.end()
-            && work.host->HasDecoder(job.entry.extension)) {
+        } else if (job.source == Source::Plugin && work.host->HasDecoder(job.entry.extension)) {
             job.decodeIndex = static_cast<int>(decodeJobs.size());
-            decodeJobs.push_back({ job.entry.extension, file->second.nativePath });
+            decodeJobs.push_back({ job.entry.extension, job.sourcePath });
         }
     }
     return jobs;
@@ -81,19 +81,22 @@ std::vector<SampleJob> CollectJobs(
 // One sample drawn, captured and saved in the host window's picture frame.
 class SampleDrawing {
 public:
-    SampleDrawing(SampleWork& work, const PreviousStore* previous, DecodeAhead& decoded)
-        : work_(work)
+    SampleDrawing(SampleHostWindow& host, const KorvaEnvironment& environment,
+        const PreviousStore* previous, DecodeAhead& decoded)
+        : environment_(environment)
         , previous_(previous)
         , decoded_(decoded)
-        , frame_(work.host->PictureFrame())
-        , surface_(work.host->Window(), work.pane.Environment().Colour(ColourRole::Background))
+        , frame_(host.PictureFrame())
+        , surface_(host.Window(), environment.Colour(ColourRole::Background))
     {
         CDib cube;
         if (cube.InitCubePicture(1, 1))
             cubePalette_ = cube.CreateDevicePalette();
     }
 
-    void Make(const SampleJob& job, int k, int total)
+    // Draws the sample of the job as file k of `total` and saves it to its sample file, or with
+    // `kept` given, keeps it there instead. True when the sample was made (and saved).
+    bool Make(const SampleJob& job, int k, int total, CDib* kept = nullptr)
     {
         Dc& dc = surface_.Dc();
         PrepareContext(dc);
@@ -101,28 +104,33 @@ public:
         char counts[32];
         std::snprintf(counts, sizeof counts, "%04d/%04d", k, total);
         dc.TextOut(10, 150, std::string(counts) + "   " + FitPath(job.sourcePath, 30));
+        CDib made;
+        CDib& sample = kept ? *kept : made;
+        bool done = false;
         switch (job.source) {
         case Source::Bitmap:
-            MakeOfBitmap(job);
+            done = DrawBitmap(job) && Capture(sample);
             break;
         case Source::Plugin:
-            MakeOfPlugin(job);
+            done = DrawPlugin(job) && Capture(sample);
             break;
         case Source::PreviousBand:
-            MakeOfPreviousBand(job);
+            done = DrawPreviousBand(job, sample);
             break;
         }
         surface_.Show();
+        if (!done || kept)
+            return done;
+        return !job.samplePath.empty() && sample.CreateAndSave(job.samplePath);
     }
 
 private:
     void PrepareContext(Dc& dc)
     {
-        const KorvaEnvironment& environment = work_.pane.Environment();
-        dc.SelectFont(&environment.FileFont());
+        dc.SelectFont(&environment_.FileFont());
         dc.SetBkMode(platform::BackgroundMode::Opaque);
-        dc.SetTextColor(environment.Colour(ColourRole::Text));
-        dc.SetBkColor(environment.Colour(ColourRole::Background));
+        dc.SetTextColor(environment_.Colour(ColourRole::Text));
+        dc.SetBkColor(environment_.Colour(ColourRole::Background));
         if (cubePalette_) {
             dc.SelectPalette(cubePalette_.get());
             dc.RealizePalette();
@@ -132,51 +140,43 @@ private:
     platform::Point Corner() const { return { frame_.left, frame_.top }; }
     platform::Size FrameSize() const { return { frame_.Width(), frame_.Height() }; }
 
-    void MakeOfBitmap(const SampleJob& job)
+    bool DrawBitmap(const SampleJob& job)
     {
         CDib picture;
         CDib reduced;
         if (!picture.OpenAndLoad(job.sourcePath) || !CDib::DitherTo8Bit(picture, reduced))
-            return;
-        reduced.DrawStretched(surface_.Dc(), Corner(), FrameSize());
-        CaptureAndSave(job);
+            return false;
+        return reduced.DrawStretched(surface_.Dc(), Corner(), FrameSize());
     }
 
-    void MakeOfPlugin(const SampleJob& job)
+    bool DrawPlugin(const SampleJob& job)
     {
         const std::unique_ptr<CDib> reduced = job.decodeIndex >= 0
             ? decoded_.Take(static_cast<std::size_t>(job.decodeIndex))
             : nullptr;
         if (!reduced)
-            return;
+            return false;
         Dc& dc = surface_.Dc();
         if (reduced->Width() <= frame_.Width() && reduced->Height() <= frame_.Height()) {
             dc.FillRect(frame_, platform::Brush(dc.BkColor()));
-            reduced->DrawAt(dc, Corner());
-        } else {
-            reduced->DrawStretched(dc, Corner(), FrameSize());
+            return reduced->DrawAt(dc, Corner());
         }
-        CaptureAndSave(job);
+        return reduced->DrawStretched(dc, Corner(), FrameSize());
     }
 
-    // The old band is what capturing the sample again would give; it is shown and saved as it
+    // The old band is what capturing the sample again would give; it is shown and taken as it
     // is.
-    void MakeOfPreviousBand(const SampleJob& job)
+    bool DrawPreviousBand(const SampleJob& job, CDib& sample)
     {
-        CDib band;
-        if (!previous_ || !previous_->TakeBand(job.entry.name, band))
-            return;
-        band.DrawAt(surface_.Dc(), Corner());
-        if (!job.samplePath.empty())
-            band.CreateAndSave(job.samplePath);
+        if (!previous_ || !previous_->TakeBand(job.entry.name, sample))
+            return false;
+        return sample.DrawAt(surface_.Dc(), Corner());
     }
 
     // Copies the frame into a 150 x 90 bitmap through a memory context with the cube palette
-    // realised, reads it back at 8 bits, snaps it to the cube and saves it.
-    void CaptureAndSave(const SampleJob& job)
+    // realised, reads it back at 8 bits and snaps it to the cube.
+    bool Capture(CDib& sample)
     {
-        if (job.samplePath.empty())
-            return;
         Dc memory;
         if (cubePalette_) {
             memory.SelectPalette(cubePalette_.get());
@@ -185,18 +185,16 @@ private:
         std::unique_ptr<platform::Bitmap> bitmap
             = platform::Bitmap::CreateCompatible(surface_.Dc(), frame_.Width(), frame_.Height());
         if (!bitmap)
-            return;
+            return false;
         memory.SelectBitmap(bitmap.get());
         memory.BitBlt(
             0, 0, frame_.Width(), frame_.Height(), surface_.Dc(), frame_.left, frame_.top);
-        CDib sample;
         const bool captured = sample.FromDeviceBitmap(memory, 8) && sample.Length() > 0;
         memory.SelectBitmap(nullptr);
-        if (captured && sample.SnapToCube())
-            sample.CreateAndSave(job.samplePath);
+        return captured && sample.SnapToCube();
     }
 
-    SampleWork& work_;
+    const KorvaEnvironment& environment_;
     const PreviousStore* previous_;
     DecodeAhead& decoded_;
     Rect frame_;
@@ -222,7 +220,7 @@ void MakeInProcess(SampleWork& work, const PreviousStore* previous)
     KorvaEnvironment& environment = work.pane.Environment();
     environment.SetDialogOpen(true);
     work.host->ShowForRun();
-    SampleDrawing drawing(work, previous, decoded);
+    SampleDrawing drawing(*work.host, environment, previous, decoded);
     OwnerDrawList& list = work.pane.FileList();
     std::size_t next = 0;
     int k = 0;
@@ -239,4 +237,35 @@ void MakeInProcess(SampleWork& work, const PreviousStore* previous)
     }
     work.host->HideAfterRun();
     environment.SetDialogOpen(false);
+}
+
+bool MakeOneSample(SampleHostWindow& host, const KorvaEnvironment& environment,
+    const std::string& source, CDib& sample)
+{
+    SampleJob job;
+    const std::size_t slash = platform::FindLastChar(source, '\\');
+    const std::string name = source.substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::size_t dot = platform::FindLastChar(name, '.');
+    job.entry.name = name.substr(0, dot);
+    job.entry.extension = dot == std::string::npos ? std::string() : name.substr(dot);
+    const std::int16_t kind = FileKind(job.entry.extension);
+    if (kind != kKindBitmap && kind != kKindPicture)
+        return false;
+    job.source = kind == kKindBitmap ? Source::Bitmap : Source::Plugin;
+    job.sourcePath = source;
+    std::vector<DecodeJob> decodeJobs;
+    if (job.source == Source::Plugin && host.HasDecoder(job.entry.extension)) {
+        job.decodeIndex = 0;
+        decodeJobs.push_back({ job.entry.extension, source });
+    }
+    const platform::Rect frame = host.PictureFrame();
+    DecodeAhead decoded(host, std::move(decodeJobs), { frame.Width(), frame.Height() }, 1);
+    host.ShowForRun();
+    bool made = false;
+    {
+        SampleDrawing drawing(host, environment, nullptr, decoded);
+        made = drawing.Make(job, 1, 1, &sample);
+    }
+    host.HideAfterRun();
+    return made;
 }

@@ -153,8 +153,8 @@ int SampleStore::LoadStore(FileListData&, std::string_view folder)
 void SampleStore::MarkStaleSamples(const std::vector<std::string>& names, FileTime stripTime)
 {
     const std::set<std::string_view> banded(names.begin(), names.end());
-    std::map<std::string, FolderFile> files;
-    bool filesRead = false;
+    std::map<std::string, FileTime> times;
+    bool timesRead = false;
     std::vector<std::string> stale;
     for (const std::string& line : fileList_.Data().Items()) {
         const ParsedEntry entry = ParseEntry(line);
@@ -162,12 +162,12 @@ void SampleStore::MarkStaleSamples(const std::vector<std::string>& names, FileTi
         if (entry.kind != EntryKind::File || kind < kKindBitmap || kind > kKindAvi
             || !banded.count(entry.name))
             continue;
-        if (!filesRead) {
-            files = FolderFiles(folder_);
-            filesRead = true;
+        if (!timesRead) {
+            times = FolderFileTimes(folder_);
+            timesRead = true;
         }
-        const auto found = files.find(entry.FileName());
-        if (found != files.end() && found->second.modified > stripTime)
+        const auto found = times.find(entry.FileName());
+        if (found != times.end() && found->second > stripTime)
             stale.push_back(entry.FileName());
     }
     if (!stale.empty())

@@ -3,11 +3,15 @@
 #include "platform/Bitmap.h"
 #include "platform/Dc.h"
 
-SampleSurface::SampleSurface(platform::Window& host, platform::ColorRef background)
+#include <algorithm>
+
+SampleSurface::SampleSurface(platform::Window& host, platform::ColorRef background, int frame)
     : platform::Window(&host)
+    , frame_(frame)
 {
     const platform::Rect client = host.ClientRect();
-    setGeometry(0, 0, client.Width(), client.Height());
+    setGeometry(frame, frame, std::max(client.Width() - 2 * frame, 0),
+        std::max(client.Height() - 2 * frame, 0));
     lower();
     picture_ = platform::Bitmap::Create(client.Width(), client.Height(), 1, 32);
     dc_ = std::make_unique<platform::Dc>();
@@ -30,5 +34,6 @@ void SampleSurface::Show()
 
 void SampleSurface::OnPaint(platform::Dc& dc, const platform::Rect& dirty)
 {
-    dc.BitBlt(dirty.left, dirty.top, dirty.Width(), dirty.Height(), *dc_, dirty.left, dirty.top);
+    dc.BitBlt(dirty.left, dirty.top, dirty.Width(), dirty.Height(), *dc_, dirty.left + frame_,
+        dirty.top + frame_);
 }

@@ -17,9 +17,10 @@ class Dc;
 class SampleSurface : public platform::Window {
     Q_OBJECT
 public:
-    // A child of `host` as large as its client area, beneath its other children, filled with
-    // `background`.
-    SampleSurface(platform::Window& host, platform::ColorRef background);
+    // A picture as large as the client area of `host`, filled with `background`, shown by a child
+    // of `host` beneath its other children that leaves the window's client frame (`frame` pixels
+    // along the edges) visible.
+    SampleSurface(platform::Window& host, platform::ColorRef background, int frame = 3);
     ~SampleSurface() override;
 
     // The memory context the run draws through; its bitmap is the picture shown.
@@ -31,6 +32,7 @@ protected:
     void OnPaint(platform::Dc& dc, const platform::Rect& dirty) override;
 
 private:
+    int frame_ = 0;
     std::unique_ptr<platform::Bitmap> picture_;
     std::unique_ptr<platform::Dc> dc_;
 };

@@ -7,6 +7,7 @@
 
 #include "images/CDib.h"
 #include "panes/ChangeFolder.h"
+#include "platform/DosFs.h"
 #include "platform/Window.h"
 #include "samples/SampleHostWindow.h"
 #include "samples/SampleStore.h"
@@ -38,13 +39,14 @@ public:
     bool CancelFlag() const override { return cancelWhen && cancelWhen(); }
     void ClearCancelFlag() override { cancelWhen = nullptr; }
     bool HasDecoder(std::string_view extension) const override { return extension == ".GIF"; }
-    bool DecodeToCube(std::string_view extension, const std::string& nativePath, platform::Size,
+    bool DecodeToCube(std::string_view extension, const std::string& dosPath, platform::Size,
         CDib& reduced) override
     {
         ++decodes;
         if (extension != ".GIF")
             return false;
-        std::FILE* file = std::fopen(nativePath.c_str(), "rb");
+        const std::string native = platform::NativeFromDos(dosPath).value_or("");
+        std::FILE* file = std::fopen(native.c_str(), "rb");
         if (!file)
             return false;
         // Like a plug-in, the decoder refuses what is not its format without a message.

@@ -1,0 +1,102 @@
+// korva-tool store DOSFOLDER: makes the samples of every picture of the folder as "08/
+// 全サンプル作成 " does in a pane (plug-in host window offscreen, the plug-ins of the program
+// folder), answering OK to every question (printed to stderr), and prints the store it wrote:
+//   strip PATH BANDS
+//   index PATH LINES
+//   band K NAME        (one per index line)
+// Exits 1 when no store was written. KORVA_DECODE_THREADS sets the threads that decode ahead (1:
+// none; unset or 0: as many as the machine has cores).
+#include "ToolCommand.h"
+#include "ToolEnvironment.h"
+
+#include "images/PluginHost.h"
+#include "panes/ChangeFolder.h"
+#include "panes/FilePane.h"
+#include "platform/DosFs.h"
+#include "platform/DropFiles.h"
+#include "platform/ModalAnswerer.h"
+#include "samples/PluginSampleHost.h"
+#include "samples/SampleOperations.h"
+#include "samples/SampleStore.h"
+#include "samples/TextLines.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The pane hands nothing up that the tool would act on.
+class IdlePaneHost : public PaneHost {
+public:
+    void RunCommand(FilePane&, Command) override { }
+    void RenameItem(FilePane&, int) override { }
+    std::vector<std::string> StoredChoices(ChoiceSet) override { return {}; }
+    void Choose(FilePane&, ChoiceSet, int) override { }
+    bool EditChoice(ChoiceSet, int, QWidget*) override { return false; }
+    void DropOnDelete(FilePane&, platform::MemoryHandle drop) override
+    {
+        platform::ReleaseDrop(drop);
+    }
+    void DropOnFileList(FilePane&, platform::MemoryHandle drop) override
+    {
+        platform::ReleaseDrop(drop);
+    }
+    void FileDoubleClicked(FilePane&) override { }
+    void FolderChanged(FilePane&, std::string_view) override { }
+    void CaretNameChanged(FilePane&, std::string_view) override { }
+    void TreeFolderChosen(TreeFrame&, std::string_view) override { }
+    void ToFrame(FilePane&, std::uint32_t, platform::WParam, platform::LParam) override { }
+};
+
+int Run(const std::vector<std::string>& args)
+{
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: korva-tool store DOSFOLDER\n");
+        return 2;
+    }
+    std::string folder = args[0];
+    while (folder.size() > 2 && folder.back() == '\\')
+        folder.pop_back();
+    const int attributes = platform::GetFileAttributes(folder.size() == 2 ? folder + "\\" : folder);
+    if (folder.size() < 2 || folder[1] != ':' || attributes < 0
+        || (attributes & platform::kDosDirectory) == 0) {
+        std::fprintf(stderr, "korva-tool: no folder %s\n", folder.c_str());
+        return 2;
+    }
+    platform::ScopedModalAnswerer answers(PrintQuestionToStderr);
+    ToolEnvironment environment;
+    IdlePaneHost paneHost;
+    QWidget window;
+    window.resize(700, 500);
+    FilePane pane(environment, paneHost, &window);
+    pane.setGeometry(0, 0, 700, 500);
+    pane.SetPaneNumber(1);
+    pane.LayoutPane(PaneLayout::Full);
+    SampleStore store(environment, pane.FileList());
+    ChangeFolder(pane, folder);
+
+    PluginHost pluginHost(&window, environment.ProgramFolder());
+    PluginSampleHost host(pluginHost);
+    const char* threads = std::getenv("KORVA_DECODE_THREADS");
+    SampleWork work { pane, store, &host, threads ? unsigned(std::atoi(threads)) : 0u };
+    MakeAll(work);
+
+    const StorePaths paths = store.Paths(StoreUse::Load);
+    CDib strip;
+    std::vector<std::string> lines;
+    if (paths.Empty() || !strip.OpenAndLoad(paths.strip) || !ReadTextLines(paths.index, lines)) {
+        std::fprintf(stderr, "korva-tool: no store was written\n");
+        return 1;
+    }
+    const int height = pane.FileList().SampleHeight();
+    std::printf("strip %s %d\n", paths.strip.c_str(), height > 0 ? strip.Height() / height : 0);
+    std::printf("index %s %zu\n", paths.index.c_str(), lines.size());
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        std::printf("band %zu %s\n", k, lines[k].c_str());
+    return 0;
+}
+
+const ToolCommand command("store", "DOSFOLDER", Run);
+
+} // namespace

@@ -1,0 +1,61 @@
+#include "samples/PluginSampleHost.h"
+
+#include "images/CDib.h"
+#include "images/PluginHost.h"
+
+PluginSampleHost::PluginSampleHost(PluginHost& host)
+    : host_(host)
+{
+}
+
+platform::Window& PluginSampleHost::Window()
+{
+    return host_;
+}
+
+platform::Rect PluginSampleHost::PictureFrame() const
+{
+    return PluginHost::kPictureFrame;
+}
+
+void PluginSampleHost::ShowForRun()
+{
+    host_.ShowForRun();
+}
+
+void PluginSampleHost::HideAfterRun()
+{
+    host_.hide();
+}
+
+bool PluginSampleHost::CancelFlag() const
+{
+    return host_.CancelFlag() != 0;
+}
+
+void PluginSampleHost::ClearCancelFlag()
+{
+    host_.ClearCancel();
+}
+
+bool PluginSampleHost::HasDecoder(std::string_view extension) const
+{
+    return host_.Plugins().FindSlot(std::string(extension)).has_value();
+}
+
+bool PluginSampleHost::DecodeToCube(
+    std::string_view extension, const std::string& dosPath, platform::Size atLeast, CDib& reduced)
+{
+    const PluginSlots& plugins = host_.Plugins();
+    const std::optional<int> slot = plugins.FindSlot(std::string(extension));
+    if (!slot)
+        return false;
+    const std::unique_ptr<PluginPicture> picture = plugins.HasReducedDecode(*slot)
+        ? plugins.DecodeReduced(*slot, dosPath, atLeast.cx, atLeast.cy)
+        : plugins.Decode(*slot, dosPath);
+    if (!picture
+        || std::uint64_t(picture->Width()) * std::uint64_t(picture->Height())
+            > CDib::kMaxDitherPixels)
+        return false;
+    return CDib::DitherTo8Bit(picture->Dib(), reduced);
+}
