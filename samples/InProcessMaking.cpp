@@ -2,6 +2,7 @@
 
 #include "images/BevelFrame.h"
 #include "images/CDib.h"
+#include "model/CloseGuards.h"
 #include "model/FileEntry.h"
 #include "model/FileKind.h"
 #include "model/FitPath.h"
@@ -218,6 +219,8 @@ void MakeInProcess(SampleWork& work, const PreviousStore* previous)
         *work.host, std::move(decodeJobs), { frame.Width(), frame.Height() }, work.decodeThreads);
 
     KorvaEnvironment& environment = work.pane.Environment();
+    // The run holds the main window open: closing it would pull the pane from under the run.
+    const ScopedCloseGuard guard(environment.GetCloseGuards(), [] { return false; });
     environment.SetDialogOpen(true);
     work.host->ShowForRun();
     SampleDrawing drawing(*work.host, environment, previous, decoded);

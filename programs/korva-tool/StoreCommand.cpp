@@ -46,6 +46,8 @@ public:
     void FolderChanged(FilePane&, std::string_view) override { }
     void CaretNameChanged(FilePane&, std::string_view) override { }
     void TreeFolderChosen(TreeFrame&, std::string_view) override { }
+    void SampleFolderChanged() override { }
+    void RepaintScreens() override { }
     void ToFrame(FilePane&, std::uint32_t, platform::WParam, platform::LParam) override { }
 };
 

@@ -16,12 +16,14 @@ public:
     platform::Bitmap* PictureStrip() const override { return nullptr; }
     const std::string& ProgramFolder() const override { return programFolder_; }
     const std::string& SampleFolder() const override { return sampleFolder_; }
+    void SetSampleFolder(std::string folder) override { sampleFolder_ = std::move(folder); }
     std::int16_t MenuDispMode() const override { return menuDispMode_; }
     void SetMenuDispMode(std::int16_t mode) override { menuDispMode_ = mode; }
     bool DialogOpen() const override { return dialogOpen_; }
     void SetDialogOpen(bool open) override { dialogOpen_ = open; }
     DragSourceKind DragSource() const override { return dragSource_; }
     void SetDragSource(DragSourceKind kind) override { dragSource_ = kind; }
+    CloseGuards& GetCloseGuards() override { return closeGuards_; }
     ResizeState GetResizeState() const override { return ResizeState::Sized; }
     void SetResizeState(ResizeState) override { }
     const std::string& ProfilePath() const override { return profilePath_; }
@@ -34,4 +36,5 @@ private:
     std::int16_t menuDispMode_ = kDefaultMenuDispMode;
     bool dialogOpen_ = false;
     DragSourceKind dragSource_ = DragSourceKind::None;
+    CloseGuards closeGuards_;
 };

@@ -151,7 +151,11 @@ TEST_F(SampleMaking, CancelAfterTheThirdFileLeavesExactlyThreeSampleFiles)
             AddPicture(folder + "/F" + std::to_string(n) + (threads > 1 ? ".GIF" : ".BMP"), 40, 30,
                 std::uint8_t(n * 20), 0, 0);
         Open("C:\\T" + std::to_string(threads));
-        host.cancelWhen = [&] { return SampleFiles(Native(folder)).size() >= 3; };
+        bool closableDuringRun = true;
+        host.cancelWhen = [&] {
+            closableDuringRun = closableDuringRun && panes.environment.closeGuards.MayClose();
+            return SampleFiles(Native(folder)).size() >= 3;
+        };
         std::vector<std::string> filesAtQuestion;
         platform::ScopedModalAnswerer answers([&](const platform::ModalQuestion&) {
             filesAtQuestion = SampleFiles(Native(folder));
@@ -162,6 +166,8 @@ TEST_F(SampleMaking, CancelAfterTheThirdFileLeavesExactlyThreeSampleFiles)
         EXPECT_EQ(filesAtQuestion, (std::vector<std::string> { "F0.SMP", "F1.SMP", "F2.SMP" }));
         EXPECT_EQ(ReadFile(Native(folder + "/TAVREN.TXT")), "F0\r\nF1\r\nF2\r\n");
         EXPECT_FALSE(panes.environment.dialogOpen);
+        EXPECT_FALSE(closableDuringRun) << "a run holds the main window open";
+        EXPECT_TRUE(panes.environment.closeGuards.MayClose());
     }
 }
 

@@ -1,0 +1,119 @@
+// korva-tool sample and store, run as the developer runs them, on a drive of their own with the
+// plug-ins of the program folder.
+#include "support/BmpFixture.h"
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class KorvaToolSample : public ::testing::Test {
+protected:
+    KorvaToolSample()
+    {
+        QDir(home_.path()).mkpath("pics");
+        std::ofstream(home_.filePath("drives.ini").toStdString())
+            << "[Drives]\nP=3," << Pics().toStdString() << "\n";
+        // A 100 x 60 green bitmap and a 100 x 60 red JPEG.
+        WriteBytes((Pics() + "/a.bmp").toStdString(), [] {
+            BmpRecipe recipe;
+            recipe.width = 100;
+            recipe.height = 60;
+            recipe.pixels = Uniform24(100, 60, 0, 255, 0);
+            return recipe.Bytes();
+        }());
+        QImage red(100, 60, QImage::Format_RGB32);
+        red.fill(QColor(255, 0, 0));
+        red.save(Pics() + "/b.jpg", "JPG", 95);
+        std::ofstream((Pics() + "/c.txt").toStdString()) << "text";
+    }
+
+    QString Pics() const { return home_.filePath("pics"); }
+
+    ToolRun RunTool(const QStringList& args)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", home_.path());
+        environment.insert("KORVA_HOME", home_.path());
+        environment.insert("HOME", home_.path());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QString::fromLocal8Bit(qgetenv("KORVA_PROGRAM_DIR")) + "/korva-tool", args);
+        EXPECT_TRUE(process.waitForFinished(60000)) << process.errorString().toStdString();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "korva-tool crashed";
+        return { process.exitCode(), process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString() };
+    }
+
+    QTemporaryDir home_;
+};
+
+// A sample file as its bytes: a 150 x 90 8-bit BMP, rows of 152 bytes bottom-up from 1078.
+struct SampleBytes {
+    explicit SampleBytes(const QString& path)
+        : bytes(ReadBytes(path.toStdString()))
+    {
+    }
+    std::int32_t Field(std::size_t offset) const
+    {
+        std::int32_t value = 0;
+        std::memcpy(&value, bytes.data() + offset, 4);
+        return value;
+    }
+    bool IsSample() const
+    {
+        return bytes.size() == 1078 + 152 * 90 && Field(18) == 150 && Field(22) == 90
+            && bytes[28] == 8 && Field(10) == 1078;
+    }
+    int At(int x, int y) const { return bytes[1078 + (89 - y) * 152 + x]; }
+    std::vector<std::uint8_t> bytes;
+};
+
+TEST_F(KorvaToolSample, StoreMakesTheFolderStoreAndPrintsIt)
+{
+    const ToolRun run = RunTool({ "store", "P:\\" });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "strip P:\\TAVREN.BMS 2\nindex P:\\TAVREN.TXT 2\nband 0 A\nband 1 B\n");
+    EXPECT_TRUE(QFile::exists(Pics() + "/TAVREN.BMS"));
+    EXPECT_FALSE(QFile::exists(Pics() + "/A.SMP")) << "the sample files go";
+    EXPECT_EQ(RunTool({ "store", "P:\\NONE" }).exitCode, 2);
+    EXPECT_EQ(RunTool({ "store" }).exitCode, 2);
+}
+
+TEST_F(KorvaToolSample, SampleMakesOneSampleAsThePaneWould)
+{
+    const QString bmp = home_.filePath("a.smp");
+    ToolRun run = RunTool({ "sample", Pics() + "/a.bmp", bmp });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const SampleBytes sample(bmp);
+    ASSERT_TRUE(sample.IsSample());
+    EXPECT_EQ(sample.At(0, 0), 30) << "the bitmap fills the sample";
+    EXPECT_EQ(sample.At(149, 89), 30);
+
+    const QString jpeg = home_.filePath("b.smp");
+    run = RunTool({ "sample", "P:\\B.JPG", jpeg });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const SampleBytes picture(jpeg);
+    ASSERT_TRUE(picture.IsSample());
+    // The JPEG stands unscaled at the top-left on the background colour.
+    EXPECT_EQ(picture.At(50, 30) / 36, 5) << "red";
+    EXPECT_EQ(picture.At(120, 70), picture.At(149, 89));
+    EXPECT_NE(picture.At(120, 70), picture.At(50, 30));
+
+    EXPECT_EQ(RunTool({ "sample", Pics() + "/c.txt", home_.filePath("c.smp") }).exitCode, 1);
+    EXPECT_EQ(RunTool({ "sample", Pics() + "/none.bmp", home_.filePath("d.smp") }).exitCode, 2);
+}
+
+} // namespace
