@@ -42,6 +42,14 @@ public:
     {
         platform::ReleaseDrop(drop);
     }
+    void DropOnLabel(FilePane&, platform::MemoryHandle drop) override
+    {
+        platform::ReleaseDrop(drop);
+    }
+    void DropOnTree(TreeFrame&, platform::MemoryHandle drop) override
+    {
+        platform::ReleaseDrop(drop);
+    }
     void FileDoubleClicked(FilePane&) override { }
     void FolderChanged(FilePane&, std::string_view) override { }
     void CaretNameChanged(FilePane&, std::string_view) override { }
