@@ -7,6 +7,7 @@
 #include "panes/ChangeFolder.h"
 #include "panes/FilePane.h"
 #include "panes/InfoLabel.h"
+#include "panes/QuietPaneHost.h"
 #include "platform/DosFs.h"
 #include "platform/DropFiles.h"
 
@@ -41,39 +42,6 @@ BigFolder& Folder()
     static BigFolder folder;
     return folder;
 }
-
-// The pane stands alone: what it hands up goes nowhere, so that only the pane itself is timed.
-class QuietPaneHost : public PaneHost {
-public:
-    void RunCommand(FilePane&, Command) override { }
-    void RenameItem(FilePane&, int) override { }
-    std::vector<std::string> StoredChoices(ChoiceSet) override { return {}; }
-    void Choose(FilePane&, ChoiceSet, int) override { }
-    bool EditChoice(ChoiceSet, int, QWidget*) override { return false; }
-    void DropOnDelete(FilePane&, platform::MemoryHandle drop) override
-    {
-        platform::ReleaseDrop(drop);
-    }
-    void DropOnFileList(FilePane&, platform::MemoryHandle drop) override
-    {
-        platform::ReleaseDrop(drop);
-    }
-    void DropOnLabel(FilePane&, platform::MemoryHandle drop) override
-    {
-        platform::ReleaseDrop(drop);
-    }
-    void DropOnTree(TreeFrame&, platform::MemoryHandle drop) override
-    {
-        platform::ReleaseDrop(drop);
-    }
-    void FileDoubleClicked(FilePane&) override { }
-    void FolderChanged(FilePane&, std::string_view) override { }
-    void CaretNameChanged(FilePane&, std::string_view) override { }
-    void TreeFolderChosen(TreeFrame&, std::string_view) override { }
-    void SampleFolderChanged() override { }
-    void RepaintScreens() override { }
-    void ToFrame(FilePane&, std::uint32_t, platform::WParam, platform::LParam) override { }
-};
 
 double LsSeconds()
 {

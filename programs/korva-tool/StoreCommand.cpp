@@ -12,8 +12,8 @@
 #include "images/PluginHost.h"
 #include "panes/ChangeFolder.h"
 #include "panes/FilePane.h"
+#include "panes/QuietPaneHost.h"
 #include "platform/DosFs.h"
-#include "platform/DropFiles.h"
 #include "platform/ModalAnswerer.h"
 #include "samples/PluginSampleHost.h"
 #include "samples/SampleOperations.h"
@@ -25,39 +25,6 @@
 #include <cstdlib>
 
 namespace {
-
-// The pane hands nothing up that the tool would act on.
-class IdlePaneHost : public PaneHost {
-public:
-    void RunCommand(FilePane&, Command) override { }
-    void RenameItem(FilePane&, int) override { }
-    std::vector<std::string> StoredChoices(ChoiceSet) override { return {}; }
-    void Choose(FilePane&, ChoiceSet, int) override { }
-    bool EditChoice(ChoiceSet, int, QWidget*) override { return false; }
-    void DropOnDelete(FilePane&, platform::MemoryHandle drop) override
-    {
-        platform::ReleaseDrop(drop);
-    }
-    void DropOnFileList(FilePane&, platform::MemoryHandle drop) override
-    {
-        platform::ReleaseDrop(drop);
-    }
-    void DropOnLabel(FilePane&, platform::MemoryHandle drop) override
-    {
-        platform::ReleaseDrop(drop);
-    }
-    void DropOnTree(TreeFrame&, platform::MemoryHandle drop) override
-    {
-        platform::ReleaseDrop(drop);
-    }
-    void FileDoubleClicked(FilePane&) override { }
-    void FolderChanged(FilePane&, std::string_view) override { }
-    void CaretNameChanged(FilePane&, std::string_view) override { }
-    void TreeFolderChosen(TreeFrame&, std::string_view) override { }
-    void SampleFolderChanged() override { }
-    void RepaintScreens() override { }
-    void ToFrame(FilePane&, std::uint32_t, platform::WParam, platform::LParam) override { }
-};
 
 int Run(const std::vector<std::string>& args)
 {
@@ -76,7 +43,7 @@ int Run(const std::vector<std::string>& args)
     }
     platform::ScopedModalAnswerer answers(PrintQuestionToStderr);
     ToolEnvironment environment;
-    IdlePaneHost paneHost;
+    QuietPaneHost paneHost;
     QWidget window;
     window.resize(700, 500);
     FilePane pane(environment, paneHost, &window);
