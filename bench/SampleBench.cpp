@@ -132,10 +132,20 @@ struct PhotoPane {
     std::unique_ptr<PluginSampleHost> host;
 };
 
+// The fixtures hold windows, so they go while the application still exists.
+template <typename Fixture> Fixture& Made()
+{
+    static std::unique_ptr<Fixture> fixture;
+    if (!fixture) {
+        fixture = std::make_unique<Fixture>();
+        qAddPostRoutine([] { fixture.reset(); });
+    }
+    return *fixture;
+}
+
 PhotoPane& Photos()
 {
-    static PhotoPane pane;
-    return pane;
+    return Made<PhotoPane>();
 }
 
 // A peer over the photos: `processes` at once, each given its share of the files. Seconds, or a
@@ -287,8 +297,7 @@ struct LargeStore {
 
 LargeStore& Large()
 {
-    static LargeStore store;
-    return store;
+    return Made<LargeStore>();
 }
 
 void BM_LoadStore2000(benchmark::State& state)

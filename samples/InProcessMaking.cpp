@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -79,6 +80,20 @@ std::vector<SampleJob> CollectJobs(
     return jobs;
 }
 
+// Writes a sample file: created or truncated and written in one go. A sample file lives only until
+// the store is built, so it is not flushed to the disk and renamed into place as the store's files
+// are; a run of 2,000 files would otherwise wait for the disk 2,000 times. A failing write shows
+// CDib's write error; a file that cannot be created shows nothing.
+bool SaveSampleFile(CDib& sample, const std::string& dosPath)
+{
+    const std::optional<std::string> native = platform::NativeFromDos(dosPath);
+    std::FILE* file = native ? std::fopen(native->c_str(), "wb") : nullptr;
+    if (!file)
+        return false;
+    const bool saved = sample.SaveToFile(file);
+    return std::fclose(file) == 0 && saved;
+}
+
 // One sample drawn, captured and saved in the host window's picture frame.
 class SampleDrawing {
 public:
@@ -122,7 +137,7 @@ public:
         surface_.Show();
         if (!done || kept)
             return done;
-        return !job.samplePath.empty() && sample.CreateAndSave(job.samplePath);
+        return !job.samplePath.empty() && SaveSampleFile(sample, job.samplePath);
     }
 
 private:
