@@ -3,7 +3,6 @@
 #include "platform/DosFs.h"
 #include "platform/ModuleFolders.h"
 #include "platform/Profile.h"
-#include "platform/Text.h"
 
 ToolEnvironment::ToolEnvironment()
 {
@@ -17,9 +16,7 @@ ToolEnvironment::ToolEnvironment()
     } else {
         appearance_.UseFirstRun();
     }
-    const std::string module = platform::ModuleFileName();
-    const std::size_t slash = platform::FindLastChar(module, '\\');
-    programFolder_ = slash == std::string::npos ? std::string() : module.substr(0, slash);
+    programFolder_ = platform::ProgramFolder();
     sampleFolder_ = GetProfileString(kFolderSection, kSampleFolderKey, "");
     if (sampleFolder_.empty())
         sampleFolder_ = programFolder_ + "\\TAVREN";

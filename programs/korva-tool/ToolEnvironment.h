@@ -1,9 +1,10 @@
 #pragma once
 
 // ToolEnvironment: the environment the program's windows and features get, for the commands that
-// run them headless: the fonts, colours and sample folder of the settings file (the first-run
-// ones when there is none), the program folder of korva-tool, which is korva's, no picture strip,
-// and a frame that counts as sized.
+// run them headless without an application object: the fonts, colours and sample folder of the
+// settings file of the KORVA home (the first-run ones when there is none), the program folder of
+// korva-tool, which is korva's, no picture strip, a frame that counts as sized, and a drag from a
+// file list, which is where the drop batches of the file commands come from.
 
 #include "model/KorvaEnvironment.h"
 
@@ -35,6 +36,6 @@ private:
     std::string profilePath_;
     std::int16_t menuDispMode_ = kDefaultMenuDispMode;
     bool dialogOpen_ = false;
-    DragSourceKind dragSource_ = DragSourceKind::None;
+    DragSourceKind dragSource_ = DragSourceKind::FileList;
     CloseGuards closeGuards_;
 };

@@ -9,15 +9,6 @@
 
 #include <cstdio>
 
-ToolEnvironment::ToolEnvironment()
-    : programFolder_(platform::ProgramFolder())
-    , sampleFolder_(programFolder_ + "\\TAVREN")
-    , profilePath_(platform::NativeFromDos(platform::WindowsFolder() + "\\KORVA.INI")
-                       .value_or(std::string()))
-{
-    appearance_.UseFirstRun();
-}
-
 std::optional<BatchArguments> ParseBatchArguments(
     const char* command, const std::vector<std::string>& args)
 {

@@ -1,47 +1,15 @@
 #pragma once
 
-// What korva-tool copy, move and delete share: an environment for the drop batches without an
-// application object, and the scripted answers of their questions.
+// What korva-tool copy, move and delete share: the scripted answers of their questions and the
+// batch runs, in the tool's environment (ToolEnvironment.h).
+
+#include "ToolEnvironment.h"
 
 #include "fileops/DropBatch.h"
-#include "model/Appearance.h"
-#include "model/KorvaEnvironment.h"
 
 #include <optional>
 #include <string>
 #include <vector>
-
-// The environment of a batch run from the command line: the first-run fonts and colours, the
-// settings file of the KORVA home (for DelToTrash), and a drag from a file list.
-class ToolEnvironment : public KorvaEnvironment {
-public:
-    ToolEnvironment();
-
-    Appearance& GetAppearance() override { return appearance_; }
-    const Appearance& GetAppearance() const override { return appearance_; }
-    platform::Bitmap* PictureStrip() const override { return nullptr; }
-    const std::string& ProgramFolder() const override { return programFolder_; }
-    const std::string& SampleFolder() const override { return sampleFolder_; }
-    void SetSampleFolder(std::string folder) override { sampleFolder_ = std::move(folder); }
-    std::int16_t MenuDispMode() const override { return kDefaultMenuDispMode; }
-    void SetMenuDispMode(std::int16_t) override { }
-    bool DialogOpen() const override { return dialogOpen_; }
-    void SetDialogOpen(bool open) override { dialogOpen_ = open; }
-    DragSourceKind DragSource() const override { return DragSourceKind::FileList; }
-    void SetDragSource(DragSourceKind) override { }
-    CloseGuards& GetCloseGuards() override { return closeGuards_; }
-    ResizeState GetResizeState() const override { return ResizeState::Sized; }
-    void SetResizeState(ResizeState) override { }
-    const std::string& ProfilePath() const override { return profilePath_; }
-
-private:
-    Appearance appearance_;
-    std::string programFolder_;
-    std::string sampleFolder_;
-    std::string profilePath_;
-    bool dialogOpen_ = false;
-    CloseGuards closeGuards_;
-};
 
 // The arguments of a batch command: "--answer ok,cancel,..." (anywhere) and the DOS paths,
 // converted to cp932.
