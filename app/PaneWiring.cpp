@@ -3,6 +3,8 @@
 #include "app/CKorvaApp.h"
 #include "app/CMainFrame.h"
 #include "dialogs/NameDialog.h"
+#include "fileops/ConfirmCopyLoopControl.h"
+#include "fileops/DropTargets.h"
 #include "fileops/FileCommands.h"
 #include "options/ColourOptions.h"
 #include "options/Manuals.h"
@@ -109,29 +111,32 @@ bool PaneWiring::EditChoice(ChoiceSet set, int index, QWidget* owner)
                                : WriteQuickFolder(environment, index, value);
 }
 
-void PaneWiring::DropOnDelete(FilePane&, platform::MemoryHandle drop)
+void PaneWiring::DropOnDelete(FilePane& pane, platform::MemoryHandle drop)
 {
-    // FIXME: deleting the dropped files is missing; the block is released unread.
-    platform::ReleaseDrop(drop);
+    ::DropOnDelete(pane, drop, ScreenWindows());
 }
 
-void PaneWiring::DropOnFileList(FilePane&, platform::MemoryHandle drop)
+void PaneWiring::DropOnFileList(FilePane& pane, platform::MemoryHandle drop)
 {
-    // FIXME: copying and moving the dropped files into the pane's folder is missing; the
-    // block is released unread.
-    platform::ReleaseDrop(drop);
+    ConfirmCopyLoopControl control(frame_.Environment(), &pane, &frame_.CopyWindow());
+    ::DropOnFileList(pane, drop, control, ScreenWindows());
 }
 
-void PaneWiring::DropOnLabel(FilePane&, platform::MemoryHandle drop)
+void PaneWiring::DropOnLabel(FilePane& pane, platform::MemoryHandle drop)
 {
-    // FIXME: copying and moving the files dropped on the label is missing.
-    platform::ReleaseDrop(drop);
+    ConfirmCopyLoopControl control(frame_.Environment(), &pane, &frame_.CopyWindow());
+    ::DropOnLabel(pane, drop, control, ScreenWindows());
 }
 
-void PaneWiring::DropOnTree(TreeFrame&, platform::MemoryHandle drop)
+void PaneWiring::DropOnTree(TreeFrame& tree, platform::MemoryHandle drop)
 {
-    // FIXME: copying and moving the files dropped on a tree is missing.
-    platform::ReleaseDrop(drop);
+    ConfirmCopyLoopControl control(frame_.Environment(), &tree, &frame_.CopyWindow());
+    ::DropOnTree(tree, drop, control, ScreenWindows());
+}
+
+DropWindows PaneWiring::ScreenWindows() const
+{
+    return { { &frame_.Pane(1), &frame_.Pane(2) }, { &frame_.Tree(1), &frame_.Tree(2) } };
 }
 
 void PaneWiring::FileDoubleClicked(FilePane& pane)

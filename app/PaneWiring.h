@@ -5,6 +5,7 @@
 // edited choice) and to the frame (the tree of the pane's row, the status bar, the auxiliary
 // windows).
 
+#include "fileops/DropTargets.h"
 #include "panes/PaneHost.h"
 
 class CMainFrame;
@@ -37,5 +38,8 @@ public:
         platform::LParam second) override;
 
 private:
+    // The panes and trees of both screen rows, which a drop may change.
+    DropWindows ScreenWindows() const;
+
     CMainFrame& frame_;
 };

@@ -111,8 +111,10 @@ void NewFolder(FilePane& pane)
 void RenameEntries(FilePane& pane)
 {
     OwnerDrawList& list = pane.FileList();
+    if (list.GetCount() == 0)
+        return;
     std::vector<int> items = list.GetSelItems();
-    if (items.empty() && list.GetCount() > 0)
+    if (items.empty())
         items.push_back(list.GetCaretIndex());
     for (const int item : items) {
         const ParsedEntry entry = ParseEntry(list.GetText(item));

@@ -3,6 +3,7 @@
 #include "app/CKorvaApp.h"
 #include "app/CMainFrame.h"
 #include "dialogs/NameDialog.h"
+#include "fileops/CopyProgress.h"
 #include "launcher/ExtensionMenu.h"
 #include "panes/ChangeFolder.h"
 #include "panes/ChoicePopup.h"
@@ -12,6 +13,8 @@
 #include "platform/Profile.h"
 #include "support/PaneFixture.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -295,6 +298,30 @@ TEST_F(PaneWiringTest, TheFileCommandsAndTheRightPressReachTheFileOperations)
     EXPECT_EQ(PaneFixture::Names(list), (Names { "..", "SUB", "COW.JPG", "DOG.JPG" }));
     EXPECT_TRUE(std::filesystem::exists(home.Native("C:/W/Sub")));
     EXPECT_TRUE(std::filesystem::exists(home.Native("C:/W/Cow.jpg")));
+}
+
+TEST_F(PaneWiringTest, FilesDroppedOnTheFramesPanesAreMovedThroughTheFileOperations)
+{
+    home.AddFile("C:/FROM/A.TXT");
+    home.AddFolder("C:/TO");
+    FilePane& from = frame->Pane(1);
+    FilePane& to = frame->Pane(2);
+    ChangeFolder(from, "C:\\FROM");
+    ChangeFolder(to, "C:\\TO");
+    app->SetDragSource(DragSourceKind::FileList);
+    const QPoint below = to.FileList().mapToGlobal(QPoint(60, to.FileList().height() - 5));
+    QCursor::setPos(below);
+    ASSERT_TRUE(to.FileList().PostDropFiles(below, "C:\\FROM", { "A.TXT" }));
+    platform::ScopedModalAnswerer answers({ { platform::IDOK }, { platform::IDCANCEL } });
+    QApplication::processEvents();
+
+    EXPECT_EQ(answers.Questions().size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(home.Native("C:/TO/A.TXT")));
+    EXPECT_FALSE(std::filesystem::exists(home.Native("C:/FROM/A.TXT")));
+    EXPECT_EQ(PaneFixture::Names(to.FileList()), (Names { "..", "A.TXT" }));
+    EXPECT_EQ(PaneFixture::Names(from.FileList()), (Names { ".." }));
+    EXPECT_FALSE(frame->CopyWindow().isVisible());
+    EXPECT_EQ(app->DragSource(), DragSourceKind::None);
 }
 
 } // namespace

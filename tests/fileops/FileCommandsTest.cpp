@@ -40,20 +40,6 @@ protected:
         return names;
     }
 
-    static int IndexOf(OwnerDrawList& list, const std::string& name)
-    {
-        const Names names = PaneFixture::Names(list);
-        const auto found = std::find(names.begin(), names.end(), name);
-        return found == names.end() ? -1 : static_cast<int>(found - names.begin());
-    }
-
-    // A point on the name of item `index` (right of the icon square).
-    static QPoint OnName(OwnerDrawList& list, int index)
-    {
-        const platform::Rect rect = list.Geometry().ItemRect(index, list.GetTopIndex());
-        return { rect.left + 40, (rect.top + rect.bottom) / 2 };
-    }
-
     bool NativeExists(const std::string& fixturePath)
     {
         return std::filesystem::exists(f.home.Native(fixturePath));
@@ -138,9 +124,9 @@ TEST_F(FileCommandsTest, RenameAsksWithTheLongNameAndCancelStopsAtOnceWithoutARe
     FilePane& pane = PaneOn("C:\\A");
     OwnerDrawList& list = pane.FileList();
     const Names before = PaneFixture::Items(list);
-    list.SetSel(IndexOf(list, "ONE.TXT"), true);
-    list.SetSel(IndexOf(list, "PHOTO2~1.JPG"), true);
-    list.SetSel(IndexOf(list, "THREE.TXT"), true);
+    list.SetSel(PaneFixture::IndexOf(list, "ONE.TXT"), true);
+    list.SetSel(PaneFixture::IndexOf(list, "PHOTO2~1.JPG"), true);
+    list.SetSel(PaneFixture::IndexOf(list, "THREE.TXT"), true);
 
     // In list order (by extension): the picture, then the two texts.
     platform::ScopedModalAnswerer answers(
@@ -155,7 +141,7 @@ TEST_F(FileCommandsTest, RenameAsksWithTheLongNameAndCancelStopsAtOnceWithoutARe
     EXPECT_TRUE(NativeExists("C:/A/one.txt"));
     EXPECT_TRUE(NativeExists("C:/A/three.txt"));
     EXPECT_EQ(PaneFixture::Items(list), before); // not re-read
-    EXPECT_EQ(list.GetCaretIndex(), IndexOf(list, "ONE.TXT"));
+    EXPECT_EQ(list.GetCaretIndex(), PaneFixture::IndexOf(list, "ONE.TXT"));
 }
 
 TEST_F(FileCommandsTest, RenameOfTheCaretEntryKeepsAnUnchangedNameAndReReads)
@@ -165,7 +151,7 @@ TEST_F(FileCommandsTest, RenameOfTheCaretEntryKeepsAnUnchangedNameAndReReads)
     f.home.AddFile("C:/A/cat.jpg");
     FilePane& pane = PaneOn("C:\\A");
     OwnerDrawList& list = pane.FileList();
-    list.SetCaretIndex(IndexOf(list, "SMILE_~1.TXT"));
+    list.SetCaretIndex(PaneFixture::IndexOf(list, "SMILE_~1.TXT"));
     {
         platform::ScopedModalAnswerer answers;
         RenameEntries(pane);
@@ -173,7 +159,7 @@ TEST_F(FileCommandsTest, RenameOfTheCaretEntryKeepsAnUnchangedNameAndReReads)
     }
     EXPECT_TRUE(NativeExists("C:/A/smile \xE2\x98\xBA.txt"));
 
-    list.SetCaretIndex(IndexOf(list, "CAT.JPG"));
+    list.SetCaretIndex(PaneFixture::IndexOf(list, "CAT.JPG"));
     {
         platform::ScopedModalAnswerer answers(
             { { platform::IDOK, { { kNameEditId, "Cat.jpg" } } } });
@@ -190,7 +176,7 @@ TEST_F(FileCommandsTest, ARightPressRenamesTheItemAndShowsItsNewNameInPlace)
     f.home.AddFile("C:/A/ZEBRA.TXT");
     FilePane& pane = PaneOn("C:\\A");
     OwnerDrawList& list = pane.FileList();
-    const int cat = IndexOf(list, "CAT.JPG");
+    const int cat = PaneFixture::IndexOf(list, "CAT.JPG");
     const std::string before = list.GetText(cat);
 
     struct Case {
@@ -205,8 +191,8 @@ TEST_F(FileCommandsTest, ARightPressRenamesTheItemAndShowsItsNewNameInPlace)
     };
     for (const Case& c : cases) {
         platform::ScopedModalAnswerer answers({ { platform::IDOK, { { kNameEditId, c.typed } } } });
-        Press(&list, OnName(list, cat), Qt::RightButton);
-        Release(&list, OnName(list, cat), Qt::RightButton);
+        Press(&list, PaneFixture::OnName(list, cat), Qt::RightButton);
+        Release(&list, PaneFixture::OnName(list, cat), Qt::RightButton);
         QApplication::processEvents();
         ASSERT_EQ(answers.Questions().size(), 1u) << c.typed;
         EXPECT_TRUE(NativeExists(std::string("C:/A/") + c.native)) << c.typed;

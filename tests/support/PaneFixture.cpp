@@ -7,6 +7,7 @@
 #include "resources/PictureStrip.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdlib>
 
 PaneFixture::PaneFixture()
@@ -69,4 +70,17 @@ std::vector<std::string> PaneFixture::Items(const OwnerDrawList& list)
     for (int i = 0; i < list.GetCount(); ++i)
         items.push_back(list.GetText(i));
     return items;
+}
+
+int PaneFixture::IndexOf(OwnerDrawList& list, const std::string& name)
+{
+    const std::vector<std::string> names = Names(list);
+    const auto found = std::find(names.begin(), names.end(), name);
+    return found == names.end() ? -1 : static_cast<int>(found - names.begin());
+}
+
+QPoint PaneFixture::OnName(OwnerDrawList& list, int index)
+{
+    const platform::Rect rect = list.Geometry().ItemRect(index, list.GetTopIndex());
+    return { rect.left + 40, (rect.top + rect.bottom) / 2 };
 }

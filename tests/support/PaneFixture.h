@@ -39,6 +39,11 @@ struct PaneFixture {
     static std::vector<std::string> Names(OwnerDrawList& list);
     // The texts of a list's items, in order.
     static std::vector<std::string> Items(const OwnerDrawList& list);
+    // The index of the entry named `name` (name and extension) in a file list, or -1.
+    static int IndexOf(OwnerDrawList& list, const std::string& name);
+    // A point on the name of item `index` of a file list, right of its icon square (a press there
+    // moves the caret and leaves the selection).
+    static QPoint OnName(OwnerDrawList& list, int index);
 
     TempKorvaHome home;
     RecordingPaneHost recorder;
