@@ -12,8 +12,8 @@ enum FileKindValue : std::int16_t {
     kKindOther = 0, // anything else
     kKindBitmap = 1, // ".BMP": read by KORVA itself
     kKindPicture = 2, // read through a decoder plug-in
-    kKindAvi = 3, // movie whose sample TAVREN makes
-    kKindMovie = 4, // other movie
+    kKindAvi = 3, // video whose sample TAVREN makes (".AVI" and today's containers)
+    kKindMovie = 4, // other movie (no extension has it now)
     kKindArchive = 5,
     kKindBatch = 6, // batch file, program information file, small program
     kKindProgram = 7,

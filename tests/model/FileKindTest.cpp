@@ -24,7 +24,12 @@ TEST(FileKind, EveryListedExtensionHasItsKind)
         { ".PNG", 2 },
         { ".WEB", 2 }, // the 8.3 extension of .webp files
         { ".AVI", 3 },
-        { ".MOV", 4 },
+        { ".MP4", 3 },
+        { ".MOV", 3 },
+        { ".MKV", 3 },
+        { ".MPG", 3 },
+        { ".WMV", 3 },
+        { ".M4V", 3 },
         { ".LZH", 5 },
         { ".ZIP", 5 },
         { ".BAT", 6 },

@@ -1,0 +1,137 @@
+// The frame work of TAVREN for one video: open it on the media device, paint the four quadrants
+// of the mosaic with a step before each, capture the sample box, dither it and save the sample
+// (the ticks between are not counted); beside it "ffmpegthumbnailer -s 150" on the same files.
+// Twenty generated 640 x 480 videos of 200 frames: MPEG-4 with B-frames in AVI and MP4, and
+// MJPEG in AVI. The counter "s/video" is the wall time per video.
+#include "images/CDib.h"
+#include "maker/CaptureBox.h"
+#include "maker/VideoCapture.h"
+#include "platform/Bitmap.h"
+#include "platform/Dc.h"
+#include "support/VideoFixture.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kVideos = 20;
+
+struct BenchVideos {
+    QTemporaryDir folder;
+    std::vector<std::string> paths;
+    bool made = false;
+};
+
+const BenchVideos& Videos()
+{
+    static BenchVideos videos = [] {
+        BenchVideos made;
+        made.made = true;
+        for (int i = 0; i < kVideos; ++i) {
+            VideoSpec spec;
+            spec.frames = 200;
+            spec.width = 640;
+            spec.height = 480;
+            spec.codec = i % 5 == 4 ? VideoCodec::Mjpeg : VideoCodec::Mpeg4;
+            spec.draw
+                = [i](int number, QImage& picture) { MovingPattern(number + 17 * i, picture); };
+            const char* extension = i % 5 == 3 ? ".MP4" : ".AVI";
+            const std::string path
+                = made.folder.filePath(QString("V%1").arg(i, 2, 10, QChar('0'))).toStdString()
+                + extension;
+            made.made = made.made && WriteVideo(path, spec);
+            made.paths.push_back(path);
+        }
+        return made;
+    }();
+    return videos;
+}
+
+// What TAVREN does with one video between its ticks, from the open to the saved sample.
+bool MakeSample(const std::string& path, platform::Dc& view, const std::string& samplePath)
+{
+    VideoCapture capture;
+    if (!capture.Start(path, nullptr))
+        return false;
+    while (capture.Step(view) == VideoCapture::Tick::Painted) { }
+    std::unique_ptr<platform::Palette> palette = SystemPaletteCopy();
+    CDib captured;
+    if (!CaptureBox(view, *palette, VideoCapture::kSampleBox, captured))
+        return false;
+    CDib reduced;
+    return CDib::DitherTo8Bit(captured, reduced)
+        && reduced.SaveToNativePath(samplePath) == CDib::SaveResult::Saved;
+}
+
+void BM_TavrenVideoSample(benchmark::State& state)
+{
+    const BenchVideos& videos = Videos();
+    if (!videos.made) {
+        state.SkipWithError("the videos could not be made");
+        return;
+    }
+    std::unique_ptr<platform::Bitmap> surface = platform::Bitmap::Create(240, 240, 1, 32);
+    platform::Dc view;
+    view.SelectBitmap(surface.get());
+    const std::string sample = videos.folder.filePath("OUT.SMP").toStdString();
+    for (auto _ : state) {
+        for (const std::string& path : videos.paths) {
+            if (!MakeSample(path, view, sample)) {
+                state.SkipWithError(("no sample of " + path).c_str());
+                return;
+            }
+        }
+    }
+    state.counters["s/video"] = benchmark::Counter(
+        kVideos, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TavrenVideoSample)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// Runs "ffmpegthumbnailer -s 150 -i path -o out" and waits for it; false when it cannot start
+// or fails.
+bool Thumbnail(const std::string& path, const std::string& out)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string program = "ffmpegthumbnailer", size = "-s", width = "150", in = "-i", output = "-o";
+    std::string input = path, target = out;
+    char* argv[] = { program.data(), size.data(), width.data(), in.data(), input.data(),
+        output.data(), target.data(), nullptr };
+    pid_t pid = 0;
+    int status = -1;
+    const bool started = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (started)
+        waitpid(pid, &status, 0);
+    return started && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_FfmpegThumbnailer(benchmark::State& state)
+{
+    const BenchVideos& videos = Videos();
+    const std::string out = videos.folder.filePath("OUT.png").toStdString();
+    if (!videos.made || !Thumbnail(videos.paths.front(), out)) {
+        state.SkipWithError("ffmpegthumbnailer is not installed (or the videos are missing)");
+        return;
+    }
+    for (auto _ : state) {
+        for (const std::string& path : videos.paths)
+            Thumbnail(path, out);
+    }
+    state.counters["s/video"] = benchmark::Counter(
+        kVideos, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FfmpegThumbnailer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+} // namespace

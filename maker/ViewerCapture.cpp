@@ -1,0 +1,106 @@
+#include "maker/ViewerCapture.h"
+
+#include "images/CDib.h"
+#include "maker/CaptureBox.h"
+#include "platform/Bitmap.h"
+#include "platform/DosFs.h"
+#include "platform/ProgramStart.h"
+#include "platform/ScreenCopy.h"
+#include "platform/Text.h"
+#include "platform/WindowRegistry.h"
+
+#include <chrono>
+
+namespace {
+
+// How long the start waits for the viewer's window to appear.
+constexpr std::chrono::milliseconds kAppearWait(5000);
+
+// Where the viewer's window goes: just right of the sample maker's 240-pixel window.
+constexpr int kViewerLeft = 240;
+
+bool IsDecodingCaption(std::string_view caption)
+{
+    return platform::FindChar(caption, '%') != std::string_view::npos
+        && platform::FindText(caption, ".JPG") != std::string_view::npos;
+}
+
+// The picture as the 8-bit colour-cube picture that is drawn into the sample box: read back
+// through `palette` as the display copy is, then dithered.
+bool ReduceCopy(const QImage& pixels, platform::Palette& palette, CDib& reduced)
+{
+    std::unique_ptr<platform::Bitmap> bitmap
+        = platform::Bitmap::Create(pixels.width(), pixels.height(), 1, 32);
+    if (!bitmap)
+        return false;
+    platform::Dc memory;
+    memory.SelectPalette(&palette);
+    memory.RealizePalette();
+    memory.SelectBitmap(bitmap.get());
+    memory.DrawImage(
+        pixels, 0, 0, pixels.width(), pixels.height(), 0, 0, pixels.width(), pixels.height());
+    CDib captured;
+    const bool copied = captured.FromDeviceBitmap(memory, 8, CDib::Compress::No)
+        && captured.Length() > 0 && CDib::DitherTo8Bit(captured, reduced);
+    memory.SelectBitmap(nullptr);
+    return copied;
+}
+
+} // namespace
+
+std::optional<platform::PublishedWindow> ViewerCapture::FindViewer(
+    std::chrono::milliseconds wait) const
+{
+    if (instance_ < platform::kFirstInstance)
+        return std::nullopt;
+    const std::optional<pid_t> process = platform::ProcessOfInstance(instance_);
+    if (!process)
+        return std::nullopt;
+    return platform::FindWindowOfProcess(*process, wait);
+}
+
+void ViewerCapture::Start(const std::string& programFolder, const std::string& currentName)
+{
+    saved_ = false;
+    // The viewer is given the full path: a short name exists only in this program's view of the
+    // folder, and the path is turned into the native file the viewer can open.
+    const std::string path = platform::FullDosPath(currentName);
+    instance_ = platform::StartProgram(
+        programFolder + "\\MIRSA.EXE \"" + (path.empty() ? currentName : path) + "\"");
+    const std::optional<platform::PublishedWindow> viewer = FindViewer(kAppearWait);
+    if (!viewer)
+        return;
+    if (currentName.find(".JPG") != std::string::npos)
+        platform::SetWindowCaption(viewer->id, currentName + "-(0%)");
+    platform::MoveWindow(viewer->id, kViewerLeft, 0);
+    platform::ShowWindow(viewer->id, platform::ShowCommand::Show);
+}
+
+ViewerCapture::Answer ViewerCapture::Check(
+    platform::Dc& viewDc, const platform::Rect& sampleBox, const std::string& samplePath)
+{
+    const std::optional<platform::PublishedWindow> viewer
+        = FindViewer(std::chrono::milliseconds(0));
+    if (!viewer)
+        return Answer::Done;
+    const std::string caption = platform::WindowCaption(viewer->id).value_or(viewer->caption);
+    if (IsDecodingCaption(caption))
+        return Answer::Wait;
+
+    const QImage pixels = platform::CopyClientArea(*viewer);
+    platform::CloseWindow(viewer->id);
+    std::unique_ptr<platform::Palette> palette = SystemPaletteCopy();
+    CDib reduced;
+    if (pixels.isNull() || !ReduceCopy(pixels, *palette, reduced))
+        return Answer::Done;
+
+    platform::Palette* previous = viewDc.SelectPalette(palette.get());
+    viewDc.RealizePalette();
+    reduced.DrawStretched(
+        viewDc, { sampleBox.left, sampleBox.top }, { sampleBox.Width(), sampleBox.Height() });
+    viewDc.SelectPalette(previous);
+    CDib sample;
+    saved_ = CaptureBox(viewDc, *palette, sampleBox, sample) && sample.SnapToCube()
+        && sample.CreateAndSave(samplePath);
+    return Answer::Done;
+}

@@ -1,0 +1,465 @@
+#include "platform/MediaDevice.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+namespace {
+
+struct FormatCloser {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+struct CodecCloser {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct FrameFreer {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketFreer {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct ScalerFreer {
+    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
+};
+
+// A key frame the device can seek to: its number and the index timestamp to seek with.
+struct KeyFrame {
+    std::int64_t number = 0;
+    std::int64_t timestamp = 0;
+};
+
+// Seeking pays off only when the wanted frame lies this many frames ahead or more, for the
+// containers whose key frames are found by time.
+constexpr std::int64_t kTimedSeekDistance = 48;
+
+} // namespace
+
+struct MediaDevice::Decoder {
+    std::unique_ptr<AVFormatContext, FormatCloser> format;
+    std::unique_ptr<AVCodecContext, CodecCloser> codec;
+    std::unique_ptr<AVFrame, FrameFreer> current; // the current frame
+    std::unique_ptr<AVFrame, FrameFreer> incoming; // the frame being received
+    std::unique_ptr<AVPacket, PacketFreer> packet;
+    std::unique_ptr<SwsContext, ScalerFreer> scaler;
+    AVStream* stream = nullptr;
+    int streamIndex = -1;
+
+    // Counted numbering (the index holds every frame) or numbering by presentation time.
+    bool counted = false;
+    std::vector<KeyFrame> keyFrames; // ascending numbers
+    // The index timestamp of every frame in decode order, when counted: a seek may land on
+    // another key frame than asked for, and the first packet's timestamp tells which.
+    std::vector<std::int64_t> indexTimestamps;
+    bool renumber = false; // the next packet read starts the count anew
+    double framesPerTick = 0; // frame rate x stream time base, for numbering by time
+    std::int64_t startTime = 0;
+
+    std::int64_t position = -1; // number of `current`
+    std::int64_t nextNumber = 0; // number the next decoded frame gets when counted
+    bool demuxEnded = false; // every packet of the file was read
+    bool drained = false; // the decoder was asked to give out what it holds
+    bool ended = false; // the decoder gave out its last frame
+
+    // Numbers a decoded frame.
+    std::int64_t NumberOf(const AVFrame& frame)
+    {
+        if (counted || frame.best_effort_timestamp == AV_NOPTS_VALUE)
+            return nextNumber++;
+        const double number
+            = static_cast<double>(frame.best_effort_timestamp - startTime) * framesPerTick;
+        nextNumber = std::max<std::int64_t>(0, std::llround(number)) + 1;
+        return nextNumber - 1;
+    }
+
+    // Decodes the next frame into `incoming`. False at the end of the stream (every frame given
+    // out) or when the file fails to read.
+    bool DecodeNext()
+    {
+        for (;;) {
+            const int received = avcodec_receive_frame(codec.get(), incoming.get());
+            if (received == 0)
+                return true;
+            if (received != AVERROR(EAGAIN) || drained) {
+                ended = true;
+                return false;
+            }
+            if (!SendNextPacket())
+                return false;
+        }
+    }
+
+    // Sends the next packet of the video stream, or the drain request at the end of the file.
+    bool SendNextPacket()
+    {
+        for (;;) {
+            if (demuxEnded) {
+                drained = true;
+                return avcodec_send_packet(codec.get(), nullptr) == 0;
+            }
+            const int read = av_read_frame(format.get(), packet.get());
+            if (read < 0) {
+                demuxEnded = true;
+                continue;
+            }
+            const bool ours = packet->stream_index == streamIndex;
+            if (ours && renumber)
+                RenumberFrom(*packet);
+            // A packet the decoder refuses (damaged data) is passed over; the frames around it
+            // still decode.
+            const int sent = ours ? avcodec_send_packet(codec.get(), packet.get()) : 0;
+            av_packet_unref(packet.get());
+            if (ours && sent != AVERROR(EAGAIN))
+                return true;
+        }
+    }
+
+    // After a seek: the count goes on from the frame of the first packet, found by its timestamp
+    // in the index.
+    void RenumberFrom(const AVPacket& first)
+    {
+        renumber = false;
+        if (first.dts == AV_NOPTS_VALUE)
+            return;
+        const auto found
+            = std::lower_bound(indexTimestamps.begin(), indexTimestamps.end(), first.dts);
+        if (found != indexTimestamps.end() && *found == first.dts)
+            nextNumber = found - indexTimestamps.begin();
+    }
+
+    // Decodes forward until the frame numbered `target` or the last frame that decodes is
+    // current. False when no frame at all could be had.
+    bool DecodeUntil(std::int64_t target)
+    {
+        while (position < target) {
+            if (!DecodeNext())
+                return position >= 0;
+            const std::int64_t number = NumberOf(*incoming);
+            std::swap(current, incoming);
+            av_frame_unref(incoming.get());
+            position = number;
+        }
+        return true;
+    }
+
+    // The key frame to seek to for `target`: the last one at or before it, when it lies ahead
+    // of the current frame; nullptr when decoding on is as good.
+    const KeyFrame* SeekPointFor(std::int64_t target) const
+    {
+        if (counted) {
+            auto after = std::upper_bound(keyFrames.begin(), keyFrames.end(), target,
+                [](std::int64_t number, const KeyFrame& key) { return number < key.number; });
+            if (after == keyFrames.begin())
+                return nullptr;
+            const KeyFrame& key = *(after - 1);
+            return key.number > position ? &key : nullptr;
+        }
+        return nullptr;
+    }
+
+    // Seeks so that decoding starts at the key frame for `number`, which then counts as that
+    // number. False when the container cannot seek there (the decoder is left as it was).
+    bool SeekTo(const KeyFrame& key)
+    {
+        if (av_seek_frame(format.get(), streamIndex, key.timestamp, AVSEEK_FLAG_BACKWARD) < 0)
+            return false;
+        avcodec_flush_buffers(codec.get());
+        demuxEnded = false;
+        drained = false;
+        ended = false;
+        nextNumber = key.number;
+        renumber = true;
+        return true;
+    }
+
+    // Seeks by time to the key frame before `target` in a container numbered by time.
+    bool SeekByTime(std::int64_t target)
+    {
+        if (framesPerTick <= 0)
+            return false;
+        const auto timestamp
+            = startTime + static_cast<std::int64_t>(static_cast<double>(target) / framesPerTick);
+        if (av_seek_frame(format.get(), streamIndex, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
+            return false;
+        avcodec_flush_buffers(codec.get());
+        demuxEnded = false;
+        drained = false;
+        ended = false;
+        return true;
+    }
+
+    bool StepTo(std::int64_t target)
+    {
+        if (target <= position || ended)
+            return true;
+        if (const KeyFrame* key = SeekPointFor(target); key && SeekTo(*key)) {
+            // The frames from the key frame on replace the current one as they decode; should
+            // none decode (damage after the key frame), the previous frame stays.
+            return DecodeAfterSeek(target);
+        }
+        if (!counted && target - position >= kTimedSeekDistance && SeekByTime(target))
+            return DecodeAfterSeek(target);
+        return DecodeUntil(target);
+    }
+
+    // Decoding after a seek: like DecodeUntil, but frames numbered at or before the current one
+    // (a seek by time lands at a key frame behind it) are decoded past without being taken.
+    bool DecodeAfterSeek(std::int64_t target)
+    {
+        while (position < target) {
+            if (!DecodeNext())
+                return true;
+            const std::int64_t number = NumberOf(*incoming);
+            if (number <= position && !counted) {
+                av_frame_unref(incoming.get());
+                continue;
+            }
+            std::swap(current, incoming);
+            av_frame_unref(incoming.get());
+            position = number;
+        }
+        return true;
+    }
+
+    std::uint32_t FrameCount() const
+    {
+        if (stream->nb_frames > 0)
+            return static_cast<std::uint32_t>(
+                std::min<std::int64_t>(stream->nb_frames, 0xFFFFFFFF));
+        const AVRational rate
+            = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+        if (rate.num <= 0 || rate.den <= 0)
+            return 0;
+        double seconds = 0;
+        if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+            seconds = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+        else if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
+            seconds = static_cast<double>(format->duration) / AV_TIME_BASE;
+        const double frames = std::floor(seconds * av_q2d(rate) + 0.5);
+        return frames > 0 ? static_cast<std::uint32_t>(std::min(frames, 4294967295.0)) : 0;
+    }
+
+    void ReadKeyFrames()
+    {
+        const bool avi = std::strcmp(format->iformat->name, "avi") == 0;
+        const int entries = avformat_index_get_entries_count(stream);
+        counted = avi || (stream->nb_frames > 0 && entries >= stream->nb_frames);
+        if (!counted)
+            return;
+        for (int i = 0; i < entries; ++i) {
+            const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
+            if (!entry)
+                break;
+            indexTimestamps.push_back(entry->timestamp);
+            if (entry->flags & AVINDEX_KEYFRAME)
+                keyFrames.push_back({ i, entry->timestamp });
+        }
+    }
+
+    bool Open(const std::string& path)
+    {
+        AVFormatContext* opened = nullptr;
+        if (avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0)
+            return false;
+        format.reset(opened);
+        if (avformat_find_stream_info(format.get(), nullptr) < 0)
+            return false;
+        const AVCodec* decoderCodec = nullptr;
+        streamIndex
+            = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoderCodec, 0);
+        if (streamIndex < 0 || !decoderCodec)
+            return false;
+        stream = format->streams[streamIndex];
+        codec.reset(avcodec_alloc_context3(decoderCodec));
+        if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0)
+            return false;
+        // One thread: frame threads would hold frames back and cost more to start than the few
+        // frames of a sample take to decode.
+        codec->thread_count = 1;
+        if (avcodec_open2(codec.get(), decoderCodec, nullptr) < 0)
+            return false;
+        for (int i = 0; i < static_cast<int>(format->nb_streams); ++i) {
+            if (i != streamIndex)
+                format->streams[i]->discard = AVDISCARD_ALL;
+        }
+        current.reset(av_frame_alloc());
+        incoming.reset(av_frame_alloc());
+        packet.reset(av_packet_alloc());
+        if (!current || !incoming || !packet)
+            return false;
+        const AVRational rate
+            = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+        if (rate.num > 0 && rate.den > 0)
+            framesPerTick = av_q2d(rate) * av_q2d(stream->time_base);
+        startTime = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+        ReadKeyFrames();
+        return DecodeUntil(0) && position >= 0;
+    }
+
+    // The current frame scaled to width x height as a true-colour picture.
+    QImage Scaled(int width, int height)
+    {
+        if (position < 0 || width <= 0 || height <= 0 || current->width <= 0)
+            return {};
+        SwsContext* cached = sws_getCachedContext(scaler.release(), current->width, current->height,
+            static_cast<AVPixelFormat>(current->format), width, height, AV_PIX_FMT_BGRA, SWS_AREA,
+            nullptr, nullptr, nullptr);
+        scaler.reset(cached);
+        if (!cached)
+            return {};
+        QImage image(width, height, QImage::Format_RGB32);
+        std::uint8_t* planes[4] = { image.bits(), nullptr, nullptr, nullptr };
+        int strides[4] = { static_cast<int>(image.bytesPerLine()), 0, 0, 0 };
+        if (sws_scale(cached, current->data, current->linesize, 0, current->height, planes, strides)
+            <= 0)
+            return {};
+        return image;
+    }
+};
+
+// Paints the device's frame into the client area of the window it shows into, in place of the
+// window's own painting.
+class MediaDevice::WindowPainter : public QObject {
+public:
+    explicit WindowPainter(MediaDevice& device)
+        : device_(device)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || watched != device_.window_)
+            return false;
+        Dc dc(device_.window_);
+        device_.Paint(dc);
+        return true;
+    }
+
+private:
+    MediaDevice& device_;
+};
+
+MediaDevice::MediaDevice() = default;
+
+MediaDevice::~MediaDevice()
+{
+    Close();
+}
+
+bool MediaDevice::Open(const std::string& nativePath)
+{
+    // The libraries' own messages (damaged packets, guessed formats) would go to stderr; the
+    // device reports what matters by its results.
+    av_log_set_level(AV_LOG_QUIET);
+    Close();
+    auto decoder = std::make_unique<Decoder>();
+    if (!decoder->Open(nativePath))
+        return false;
+    decoder_ = std::move(decoder);
+    FrameChanged();
+    return true;
+}
+
+void MediaDevice::Close()
+{
+    Show(nullptr);
+    decoder_.reset();
+    picture_ = QImage();
+    pictureStale_ = true;
+}
+
+bool MediaDevice::IsOpen() const
+{
+    return decoder_ != nullptr;
+}
+
+std::uint32_t MediaDevice::ContainerFrameCount() const
+{
+    return decoder_ ? decoder_->FrameCount() : 0;
+}
+
+void MediaDevice::Show(QWidget* window)
+{
+    if (window_ && painter_)
+        window_->removeEventFilter(painter_.get());
+    window_ = window;
+    if (!window_)
+        return;
+    if (!painter_)
+        painter_ = std::make_unique<WindowPainter>(*this);
+    window_->installEventFilter(painter_.get());
+    window_->update();
+}
+
+void MediaDevice::SetDestination(const Rect& destination)
+{
+    hasDestination_ = true;
+    destination_ = destination;
+    FrameChanged();
+}
+
+Rect MediaDevice::Destination() const
+{
+    if (hasDestination_ || !decoder_)
+        return destination_;
+    return { 0, 0, decoder_->codec->width, decoder_->codec->height };
+}
+
+bool MediaDevice::Step(std::uint32_t frames)
+{
+    if (!decoder_)
+        return false;
+    const std::int64_t before = decoder_->position;
+    decoder_->StepTo(before + frames);
+    if (decoder_->position != before)
+        FrameChanged();
+    return true;
+}
+
+std::int64_t MediaDevice::Position() const
+{
+    return decoder_ ? decoder_->position : -1;
+}
+
+const QImage& MediaDevice::Picture()
+{
+    if (pictureStale_ && decoder_) {
+        const Rect box = Destination();
+        picture_ = decoder_->Scaled(box.Width(), box.Height());
+        pictureStale_ = false;
+    }
+    return picture_;
+}
+
+bool MediaDevice::Paint(Dc& dc, Point origin)
+{
+    if (!decoder_)
+        return false;
+    const QImage& picture = Picture();
+    if (picture.isNull())
+        return false;
+    const Rect box = Destination();
+    return dc.DrawImage(picture, origin.x + box.left, origin.y + box.top, box.Width(), box.Height(),
+        0, 0, picture.width(), picture.height());
+}
+
+void MediaDevice::FrameChanged()
+{
+    pictureStale_ = true;
+    if (window_)
+        window_->update();
+}
+
+} // namespace platform

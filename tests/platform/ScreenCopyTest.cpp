@@ -1,0 +1,86 @@
+#include "platform/ScreenCopy.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QWidget>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// Set in the child that runs on an X display of its own.
+constexpr const char* kChildVariable = "KORVA_SCREEN_COPY_CHILD";
+
+TEST(ScreenCopy, TheHeadlessScreenCannotBeRead)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP() << "runs headless only";
+    EXPECT_FALSE(CanCopyScreen());
+    EXPECT_TRUE(CopyScreenArea({ 0, 0, 10, 10 }).isNull());
+}
+
+// Runs in the child: a red window at (100, 80) is read back from the screen.
+TEST(ScreenCopy, ChildReadsAWindowFromTheScreen)
+{
+    if (!std::getenv(kChildVariable))
+        GTEST_SKIP() << "runs on the X display the next test starts";
+    ASSERT_TRUE(CanCopyScreen());
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    window.setAutoFillBackground(true);
+    window.setPalette(QPalette(QColor(255, 0, 0)));
+    window.setGeometry(100, 80, 60, 40);
+    window.show();
+    QElapsedTimer clock;
+    clock.start();
+    QImage copy;
+    while (clock.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        copy = CopyScreenArea({ 90, 70, 170, 130 });
+        if (!copy.isNull() && copy.pixelColor(40, 30) == QColor(255, 0, 0))
+            break;
+    }
+    ASSERT_EQ(copy.size(), QSize(80, 60));
+    EXPECT_EQ(copy.pixelColor(10, 10), QColor(255, 0, 0)); // the window's corner at (100, 80)
+    EXPECT_EQ(copy.pixelColor(69, 49), QColor(255, 0, 0));
+    EXPECT_NE(copy.pixelColor(9, 9), QColor(255, 0, 0)); // the screen around it
+    EXPECT_NE(copy.pixelColor(70, 50), QColor(255, 0, 0));
+    EXPECT_TRUE(CopyScreenArea({ 5, 5, 5, 9 }).isNull());
+}
+
+TEST(ScreenCopy, AnX11ScreenIsRead)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP() << "starts the child";
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    // A display number of its own: Xvfb picks a free one and says which on its output.
+    QProcess server;
+    server.start(xvfb, { "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp" });
+    ASSERT_TRUE(server.waitForStarted(5000));
+    QByteArray number;
+    while (!number.contains('\n') && server.waitForReadyRead(10000))
+        number += server.readAllStandardOutput();
+    ASSERT_FALSE(number.trimmed().isEmpty()) << "Xvfb gave no display number";
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert(kChildVariable, "1");
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+        { "--gtest_filter=ScreenCopy.ChildReadsAWindowFromTheScreen" });
+    ASSERT_TRUE(child.waitForFinished(30000));
+    const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    server.terminate();
+    server.waitForFinished(5000);
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+// korva-tool avih and mosaic, run as the developer runs them.
+#include "support/VideoFixture.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+ToolRun RunTool(const QStringList& args)
+{
+    static QTemporaryDir runtime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromLocal8Bit(qgetenv("KORVA_PROGRAM_DIR")) + "/korva-tool", args);
+    EXPECT_TRUE(process.waitForFinished(60000)) << process.errorString().toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "korva-tool crashed";
+    return { process.exitCode(), process.readAllStandardOutput().toStdString(),
+        process.readAllStandardError().toStdString() };
+}
+
+class KorvaToolVideo : public ::testing::Test {
+protected:
+    QString MakeVideo(const QString& name, int frames)
+    {
+        VideoSpec spec;
+        spec.frames = frames;
+        spec.codec = VideoCodec::Mpeg4;
+        spec.draw = SolidFrames([](int frame) {
+            return frame == 10 ? QColor(Qt::red)
+                : frame == 20  ? QColor(Qt::green)
+                : frame == 30  ? QColor(Qt::blue)
+                : frame == 39  ? QColor(Qt::white)
+                               : QColor(Qt::black);
+        });
+        const QString path = dir_.filePath(name);
+        EXPECT_TRUE(WriteVideo(path.toStdString(), spec));
+        return path;
+    }
+    // A folder whose name is its own 8.3 name: korva-tool takes the files through their DOS
+    // paths, and a generated alias could change while other tests make and remove folders in
+    // the same place.
+    QTemporaryDir dir_ { QDir::tempPath() + "/KVXXXXXX" };
+};
+
+TEST_F(KorvaToolVideo, AvihPrintsTheHeaderFields)
+{
+    const ToolRun run = RunTool({ "avih", MakeVideo("CLIP.AVI", 40) });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("microsecperframe 40000\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("totalframes 40\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("width 160\nheight 120\nframestep 10\n"), std::string::npos) << run.out;
+
+    const ToolRun mp4 = RunTool({ "avih", MakeVideo("CLIP.MP4", 40) });
+    EXPECT_EQ(mp4.exitCode, 1);
+    EXPECT_EQ(mp4.out, "");
+    EXPECT_NE(mp4.err.find("is no RIFF file"), std::string::npos) << mp4.err;
+
+    const QString broken = dir_.filePath("BROKEN.AVI");
+    std::ofstream(broken.toStdString(), std::ios::binary) << std::string("RIFF\x04\0\0\0AVI ", 12);
+    const ToolRun riff = RunTool({ "avih", broken });
+    EXPECT_EQ(riff.exitCode, 1);
+    EXPECT_NE(riff.err.find("no readable AVI header (frame step 0)"), std::string::npos)
+        << riff.err;
+
+    EXPECT_EQ(RunTool({ "avih", dir_.filePath("NONE.AVI") }).exitCode, 2);
+    EXPECT_EQ(RunTool({ "avih" }).exitCode, 2);
+}
+
+TEST_F(KorvaToolVideo, MosaicMakesTheSampleTavrenMakes)
+{
+    const QString out = dir_.filePath("OUT.SMP");
+    const ToolRun run = RunTool({ "mosaic", MakeVideo("CLIP.AVI", 40), out });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("korva-tool"), std::string::npos) << run.err;
+    const QImage sample(out, "BMP");
+    ASSERT_EQ(sample.size(), QSize(150, 90));
+    EXPECT_EQ(sample.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(sample.pixelColor(37, 22), QColor(Qt::red)); // frame 10, top left
+    EXPECT_EQ(sample.pixelColor(37, 67), QColor(Qt::green)); // frame 20, bottom left
+    EXPECT_EQ(sample.pixelColor(112, 22), QColor(Qt::blue)); // frame 30, top right
+    EXPECT_EQ(sample.pixelColor(112, 67), QColor(Qt::white)); // the last frame, bottom right
+
+    const QString text = dir_.filePath("TEXT.AVI");
+    std::ofstream(text.toStdString()) << "no video\n";
+    const QString none = dir_.filePath("NONE.SMP");
+    const ToolRun refused = RunTool({ "mosaic", text, none });
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("cannot open"), std::string::npos) << refused.err;
+    EXPECT_FALSE(QFile::exists(none));
+
+    const QString picture = dir_.filePath("PIC.JPG");
+    std::ofstream(picture.toStdString()) << "x";
+    EXPECT_EQ(RunTool({ "mosaic", picture, none }).exitCode, 2);
+    EXPECT_EQ(RunTool({ "mosaic", text }).exitCode, 2);
+}
+
+} // namespace
