@@ -165,7 +165,9 @@ void DropOnFileList(FilePane& pane, platform::MemoryHandle drop, CopyLoopControl
 {
     KorvaEnvironment& environment = pane.Environment();
     const DroppedFiles dropped(environment, drop);
-    if (dropped.Paths().empty() || dropped.Source() == DragSourceKind::None)
+    // Entries of other programs and of the program windows are not copied by the engine; asking
+    // about them would only offer a copy and a move that do nothing.
+    if (dropped.Paths().empty() || !IsFileDrag(dropped.Source()))
         return;
     const std::optional<std::string> destination = FileListDestination(pane.FileList(), dropped);
     if (!destination) {

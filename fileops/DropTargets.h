@@ -9,7 +9,8 @@
 //
 // - The file list copies into the folder under the pointer (a folder entry, ".." for the parent
 //   folder, else the list's own folder) after asking, with the copy window shown, and then offers
-//   to delete the sources. A drop back into the folder it came from is refused with a re-read.
+//   to delete the sources. A drop back into the folder it came from is refused with a re-read;
+//   a drop from anywhere but a file list or a tree does nothing.
 // - The information bar copies dropped file-list entries into the pane's folder, without the
 //   question before, and offers the same.
 // - The tree copies into the folder of the entry under the pointer, without the question before;

@@ -280,7 +280,7 @@ TEST_F(DropTargetsTest, PathsLongerThanAHundredCharactersArriveWhole)
     EXPECT_TRUE(Exists(folder)); // nothing shorter was taken for the path
 }
 
-TEST_F(DropTargetsTest, DropsFromOtherProgramsAreIgnoredByTheListsTheTreeAndDel)
+TEST_F(DropTargetsTest, DropsOfOtherProgramsAndOfProgramEntriesCopyAndDeleteNothing)
 {
     f.home.AddFile("C:/SRC/A.TXT");
     Build();
@@ -294,9 +294,18 @@ TEST_F(DropTargetsTest, DropsFromOtherProgramsAreIgnoredByTheListsTheTreeAndDel)
             target->PostDropFiles(target->mapToGlobal(QPoint(10, 10)), "C:\\SRC", { "A.TXT" }));
         QApplication::processEvents();
     }
+    // Nor are entries of the program windows copied onto a list or a tree.
+    for (platform::Window* target : { targets[0], targets[3] }) {
+        f.environment.SetDragSource(DragSourceKind::MenuEntry);
+        QCursor::setPos(target->mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(
+            target->PostDropFiles(target->mapToGlobal(QPoint(10, 10)), "C:\\SRC", { "A.TXT" }));
+        QApplication::processEvents();
+    }
     EXPECT_TRUE(answers.Questions().empty());
     EXPECT_TRUE(Exists("C:/SRC/A.TXT"));
     EXPECT_FALSE(Exists("C:/DST/A.TXT"));
+    EXPECT_EQ(f.environment.DragSource(), DragSourceKind::None);
 }
 
 TEST_F(DropTargetsTest, TheLabelCopiesIntoItsPanesFolderAndCancelMovesBoth)
