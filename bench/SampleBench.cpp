@@ -112,8 +112,10 @@ struct PhotoPane {
         fs::remove(photos + "/TAVREN.BMS");
         fs::remove(photos + "/TAVREN.TXT");
     }
+    // The pane shows the folder in the first picture mode, as before the user presses 08.
     double MakeAll(unsigned threads)
     {
+        pane->SetDisplayMode(0);
         ChangeFolder(*pane, "D:\\PHOTOS");
         const auto start = std::chrono::steady_clock::now();
         SampleWork work { *pane, *store, host.get(), threads };

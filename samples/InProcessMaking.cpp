@@ -14,6 +14,7 @@
 #include "platform/Text.h"
 #include "samples/DecodeAhead.h"
 #include "samples/PreviousStore.h"
+#include "samples/SampleFileNames.h"
 #include "samples/SampleHostWindow.h"
 #include "samples/SampleStore.h"
 #include "samples/SampleSurface.h"
@@ -21,7 +22,6 @@
 
 #include <cstdio>
 #include <map>
-#include <optional>
 
 namespace {
 
@@ -36,7 +36,7 @@ struct SampleJob {
     Source source = Source::Bitmap;
     ParsedEntry entry;
     std::string sourcePath; // DOS
-    std::string samplePath; // DOS
+    std::string samplePath; // native
     int decodeIndex = -1; // its job in DecodeAhead, for a plug-in picture that is decoded
 };
 
@@ -46,6 +46,7 @@ std::vector<SampleJob> CollectJobs(
 {
     OwnerDrawList& list = work.pane.FileList();
     const std::string& folder = work.store.Folder();
+    const SampleFileNames sampleFiles(work.store.StoreFolder());
     std::vector<SampleJob> jobs;
     std::map<std::string, int> baseCount;
     for (int item = 0; item < list.GetCount(); ++item) {
@@ -59,7 +60,7 @@ std::vector<SampleJob> CollectJobs(
         job.item = item;
         job.source = kind == kKindBitmap ? Source::Bitmap : Source::Plugin;
         job.sourcePath = folder + "\\" + job.entry.FileName();
-        job.samplePath = work.store.SampleFilePath(job.entry.name);
+        job.samplePath = sampleFiles.Native(job.entry.name);
         ++baseCount[job.entry.name];
         jobs.push_back(std::move(job));
     }
@@ -84,10 +85,9 @@ std::vector<SampleJob> CollectJobs(
 // the store is built, so it is not flushed to the disk and renamed into place as the store's files
 // are; a run of 2,000 files would otherwise wait for the disk 2,000 times. A failing write shows
 // CDib's write error; a file that cannot be created shows nothing.
-bool SaveSampleFile(CDib& sample, const std::string& dosPath)
+bool SaveSampleFile(CDib& sample, const std::string& nativePath)
 {
-    const std::optional<std::string> native = platform::NativeFromDos(dosPath);
-    std::FILE* file = native ? std::fopen(native->c_str(), "wb") : nullptr;
+    std::FILE* file = std::fopen(nativePath.c_str(), "wb");
     if (!file)
         return false;
     const bool saved = sample.SaveToFile(file);

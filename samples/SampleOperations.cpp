@@ -10,14 +10,30 @@
 #include "samples/HandOver.h"
 #include "samples/InProcessMaking.h"
 #include "samples/PreviousStore.h"
+#include "samples/SampleFileNames.h"
 #include "samples/SampleStore.h"
 #include "samples/SampleStrip.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// Reads a sample file as OpenAndLoad reads a file, from its native path.
+bool LoadSampleFile(CDib& sample, const std::string& nativePath)
+{
+    std::FILE* file = std::fopen(nativePath.c_str(), "rb");
+    if (!file)
+        return false;
+    const bool loaded = sample.LoadFromFile(file);
+    std::fclose(file);
+    return loaded;
+}
 
 bool IsSampleKind(std::int16_t kind)
 {
@@ -68,7 +84,9 @@ void MakeSelected(SampleWork& work)
 void MakeSamples(SampleWork& work, MakeWhich which)
 {
     FilePane& pane = work.pane;
-    pane.SetDisplayMode(0);
+    // Switching loads the store again; a pane in the mode already shows it.
+    if (pane.DisplayMode() != 0)
+        pane.SetDisplayMode(0);
     const StorePaths paths = work.store.Paths(StoreUse::Build);
     // A folder on a disc whose key or register could not be had has nowhere to keep samples.
     if (paths.Empty())
@@ -100,9 +118,11 @@ int BuildStore(SampleWork& work)
     if (!nativeIndex)
         return -1;
 
+    const SampleFileNames sampleFiles(work.store.StoreFolder());
     std::vector<std::string> present;
     for (const ParsedEntry& entry : SampleEntries(list)) {
-        if (platform::GetFileAttributes(work.store.SampleFilePath(entry.name)) >= 0)
+        std::error_code error;
+        if (fs::is_regular_file(sampleFiles.Native(entry.name), error))
             present.push_back(entry.name);
     }
     const int count = static_cast<int>(present.size());
@@ -114,7 +134,7 @@ int BuildStore(SampleWork& work)
     int slot = 0;
     for (const std::string& name : present) {
         CDib sample;
-        if (sample.OpenAndLoad(work.store.SampleFilePath(name)) && sample.Width() == width
+        if (LoadSampleFile(sample, sampleFiles.Native(name)) && sample.Width() == width
             && sample.Height() == height && PlaceSample(strip, slot, count, sample)) {
             index += name + "\r\n";
             ++slot;
@@ -128,8 +148,11 @@ int BuildStore(SampleWork& work)
 
 void RemoveSampleFiles(SampleWork& work)
 {
-    for (const ParsedEntry& entry : SampleEntries(work.pane.FileList()))
-        platform::DeleteFile(work.store.SampleFilePath(entry.name));
+    const SampleFileNames sampleFiles(work.store.StoreFolder());
+    for (const ParsedEntry& entry : SampleEntries(work.pane.FileList())) {
+        std::error_code error;
+        fs::remove(sampleFiles.Native(entry.name), error);
+    }
     work.pane.Refresh();
 }
 

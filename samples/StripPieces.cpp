@@ -29,7 +29,7 @@ bool CopyRows(const CDib& strip, int top, int rows, CDib& piece)
 
 } // namespace
 
-std::vector<std::unique_ptr<platform::Bitmap>> StripPieces(const CDib& strip, int bandHeight)
+std::vector<std::unique_ptr<platform::Bitmap>> StripPieces(CDib& strip, int bandHeight)
 {
     std::vector<std::unique_ptr<platform::Bitmap>> pieces;
     const platform::BitmapInfoHeader* header = strip.InfoHeader();
@@ -39,6 +39,12 @@ std::vector<std::unique_ptr<platform::Bitmap>> StripPieces(const CDib& strip, in
     const int bands = header->biHeight / bandHeight;
     const int bandsPerPiece = std::max(1, kMaxPieceHeight / bandHeight);
     platform::Dc dc;
+    // A strip of whole bands that fits in one bitmap is one piece as it is.
+    if (bands <= bandsPerPiece && header->biHeight == bands * bandHeight) {
+        if (std::unique_ptr<platform::Bitmap> bitmap = strip.ToDeviceBitmap(dc))
+            pieces.push_back(std::move(bitmap));
+        return pieces;
+    }
     for (int first = 0; first < bands; first += bandsPerPiece) {
         const int count = std::min(bandsPerPiece, bands - first);
         CDib piece;

@@ -18,4 +18,4 @@ inline constexpr int kMaxPieceHeight = 32767;
 // the picture) as device bitmaps, at most kMaxPieceHeight rows each. Empty for another depth,
 // when the strip holds no whole band or the platform refuses a bitmap. Rows past the last whole
 // band are left out.
-std::vector<std::unique_ptr<platform::Bitmap>> StripPieces(const CDib& strip, int bandHeight);
+std::vector<std::unique_ptr<platform::Bitmap>> StripPieces(CDib& strip, int bandHeight);
