@@ -38,7 +38,9 @@ struct Children {
 
 Children& RunningChildren()
 {
-    static Children children;
+    // Never destroyed: a detached reaper thread may still wake for its child while the program
+    // ends, and must not find the table gone.
+    static Children& children = *new Children;
     return children;
 }
 
