@@ -2,11 +2,12 @@
 // window registry as the sample maker handles it.
 #include "platform/WindowRegistry.h"
 #include "support/GifFixture.h"
+#include "support/TempKorvaHome.h"
 #include "support/TempRuntimeFolder.h"
 
+#include <QDir>
 #include <QImage>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <chrono>
 #include <cstdlib>
@@ -81,6 +82,12 @@ private:
 
 class MirsaTest : public ::testing::Test {
 protected:
+    // The viewer finds its plug-ins and its picture by their DOS paths. The pictures lie on a
+    // drive of their own and the program folder on another, so that those paths never pass
+    // through the shared temporary folder, whose 8.3 aliases change while tests running beside
+    // this one make and remove their folders in it.
+    void SetUp() override { home_.MapDrive('P', ProgramFolder().toStdString()); }
+
     // A picture file of one colour.
     QString Picture(const QString& name, QSize size, QColor colour, const char* format)
     {
@@ -96,7 +103,8 @@ protected:
     }
 
     TempRuntimeFolder runtime_;
-    QTemporaryDir dir_;
+    TempKorvaHome home_;
+    QDir dir_ { QString::fromStdString(home_.AddDrive('D')) };
 };
 
 bool Near(QRgb pixel, QColor colour)
