@@ -375,6 +375,11 @@ private:
 
 TEST(SharedBlock, AnotherUserCannotJamTheBlocks)
 {
+    // Where others may not make files in /dev/shm (a machine may mount it 0755), nobody can
+    // jam the names, and the attack cannot be played.
+    struct stat shm { };
+    if (::stat("/dev/shm", &shm) != 0 || !(shm.st_mode & S_IWOTH))
+        GTEST_SKIP() << "other users cannot make names in /dev/shm here";
     ThrowAwayUser other;
     if (!other.Made())
         GTEST_SKIP() << "only root can make a throw-away user";
