@@ -354,7 +354,8 @@ SampleStore& CMainFrame::Store(int row)
 
 SampleWork CMainFrame::SampleWorkOf(FilePane& pane)
 {
-    return SampleWork { pane, Store(pane.PaneNumber()), sampleHost_.get() };
+    return SampleWork { pane, Store(pane.PaneNumber()), sampleHost_.get(), 0,
+        &makerWatches_[pane.PaneNumber() == 2 ? 1 : 0] };
 }
 
 CKorvaView& CMainFrame::PaneView(int row)

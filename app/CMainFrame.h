@@ -19,6 +19,7 @@
 #include "launcher/ProgramGroups.h"
 #include "platform/Window.h"
 #include "samples/PluginSampleHost.h"
+#include "samples/MakerHandOver.h"
 #include "samples/SampleStore.h"
 #include "samples/SampleWork.h"
 
@@ -153,6 +154,8 @@ private:
     std::array<CKorvaView*, 2> paneViews_ {};
     // One per pane, hooked into its file list; they go before the panes.
     std::array<std::unique_ptr<SampleStore>, 2> stores_ {};
+    // One per pane: its watch of a started sample maker.
+    std::array<MakerWatch, 2> makerWatches_ {};
     QStatusBar* statusBar_ = nullptr;
     std::array<QLabel*, 5> statusPanes_ {};
     QToolBar* toolBar_ = nullptr;

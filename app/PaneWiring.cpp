@@ -16,6 +16,7 @@
 #include "panes/FolderTree.h"
 #include "panes/TreeFrame.h"
 #include "platform/DropFiles.h"
+#include "samples/MakerHandOver.h"
 #include "samples/SampleOperations.h"
 
 #include <array>
@@ -178,6 +179,12 @@ void PaneWiring::RepaintScreens()
     }
     for (platform::Window* window : windows)
         window->UpdateWindow();
+}
+
+void PaneWiring::MakerWatchTick(FilePane& pane)
+{
+    SampleWork work = frame_.SampleWorkOf(pane);
+    CheckMaker(work);
 }
 
 void PaneWiring::ToFrame(

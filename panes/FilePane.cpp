@@ -286,6 +286,13 @@ void FilePane::resizeEvent(QResizeEvent* event)
         LayoutPane(PaneLayout::Full);
 }
 
+void FilePane::OnTimer(unsigned id)
+{
+    platform::Window::OnTimer(id);
+    if (id == kMakerWatchTimer)
+        host_.MakerWatchTick(*this);
+}
+
 void FilePane::OnPaint(platform::Dc& dc, const platform::Rect&)
 {
     PaintClientFrame(dc, ClientRect(), environment_.Colour(ColourRole::Background),

@@ -43,6 +43,9 @@ inline constexpr std::uint32_t kPaneCopyWindowMessage = 0x0409; // first 0 show,
 inline constexpr std::uint32_t kPaneRenameMessage = 0x040C; // first: file-list item
 inline constexpr std::uint32_t kPaneCloseMainMessage = 0x040D;
 
+// The pane's timer that watches a started sample maker; its ticks go to the host.
+inline constexpr unsigned kMakerWatchTimer = 3;
+
 // The style the pane's file list is made with (its first text display mode).
 inline constexpr ListStyle kFileListStyle {
     .drawing = DrawingStyle::FileRow,
@@ -149,6 +152,7 @@ protected:
     platform::MessageResult OnMessage(
         std::uint32_t message, platform::WParam first, platform::LParam second) override;
     void OnPaint(platform::Dc& dc, const platform::Rect& dirty) override;
+    void OnTimer(unsigned id) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

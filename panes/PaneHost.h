@@ -64,6 +64,8 @@ public:
     // A colour or a font of the application changed: the four main windows (both file panes and
     // both tree frames) are repainted at once, their backgrounds erased.
     virtual void RepaintScreens() = 0;
+    // Timer 3 of the pane ticked: the watch of a started sample maker.
+    virtual void MakerWatchTick(FilePane& pane) = 0;
     // A message for the frame's auxiliary windows: 0x0403, 0x0404, 0x0405 (program groups,
     // extension menu), 0x0409 (the copy window) and 0x040D (close the main window).
     virtual void ToFrame(

@@ -36,5 +36,6 @@ public:
     void TreeFolderChosen(TreeFrame&, std::string_view) override { }
     void SampleFolderChanged() override { }
     void RepaintScreens() override { }
+    void MakerWatchTick(FilePane&) override { }
     void ToFrame(FilePane&, std::uint32_t, platform::WParam, platform::LParam) override { }
 };

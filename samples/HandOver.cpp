@@ -3,6 +3,7 @@
 #include "model/FileEntry.h"
 #include "model/FileKind.h"
 #include "panes/FilePane.h"
+#include "samples/MakerHandOver.h"
 
 std::vector<std::string> VideoFiles(SampleWork& work, MakeWhich which)
 {
@@ -18,9 +19,7 @@ std::vector<std::string> VideoFiles(SampleWork& work, MakeWhich which)
     return names;
 }
 
-void HandOver(SampleWork& work, MakeWhich)
+void HandOver(SampleWork& work, MakeWhich which)
 {
-    // FIXME: the videos are not handed to TAVREN yet, so they get no samples; the run ends at
-    // once.
-    FinishMaking(work);
+    StartMaker(work, which);
 }

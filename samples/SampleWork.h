@@ -4,6 +4,7 @@
 // host window the samples are drawn in (without one, no picture gets a sample in process).
 
 class FilePane;
+struct MakerWatch;
 class SampleHostWindow;
 class SampleStore;
 
@@ -14,4 +15,7 @@ struct SampleWork {
     // Threads that decode ahead: 0 as many as the machine has cores, 1 none (decoding on the
     // user-interface thread between the files).
     unsigned decodeThreads = 0;
+    // The pane's watch of the sample maker; without one the videos are not handed over and a
+    // run ends as if the pane held none.
+    MakerWatch* watch = nullptr;
 };

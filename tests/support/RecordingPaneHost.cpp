@@ -86,6 +86,11 @@ void RecordingPaneHost::TreeFolderChosen(TreeFrame&, std::string_view folder)
     treeFolders.emplace_back(folder);
 }
 
+void RecordingPaneHost::MakerWatchTick(FilePane& pane)
+{
+    makerTicks.push_back(&pane);
+}
+
 void RecordingPaneHost::ToFrame(
     FilePane&, std::uint32_t message, platform::WParam first, platform::LParam)
 {

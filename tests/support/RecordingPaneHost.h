@@ -48,6 +48,7 @@ struct RecordingPaneHost : PaneHost {
     void TreeFolderChosen(TreeFrame& tree, std::string_view folder) override;
     void SampleFolderChanged() override { ++sampleFolderChanges; }
     void RepaintScreens() override { ++repaints; }
+    void MakerWatchTick(FilePane& pane) override;
     void ToFrame(FilePane& pane, std::uint32_t message, platform::WParam first,
         platform::LParam second) override;
 
@@ -69,6 +70,7 @@ struct RecordingPaneHost : PaneHost {
     std::vector<std::string> folders;
     std::vector<std::string> caretNames;
     std::vector<std::string> treeFolders;
+    std::vector<FilePane*> makerTicks;
     std::vector<FrameMessage> frameMessages;
     int repaints = 0;
     int sampleFolderChanges = 0;

@@ -1,0 +1,111 @@
+#include "samples/MakerHandOver.h"
+
+#include "model/KorvaEnvironment.h"
+#include "panes/FilePane.h"
+#include "platform/DosFs.h"
+#include "platform/ProgramStart.h"
+#include "platform/SharedBlock.h"
+#include "platform/Text.h"
+#include "platform/TickInterval.h"
+#include "platform/WindowRegistry.h"
+#include "samples/HandOver.h"
+#include "samples/SampleStore.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// A shareable block holding `text` and its terminating zero byte, or 0.
+platform::MemoryHandle HandOverBlock(const std::string& text)
+{
+    const platform::MemoryHandle block = platform::AllocateSharedBlock(text.size() + 1);
+    if (block == 0)
+        return 0;
+    std::memcpy(platform::LockBlock(block), text.c_str(), text.size() + 1);
+    platform::UnlockBlock(block);
+    return block;
+}
+
+// Ends the pane's watch: the timer stops and the hand-over block goes. TAVREN has taken its
+// copy by now or has ended, so nobody reads the block any more; left standing, its shared
+// object would outlive both programs.
+void EndWatch(FilePane& pane, MakerWatch& watch)
+{
+    pane.KillTimer(kMakerWatchTimer);
+    if (watch.block != 0)
+        platform::FreeBlock(watch.block);
+    watch = MakerWatch {};
+}
+
+} // namespace
+
+std::string HandOverList(std::string_view targetFolder, const std::vector<std::string>& names)
+{
+    std::string list(targetFolder);
+    for (const std::string& name : names)
+        list += " " + name;
+    return list;
+}
+
+std::string MakerCommandLine(std::string_view programFolder, platform::MemoryHandle block)
+{
+    return std::string(programFolder) + "\\TAVREN.EXE "
+        + std::to_string(static_cast<std::int16_t>(block));
+}
+
+void StartMaker(SampleWork& work, MakeWhich which)
+{
+    FilePane& pane = work.pane;
+    const std::vector<std::string> names = VideoFiles(work, which);
+    if (names.empty() || !work.watch) {
+        FinishMaking(work);
+        return;
+    }
+    MakerWatch& watch = *work.watch;
+    // A second run in the same pane replaces the watch of the first.
+    EndWatch(pane, watch);
+    const platform::MemoryHandle block
+        = HandOverBlock(HandOverList(work.store.StoreFolder(), names));
+    if (block == 0)
+        return;
+    // TAVREN looks the bare names up in its current folder: the pane's own folder (in CD mode
+    // the folder on the disc), never the folder that the other pane opened last.
+    const std::string folder = platform::NativeFromDos(pane.Folder()).value_or(std::string());
+    const unsigned instance = platform::StartProgram(
+        MakerCommandLine(pane.Environment().ProgramFolder(), block), folder);
+    if (instance < platform::kFirstInstance) {
+        platform::FreeBlock(block);
+        return;
+    }
+    watch.instance = instance;
+    watch.block = block;
+    pane.SetTimer(kMakerWatchTimer, platform::TickInterval());
+}
+
+void CheckMaker(SampleWork& work)
+{
+    FilePane& pane = work.pane;
+    if (!work.watch || work.watch->instance == 0) {
+        pane.KillTimer(kMakerWatchTimer);
+        return;
+    }
+    MakerWatch& watch = *work.watch;
+    const std::optional<platform::PublishedWindow> window
+        = platform::FindWindowOfInstance(watch.instance);
+    if (!window) {
+        // A TAVREN that runs but has not shown its window yet is still starting.
+        if (!watch.windowSeen && platform::ProcessOfInstance(watch.instance))
+            return;
+        EndWatch(pane, watch);
+        return;
+    }
+    watch.windowSeen = true;
+    if (platform::FindText(window->caption, kMakeEndCaption) == std::string::npos)
+        return;
+    EndWatch(pane, watch);
+    platform::CloseWindow(window->id);
+    pane.Refresh();
+    pane.SetDisplayMode(0);
+    FinishMaking(work);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// MakerHandOver: KORVA's side of the hand-over to the sample maker TAVREN. StartMaker puts the
+// target folder and the bare names of the pane's videos into a shareable block and starts
+// "<program folder>\TAVREN.EXE <handle>" in the pane's own folder, where TAVREN looks the bare
+// names up; timer 3 of the pane then watches TAVREN's window, and CheckMaker, on each tick,
+// closes it once its caption says "MAKE END" and ends the run with FinishMaking.
+
+#include "platform/MemoryBlock.h"
+#include "samples/SampleOperations.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The pane's watch of a started TAVREN.
+struct MakerWatch {
+    unsigned instance = 0; // what starting TAVREN returned (32 or more when it started)
+    platform::MemoryHandle block = 0; // the hand-over block, freed when the watch ends
+    bool windowSeen = false; // whether TAVREN's window has been found once
+};
+
+// The caption by which TAVREN says that it has worked through the whole list.
+inline constexpr std::string_view kMakeEndCaption = "MAKE END";
+
+// The hand-over list: the target folder, then a blank and a bare name for each file.
+std::string HandOverList(std::string_view targetFolder, const std::vector<std::string>& names);
+
+// TAVREN's command line: the program folder, "\TAVREN.EXE", a blank and the block's handle as
+// the signed 16-bit number that the old platform printed (a handle above 32767 is negative).
+std::string MakerCommandLine(std::string_view programFolder, platform::MemoryHandle block);
+
+// Hands the videos of the pane (all, or the selected ones) to TAVREN and arms timer 3 of the
+// pane; without videos the run ends at once with FinishMaking. When TAVREN cannot be started
+// nothing is shown, no timer runs and the sample files made so far stay.
+void StartMaker(SampleWork& work, MakeWhich which);
+
+// Timer 3 of the pane: looks for TAVREN's window. A TAVREN that has ended (or was closed by the
+// user) ends the watch without building anything; its caption "MAKE END" ends it with the
+// close request, a redisplay of the pane in the first picture mode and FinishMaking.
+void CheckMaker(SampleWork& work);

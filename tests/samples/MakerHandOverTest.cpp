@@ -1,0 +1,376 @@
+#include "samples/MakerHandOver.h"
+
+#include "images/CDib.h"
+#include "panes/FilePane.h"
+#include "platform/Dib.h"
+#include "platform/DosFs.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramStart.h"
+#include "platform/SharedBlock.h"
+#include "platform/Text.h"
+#include "platform/TickInterval.h"
+#include "platform/WindowRegistry.h"
+#include "support/SampleFixture.h"
+#include "support/TempRuntimeFolder.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Started as "tavren HANDLE" with KORVA_TEST_FAKE_TAVREN set to a log file, this program stands
+// in for TAVREN: it takes the hand-over block, logs its current folder and the list, writes a
+// sample of one colour (cube index 100 + n) for the n-th name into the target folder and then:
+//   KORVA_TEST_FAKE_MODE=end  shows its window 300 ms after the start (later than KORVA's
+//                             first ticks), says "<< MAKE END >>" in its caption and waits
+//                             to be closed, logging "closed";
+//   KORVA_TEST_FAKE_MODE=quit makes the first sample only, shows its window and ends 300 ms
+//                             later, as when a user closes it in the middle of a run.
+void Log(const std::string& line)
+{
+    std::ofstream(std::getenv("KORVA_TEST_FAKE_TAVREN"), std::ios::app) << line << "\n";
+}
+
+class FakeTavrenWindow : public platform::Window {
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        Log("closed");
+        event->accept();
+    }
+};
+
+void WriteSample(const std::string& dosPath, int colour)
+{
+    CDib sample;
+    std::optional<std::string> native = platform::NativeFromDos(dosPath);
+    if (!native || !sample.InitCubePicture(150, 90))
+        return;
+    std::fill(sample.Bits(), sample.Bits() + sample.PixelBytes(), std::uint8_t(colour));
+    sample.SaveToNativePath(*native);
+}
+
+const int kFakeTavren = [] {
+    if (!std::getenv("KORVA_TEST_FAKE_TAVREN"))
+        return 0;
+    const std::string mode = std::getenv("KORVA_TEST_FAKE_MODE");
+    std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+    const std::string arguments(std::istreambuf_iterator<char>(cmdline), {});
+    const std::string handle = arguments.substr(arguments.find('\0') + 1).c_str();
+    static int argc = 1;
+    static char name[] = "tavren";
+    static char* argv[] = { name, nullptr };
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    platform::PublishTopLevelWindows();
+    Log("folder " + fs::current_path().string());
+    Log("handle " + handle);
+    const auto number = static_cast<platform::MemoryHandle>(std::stoi(handle));
+    std::vector<std::string> list;
+    if (platform::MemoryHandle block = platform::TakeSharedBlock(number)) {
+        const std::string text(reinterpret_cast<const char*>(platform::LockBlock(block)));
+        Log("list " + text);
+        for (std::size_t at = 0;;) {
+            const std::size_t blank = text.find(' ', at);
+            list.push_back(text.substr(at, blank - at));
+            if (blank == std::string::npos)
+                break;
+            at = blank + 1;
+        }
+        platform::UnlockBlock(block);
+        platform::FreeBlock(block);
+    }
+    for (std::size_t n = 1; n < list.size(); ++n) {
+        Log(list[n] + (fs::exists(list[n]) ? " found" : " missing"));
+        WriteSample(list[0] + "\\" + list[n].substr(0, list[n].rfind('.')) + ".SMP",
+            static_cast<int>(100 + n));
+        if (mode == "quit")
+            break;
+    }
+    FakeTavrenWindow window;
+    window.setWindowTitle("SAMPLE");
+    if (mode == "quit") {
+        window.show();
+        QTimer::singleShot(300, [] { std::_Exit(0); });
+        std::_Exit(app.exec());
+    }
+    QTimer::singleShot(300, &window, [&] {
+        window.show();
+        window.setWindowTitle("<< MAKE END >>");
+    });
+    std::_Exit(app.exec());
+}();
+
+std::string ReadFile(const std::string& native)
+{
+    std::ifstream in(native, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> SampleFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".SMP")
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const std::string kKeepQuestion
+    = platform::Cp932FromUtf8("サンプルデータファイルを保存しますか？\n\n");
+
+struct MakerHandOver : SampleFixture {
+    MakerHandOver()
+    {
+        ::setenv(platform::kTickIntervalVariable, "50", 1);
+        ::setenv("KORVA_TEST_FAKE_TAVREN", log.c_str(), 1);
+    }
+    ~MakerHandOver() override
+    {
+        ::unsetenv(platform::kTickIntervalVariable);
+        ::unsetenv("KORVA_TEST_FAKE_TAVREN");
+        ::unsetenv("KORVA_TEST_FAKE_MODE");
+    }
+
+    std::string Native(const std::string& path) { return panes.home.Native(path); }
+
+    // This test program in the role of TAVREN, as "tavren.exe" in the program folder C:\KORVA.
+    void InstallFakeTavren(const char* mode)
+    {
+        ::setenv("KORVA_TEST_FAKE_MODE", mode, 1);
+        fs::create_symlink(fs::read_symlink("/proc/self/exe"), Native("C:/KORVA") + "/tavren.exe");
+    }
+
+    // Two pictures and two videos; in the list the videos come first (sorted by extension).
+    void MakeFolder(const std::string& folder)
+    {
+        AddPicture(folder + "/A.BMP", 10, 10, 255, 0, 0);
+        AddPicture(folder + "/C.BMP", 10, 10, 0, 0, 255);
+        panes.home.AddFile(folder + "/B.AVI");
+        panes.home.AddFile(folder + "/D.AVI");
+    }
+
+    // Runs the event loop as the application does, handing each tick of timer 3 to CheckMaker,
+    // until the watch ends.
+    void RunWatch()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        std::size_t handled = 0;
+        while (pane->HasTimer(kMakerWatchTimer) && clock.elapsed() < 30000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            while (handled < panes.recorder.makerTicks.size()) {
+                EXPECT_EQ(panes.recorder.makerTicks[handled++], pane);
+                CheckMaker(work);
+            }
+        }
+        EXPECT_FALSE(pane->HasTimer(kMakerWatchTimer));
+    }
+
+    std::vector<std::string> LogLines()
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    TempRuntimeFolder runtime;
+    std::string log = panes.home.Root() + "/tavren.log";
+    MakerWatch watch;
+    SampleWork work { *pane, *store, &host, 1, &watch };
+};
+
+TEST(MakerCommandLine, TheHandleIsPrintedAsASigned16BitNumber)
+{
+    struct Case {
+        platform::MemoryHandle handle;
+        const char* line;
+    };
+    const Case cases[] = {
+        { 1, "C:\\KORVA\\TAVREN.EXE 1" },
+        { 32767, "C:\\KORVA\\TAVREN.EXE 32767" },
+        { 32768, "C:\\KORVA\\TAVREN.EXE -32768" },
+        { 0x8001, "C:\\KORVA\\TAVREN.EXE -32767" },
+        { 0xFFFF, "C:\\KORVA\\TAVREN.EXE -1" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MakerCommandLine("C:\\KORVA", c.handle), c.line) << c.handle;
+    EXPECT_EQ(HandOverList("C:\\MOVIE", { "A.AVI", "B.AVI" }), "C:\\MOVIE A.AVI B.AVI");
+    EXPECT_EQ(HandOverList("C:\\MOVIE", {}), "C:\\MOVIE");
+}
+
+// TAVREN gets one argument, the block's handle; the block holds the target folder and the bare
+// names of the videos; it starts in the pane's folder even when the other pane opened another
+// folder later.
+TEST_F(MakerHandOver, TavrenIsStartedWithTheBlockInThePanesOwnFolder)
+{
+    MakeFolder("C:/MOVIE");
+    panes.home.AddFolder("C:/OTHER");
+    Open("C:\\MOVIE");
+    FilePane& other = panes.MakePane(2);
+    ChangeFolder(other, "C:\\OTHER");
+    platform::ScopedProgramStartRecorder recorder;
+    platform::ScopedModalAnswerer answers;
+    MakeAll(work);
+
+    ASSERT_EQ(recorder.Lines().size(), 1u);
+    const std::string& line = recorder.Lines()[0];
+    ASSERT_EQ(line.rfind("C:\\KORVA\\TAVREN.EXE ", 0), 0u) << line;
+    const int number = std::stoi(line.substr(line.rfind(' ') + 1));
+    ASSERT_EQ(recorder.Commands().size(), 1u);
+    EXPECT_EQ(
+        recorder.Commands()[0].arguments, (std::vector<std::string> { std::to_string(number) }));
+    EXPECT_EQ(recorder.Commands()[0].folder, Native("C:/MOVIE"));
+    const platform::MemoryHandle block
+        = platform::TakeSharedBlock(static_cast<platform::MemoryHandle>(number));
+    ASSERT_NE(block, 0);
+    EXPECT_EQ(platform::BlockSize(block), std::string("C:\\MOVIE B.AVI D.AVI").size() + 1);
+    EXPECT_STREQ(
+        reinterpret_cast<const char*>(platform::LockBlock(block)), "C:\\MOVIE B.AVI D.AVI");
+    platform::UnlockBlock(block);
+    platform::FreeBlock(block);
+
+    // The pictures' samples wait for TAVREN; nothing is asked yet.
+    EXPECT_TRUE(answers.Texts().empty());
+    EXPECT_TRUE(pane->HasTimer(kMakerWatchTimer));
+    EXPECT_EQ(SampleFiles(Native("C:/MOVIE")), (std::vector<std::string> { "A.SMP", "C.SMP" }));
+}
+
+// On a disc the videos are read from the disc's folder and the samples go to the disc folder
+// under the CD sample folder.
+TEST_F(MakerHandOver, OnADiscTheTargetIsTheDiscFolder)
+{
+    panes.home.AddDrive('E', platform::kDriveRemote);
+    panes.home.AddFile("E:/MOVIE/A.AVI");
+    Open("E:\\MOVIE");
+    platform::ScopedProgramStartRecorder recorder;
+    platform::ScopedModalAnswerer answers;
+    MakeAll(work);
+    ASSERT_EQ(recorder.Commands().size(), 1u);
+    EXPECT_EQ(recorder.Commands()[0].folder, Native("E:/MOVIE"));
+    const platform::MemoryHandle block = platform::TakeSharedBlock(
+        static_cast<platform::MemoryHandle>(std::stoi(recorder.Commands()[0].arguments.at(0))));
+    ASSERT_NE(block, 0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(platform::LockBlock(block)),
+        "C:\\KORVA\\TAVREN\\CD0000 A.AVI");
+    platform::UnlockBlock(block);
+    platform::FreeBlock(block);
+}
+
+// Without a video to hand over, nothing is started and the question comes at once.
+TEST_F(MakerHandOver, WithoutVideosTheRunEndsAtOnce)
+{
+    MakeFolder("C:/P");
+    Open("C:\\P");
+    platform::ScopedProgramStartRecorder recorder;
+    {
+        // MakeSelected with a picture selected and no video.
+        OwnerDrawList& list = pane->FileList();
+        const std::vector<std::string> names = PaneFixture::Names(list);
+        list.SetSel(
+            static_cast<int>(std::find(names.begin(), names.end(), "A.BMP") - names.begin()), true);
+        platform::ScopedModalAnswerer answers({ { platform::IDCANCEL } });
+        MakeSelected(work);
+        EXPECT_EQ(answers.Texts(), (std::vector<std::string> { kKeepQuestion }));
+    }
+    fs::remove(Native("C:/P/B.AVI"));
+    fs::remove(Native("C:/P/D.AVI"));
+    Open("C:\\P");
+    platform::ScopedModalAnswerer answers({ { platform::IDOK } });
+    MakeAll(work);
+    EXPECT_EQ(answers.Texts(), (std::vector<std::string> { kKeepQuestion }));
+    EXPECT_TRUE(recorder.Lines().empty());
+    EXPECT_FALSE(pane->HasTimer(kMakerWatchTimer));
+    EXPECT_EQ(ReadFile(Native("C:/P/TAVREN.TXT")), "A\r\nC\r\n");
+}
+
+// The whole run: TAVREN is started, its caption is watched until it says MAKE END (its window
+// appears only after KORVA's first ticks), it is closed, question 17 is answered and the store
+// holds the four samples in list order; the sample files are gone.
+TEST_F(MakerHandOver, TheRunEndsWhenTavrenSaysMakeEnd)
+{
+    InstallFakeTavren("end");
+    MakeFolder("C:/P");
+    panes.home.AddFolder("C:/OTHER");
+    Open("C:\\P");
+    FilePane& other = panes.MakePane(2);
+    ChangeFolder(other, "C:\\OTHER");
+    std::vector<std::string> filesAtQuestion;
+    platform::ScopedModalAnswerer answers([&](const platform::ModalQuestion&) {
+        filesAtQuestion = SampleFiles(Native("C:/P"));
+        return platform::IDOK;
+    });
+    MakeAll(work);
+    EXPECT_TRUE(answers.Texts().empty());
+    RunWatch();
+
+    EXPECT_EQ(answers.Texts(), (std::vector<std::string> { kKeepQuestion }));
+    EXPECT_EQ(filesAtQuestion, (std::vector<std::string> { "A.SMP", "B.SMP", "C.SMP", "D.SMP" }));
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "folder " + Native("C:/P"));
+    EXPECT_EQ(lines[2], "list C:\\P B.AVI D.AVI");
+    EXPECT_EQ(lines[3], "B.AVI found");
+    EXPECT_EQ(lines[4], "D.AVI found");
+    EXPECT_EQ(lines.back(), "closed");
+    EXPECT_EQ(ReadFile(Native("C:/P/TAVREN.TXT")), "B\r\nD\r\nA\r\nC\r\n");
+    CDib strip;
+    std::FILE* file = std::fopen(Native("C:/P/TAVREN.BMS").c_str(), "rb");
+    ASSERT_TRUE(file && strip.LoadFromFile(file));
+    std::fclose(file);
+    ASSERT_EQ(strip.Height(), 4 * 90);
+    auto band = [&](int k) {
+        return strip.Bits()[(strip.Height() - 1 - k * 90) * platform::DibRowSize(150, 8)];
+    };
+    EXPECT_EQ(band(0), 101);
+    EXPECT_EQ(band(1), 102);
+    EXPECT_TRUE(SampleFiles(Native("C:/P")).empty());
+    EXPECT_EQ(pane->DisplayMode(), 0);
+    EXPECT_EQ(watch.instance, 0u);
+}
+
+// A user closing TAVREN in the middle of a run: the next tick ends the watch; nothing is asked,
+// nothing built, and the sample files made so far stay.
+TEST_F(MakerHandOver, TavrenClosedByHandEndsTheWatchQuietly)
+{
+    InstallFakeTavren("quit");
+    MakeFolder("C:/P");
+    Open("C:\\P");
+    platform::ScopedModalAnswerer answers;
+    MakeAll(work);
+    RunWatch();
+    EXPECT_TRUE(answers.Texts().empty());
+    EXPECT_FALSE(fs::exists(Native("C:/P/TAVREN.BMS")));
+    EXPECT_EQ(
+        SampleFiles(Native("C:/P")), (std::vector<std::string> { "A.SMP", "B.SMP", "C.SMP" }));
+}
+
+// TAVREN missing: nothing is shown, no timer runs, the sample files stay for the next run.
+TEST_F(MakerHandOver, TavrenMissingLeavesTheSampleFiles)
+{
+    const std::string empty = panes.home.Root() + "/empty";
+    fs::create_directories(empty);
+    ::setenv("KORVA_PROGRAM_DIR", empty.c_str(), 1);
+    MakeFolder("C:/P");
+    Open("C:\\P");
+    platform::ScopedModalAnswerer answers;
+    MakeAll(work);
+    EXPECT_TRUE(answers.Texts().empty());
+    EXPECT_FALSE(pane->HasTimer(kMakerWatchTimer));
+    EXPECT_EQ(watch.instance, 0u);
+    EXPECT_EQ(SampleFiles(Native("C:/P")), (std::vector<std::string> { "A.SMP", "C.SMP" }));
+}
+
+} // namespace
