@@ -10,14 +10,20 @@
 #include "platform/Text.h"
 #include "platform/TickInterval.h"
 #include "platform/WindowRegistry.h"
+#include "support/GifFixture.h"
 #include "support/SampleFixture.h"
 #include "support/TempRuntimeFolder.h"
+#include "support/VideoFixture.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -371,6 +377,198 @@ TEST_F(MakerHandOver, TavrenMissingLeavesTheSampleFiles)
     EXPECT_FALSE(pane->HasTimer(kMakerWatchTimer));
     EXPECT_EQ(watch.instance, 0u);
     EXPECT_EQ(SampleFiles(Native("C:/P")), (std::vector<std::string> { "A.SMP", "C.SMP" }));
+}
+
+// A display of its own for the programs a test starts: Xvfb picks a free number. The test
+// process itself stays offscreen; the programs it starts get DISPLAY and the xcb platform while
+// the object lives.
+class OwnDisplay {
+public:
+    OwnDisplay()
+    {
+        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        if (xvfb.isEmpty())
+            return;
+        server_.start(
+            xvfb, { "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp" });
+        if (!server_.waitForStarted(5000))
+            return;
+        QByteArray number;
+        while (!number.contains('\n') && server_.waitForReadyRead(10000))
+            number += server_.readAllStandardOutput();
+        if (number.trimmed().isEmpty())
+            return;
+        ready_ = true;
+        ::setenv("DISPLAY", (":" + number.trimmed()).constData(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+    ~OwnDisplay()
+    {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::unsetenv("DISPLAY");
+        server_.terminate();
+        server_.waitForFinished(5000);
+    }
+    bool Ready() const { return ready_; }
+
+private:
+    QProcess server_;
+    bool ready_ = false;
+};
+
+// The top-left pixel of each band of a strip, bottom-up rows as the file keeps them.
+std::vector<int> BandCorners(const std::string& native)
+{
+    CDib strip;
+    std::FILE* file = std::fopen(native.c_str(), "rb");
+    const bool loaded = file && strip.LoadFromFile(file);
+    if (file)
+        std::fclose(file);
+    std::vector<int> corners;
+    for (int k = 0; loaded && k < strip.Height() / 90; ++k)
+        corners.push_back(
+            strip.Bits()[(strip.Height() - 1 - k * 90) * platform::DibRowSize(150, 8)]);
+    return corners;
+}
+
+// KORVA and the real TAVREN: MakeAll on a folder of two pictures and two videos.
+struct MakerEndToEnd : MakerHandOver {
+    void SetUp() override
+    {
+        if (!display.Ready())
+            GTEST_SKIP() << "Xvfb is not installed or gave no display";
+        ::unsetenv("KORVA_TEST_FAKE_TAVREN");
+        // The real TAVREN and MIRSA of the build's program folder, bin/ beside this program's
+        // tests/ folder: TAVREN as C:\KORVA\TAVREN.EXE, which KORVA starts, and MIRSA beside
+        // it in the program folder that TAVREN looks in.
+        const fs::path programs
+            = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
+        fs::create_symlink(programs / "tavren.exe", Native("C:/KORVA") + "/tavren.exe");
+        ::setenv("KORVA_PROGRAM_DIR", programs.c_str(), 1);
+    }
+
+    // B.AVI red and D.AVI blue in every frame; A.BMP green and C.BMP white.
+    void MakeVideoFolder(const std::string& folder)
+    {
+        AddPicture(folder + "/A.BMP", 10, 10, 0, 255, 0);
+        AddPicture(folder + "/C.BMP", 10, 10, 255, 255, 255);
+        panes.home.AddFolder(folder);
+        for (auto [name, colour] : { std::pair { "B.AVI", QColor(255, 0, 0) },
+                 std::pair { "D.AVI", QColor(0, 0, 255) } }) {
+            VideoSpec spec;
+            spec.frames = 8;
+            spec.draw = SolidFrames([colour](int) { return colour; });
+            ASSERT_TRUE(WriteVideo(Native(folder + "/" + name), spec));
+        }
+    }
+
+    // Waits for the instance's process to end.
+    bool Ended(unsigned instance)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (platform::ProcessOfInstance(instance) && clock.elapsed() < 10000)
+            QThread::msleep(20);
+        return !platform::ProcessOfInstance(instance);
+    }
+
+    OwnDisplay display;
+};
+
+// Both programs run, the caption is watched, question 17 is answered, the store holds four
+// bands in list order and the sample files are gone; TAVREN was closed. The same with the other
+// pane opened last, which would give TAVREN the wrong folder if it inherited KORVA's.
+TEST_F(MakerEndToEnd, MakeAllMakesPictureAndVideoSamples)
+{
+    for (bool otherPaneLast : { false, true }) {
+        SCOPED_TRACE(otherPaneLast ? "the other pane opened last" : "one pane");
+        const std::string folder = otherPaneLast ? "C:/Q" : "C:/P";
+        MakeVideoFolder(folder);
+        panes.home.AddFolder("C:/OTHER");
+        Open(otherPaneLast ? "C:\\Q" : "C:\\P");
+        if (otherPaneLast)
+            ChangeFolder(panes.MakePane(2), "C:\\OTHER");
+        platform::ScopedModalAnswerer answers;
+        MakeAll(work);
+        const unsigned instance = watch.instance;
+        ASSERT_GE(instance, platform::kFirstInstance);
+        RunWatch();
+        EXPECT_EQ(answers.Texts(), (std::vector<std::string> { kKeepQuestion }));
+        EXPECT_EQ(ReadFile(Native(folder + "/TAVREN.TXT")), "B\r\nD\r\nA\r\nC\r\n");
+        EXPECT_EQ(
+            BandCorners(Native(folder + "/TAVREN.BMS")), (std::vector<int> { 180, 5, 30, 215 }));
+        EXPECT_TRUE(SampleFiles(Native(folder)).empty());
+        EXPECT_TRUE(Ended(instance)) << "TAVREN was not closed";
+    }
+}
+
+// A user closes TAVREN after its first video: nothing is built and no sample file is removed.
+TEST_F(MakerEndToEnd, TavrenClosedByHandBuildsNothing)
+{
+    MakeVideoFolder("C:/P");
+    Open("C:\\P");
+    platform::ScopedModalAnswerer answers;
+    MakeAll(work);
+    const unsigned instance = watch.instance;
+    ASSERT_GE(instance, platform::kFirstInstance);
+    QElapsedTimer clock;
+    clock.start();
+    while (!fs::exists(Native("C:/P/B.SMP")) && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::optional<platform::PublishedWindow> window = platform::FindWindowOfInstance(instance);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(platform::CloseWindow(window->id));
+    RunWatch();
+    EXPECT_TRUE(answers.Texts().empty());
+    EXPECT_FALSE(fs::exists(Native("C:/P/TAVREN.BMS")));
+    const std::vector<std::string> left = SampleFiles(Native("C:/P"));
+    EXPECT_EQ(std::count(left.begin(), left.end(), "A.SMP"), 1);
+    EXPECT_EQ(std::count(left.begin(), left.end(), "B.SMP"), 1);
+    EXPECT_EQ(std::count(left.begin(), left.end(), "C.SMP"), 1);
+    EXPECT_TRUE(Ended(instance));
+}
+
+// TAVREN's viewer path with MIRSA: a GIF is copied at the first tick, a JPEG once MIRSA has
+// replaced the "-(0%)" caption; both get samples of their colours.
+TEST_F(MakerEndToEnd, TheViewerPathCopiesAGifAndAJpeg)
+{
+    panes.home.AddFolder("C:/V");
+    std::ofstream(Native("C:/V/G.GIF"), std::ios::binary) << SolidGif(60, 40, 255, 0, 0);
+    QImage jpeg(60, 40, QImage::Format_RGB32);
+    jpeg.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(jpeg.save(QString::fromStdString(Native("C:/V/J.JPG")), "JPG", 95));
+    const std::string list = "C:\\V G.GIF J.JPG";
+    const platform::MemoryHandle block = platform::AllocateSharedBlock(list.size() + 1);
+    ASSERT_NE(block, 0);
+    std::memcpy(platform::LockBlock(block), list.c_str(), list.size() + 1);
+    platform::UnlockBlock(block);
+    const unsigned instance
+        = platform::StartProgram(MakerCommandLine("C:\\KORVA", block), Native("C:/V"));
+    ASSERT_GE(instance, platform::kFirstInstance);
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<platform::PublishedWindow> window;
+    while (clock.elapsed() < 60000) {
+        window = platform::FindWindowOfInstance(instance);
+        if (window && window->caption.find("MAKE END") != std::string::npos)
+            break;
+        QThread::msleep(50);
+    }
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->caption, "MAKE END");
+    EXPECT_TRUE(platform::CloseWindow(window->id));
+    platform::FreeBlock(block);
+    for (auto [name, index] : { std::pair { "C:/V/G.SMP", 180 }, std::pair { "C:/V/J.SMP", 5 } }) {
+        SCOPED_TRACE(name);
+        CDib sample;
+        std::FILE* file = std::fopen(Native(name).c_str(), "rb");
+        ASSERT_TRUE(file && sample.LoadFromFile(file));
+        std::fclose(file);
+        EXPECT_EQ(sample.Width(), 150);
+        EXPECT_EQ(sample.Height(), 90);
+        EXPECT_EQ(sample.Bits()[45 * platform::DibRowSize(150, 8) + 75], index);
+    }
+    EXPECT_TRUE(Ended(instance));
 }
 
 } // namespace
