@@ -65,7 +65,7 @@ bool MakeSample(const std::string& path, platform::Dc& view, const std::string& 
     while (capture.Step(view) == VideoCapture::Tick::Painted) { }
     std::unique_ptr<platform::Palette> palette = SystemPaletteCopy();
     CDib captured;
-    if (!CaptureBox(view, *palette, VideoCapture::kSampleBox, captured))
+    if (!CaptureBox(view, *palette, VideoCapture::kSampleBox, captured, CaptureDepth::Colours))
         return false;
     CDib reduced;
     return CDib::DitherTo8Bit(captured, reduced)

@@ -146,7 +146,8 @@ void CTavrenView::SaveMosaic()
     TakeFocus();
     std::unique_ptr<platform::Palette> palette = SystemPaletteCopy();
     CDib captured;
-    if (!CaptureBox(surfaceDc_, *palette, VideoCapture::kSampleBox, captured))
+    if (!CaptureBox(
+            surfaceDc_, *palette, VideoCapture::kSampleBox, captured, CaptureDepth::Colours))
         return;
     CDib reduced;
     savedSample_ = CDib::DitherTo8Bit(captured, reduced) && reduced.CreateAndSave(samplePath_);

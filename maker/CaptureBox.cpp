@@ -16,8 +16,14 @@ std::unique_ptr<platform::Palette> SystemPaletteCopy()
     return std::make_unique<platform::Palette>(entries);
 }
 
-bool CaptureBox(
-    platform::Dc& viewDc, platform::Palette& palette, const platform::Rect& box, CDib& captured)
+bool ReadCapture(platform::Dc& memory, CaptureDepth depth, CDib& captured)
+{
+    return captured.FromDeviceBitmap(memory, static_cast<int>(depth), CDib::Compress::No)
+        && captured.Length() > 0;
+}
+
+bool CaptureBox(platform::Dc& viewDc, platform::Palette& palette, const platform::Rect& box,
+    CDib& captured, CaptureDepth depth)
 {
     platform::Dc memory;
     platform::Palette* previousMemory = memory.SelectPalette(&palette);
@@ -31,7 +37,7 @@ bool CaptureBox(
     if (bitmap) {
         platform::Bitmap* previousBitmap = memory.SelectBitmap(bitmap.get());
         memory.BitBlt(0, 0, box.Width(), box.Height(), viewDc, box.left, box.top);
-        copied = captured.FromDeviceBitmap(memory, 8, CDib::Compress::No) && captured.Length() > 0;
+        copied = ReadCapture(memory, depth, captured);
         memory.SelectBitmap(previousBitmap);
     }
     memory.SelectPalette(previousMemory);

@@ -25,8 +25,8 @@ bool IsDecodingCaption(std::string_view caption)
         && platform::FindText(caption, ".JPG") != std::string_view::npos;
 }
 
-// The picture as the 8-bit colour-cube picture that is drawn into the sample box: read back
-// through `palette` as the display copy is, then dithered.
+// The picture as the 8-bit colour-cube picture that is drawn into the sample box: read back at
+// its true colours from a bitmap of the display's format, then dithered.
 bool ReduceCopy(const QImage& pixels, platform::Palette& palette, CDib& reduced)
 {
     std::unique_ptr<platform::Bitmap> bitmap
@@ -40,8 +40,8 @@ bool ReduceCopy(const QImage& pixels, platform::Palette& palette, CDib& reduced)
     memory.DrawImage(
         pixels, 0, 0, pixels.width(), pixels.height(), 0, 0, pixels.width(), pixels.height());
     CDib captured;
-    const bool copied = captured.FromDeviceBitmap(memory, 8, CDib::Compress::No)
-        && captured.Length() > 0 && CDib::DitherTo8Bit(captured, reduced);
+    const bool copied = ReadCapture(memory, CaptureDepth::Colours, captured)
+        && CDib::DitherTo8Bit(captured, reduced);
     memory.SelectBitmap(nullptr);
     return copied;
 }

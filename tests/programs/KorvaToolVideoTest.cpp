@@ -87,10 +87,17 @@ TEST_F(KorvaToolVideo, MosaicMakesTheSampleTavrenMakes)
     const QImage sample(out, "BMP");
     ASSERT_EQ(sample.size(), QSize(150, 90));
     EXPECT_EQ(sample.format(), QImage::Format_Indexed8);
-    EXPECT_EQ(sample.pixelColor(37, 22), QColor(Qt::red)); // frame 10, top left
-    EXPECT_EQ(sample.pixelColor(37, 67), QColor(Qt::green)); // frame 20, bottom left
-    EXPECT_EQ(sample.pixelColor(112, 22), QColor(Qt::blue)); // frame 30, top right
-    EXPECT_EQ(sample.pixelColor(112, 67), QColor(Qt::white)); // the last frame, bottom right
+    // Each pixel is its quadrant's colour or the cube colour next to it (the dither).
+    const auto near = [&](int x, int y, QColor expected) {
+        const QColor seen = sample.pixelColor(x, y);
+        return std::abs(seen.red() - expected.red()) <= 51
+            && std::abs(seen.green() - expected.green()) <= 51
+            && std::abs(seen.blue() - expected.blue()) <= 51;
+    };
+    EXPECT_TRUE(near(37, 22, Qt::red)); // frame 10, top left
+    EXPECT_TRUE(near(37, 67, Qt::green)); // frame 20, bottom left
+    EXPECT_TRUE(near(112, 22, Qt::blue)); // frame 30, top right
+    EXPECT_TRUE(near(112, 67, Qt::white)); // the last frame, bottom right
 
     const QString text = dir_.filePath("TEXT.AVI");
     std::ofstream(text.toStdString()) << "no video\n";
