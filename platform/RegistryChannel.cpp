@@ -83,21 +83,23 @@ std::optional<std::string> PrivateFolder(const std::string& path)
 
 int Listen(const std::string& path)
 {
+    // The socket is bound under a hidden name and renamed to its own once it listens: a walker
+    // that found the name before the listener was there would take it for the socket of an
+    // ended process and remove it, and the window would never be found.
+    const std::size_t slash = path.rfind('/');
+    const std::string hidden = path.substr(0, slash + 1) + "." + path.substr(slash + 1);
     sockaddr_un address;
-    if (!FillAddress(path, address))
+    if (slash == std::string::npos || !FillAddress(hidden, address))
         return -1;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return -1;
-    auto bindIt = [&] {
-        return ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    };
-    // The name carries our pid: a file under it can only be left by an ended process that had
-    // the same pid, so it is replaced.
-    bool bound = bindIt();
-    if (!bound && errno == EADDRINUSE && ::unlink(path.c_str()) == 0)
-        bound = bindIt();
-    if (!bound || ::listen(fd, 16) != 0) {
+    // Both names carry our pid: a file under either can only be left by an ended process that
+    // had the same pid, so it is replaced.
+    ::unlink(hidden.c_str());
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || ::listen(fd, 16) != 0 || ::rename(hidden.c_str(), path.c_str()) != 0) {
+        ::unlink(hidden.c_str());
         CloseDescriptor(fd);
         return -1;
     }
