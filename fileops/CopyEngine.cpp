@@ -106,8 +106,12 @@ bool CopyEngine::ActsForDragSource() const
 
 void CopyEngine::Record(const Place& source)
 {
-    copied_.push_back({ source.dos, source.native,
-        platform::GetNativeStatus(source.native, platform::Links::DoNotFollow) });
+    Record(source, platform::GetNativeStatus(source.native, platform::Links::DoNotFollow));
+}
+
+void CopyEngine::Record(const Place& source, const platform::NativeStatus& status)
+{
+    copied_.push_back({ source.dos, source.native, status });
 }
 
 // --- one file ---------------------------------------------------------------------------------
@@ -134,10 +138,12 @@ CopyResult CopyEngine::CopyFileAt(
     const platform::NativeStatus from = platform::GetNativeStatus(source.native);
     if (from.kind == NativeKind::Missing)
         return CopyResult::Skipped;
-    const platform::NativeStatus existing = platform::GetNativeStatus(destination.native);
-    const bool exists = existing.kind != NativeKind::Missing
-        || platform::GetNativeStatus(destination.native, platform::Links::DoNotFollow).kind
-            != NativeKind::Missing;
+    // Mostly the destination is missing: one look tells, a link is looked through only then.
+    platform::NativeStatus existing
+        = platform::GetNativeStatus(destination.native, platform::Links::DoNotFollow);
+    const bool exists = existing.kind != NativeKind::Missing;
+    if (existing.kind == NativeKind::Link)
+        existing = platform::GetNativeStatus(destination.native);
     if (exists && ask != OverwriteQuestion::Never
         && control_.OverwriteOnConflict(destination.dos) != ConflictAnswer::Replace)
         return CopyResult::Skipped;
@@ -164,7 +170,8 @@ CopyResult CopyEngine::CopyFileAt(
         return CopyResult::Failed;
     }
     platform::ReplacementFile out;
-    switch (out.Create(destination.native, from.mode)) {
+    switch (out.Create(destination.native, from.mode,
+        exists ? platform::Placement::Replace : platform::Placement::NewFile)) {
     case platform::CreateStatus::Created:
         break;
     case platform::CreateStatus::DiskFull:
@@ -177,8 +184,7 @@ CopyResult CopyEngine::CopyFileAt(
     CopyResult result = CopyContent(in, out, from.size, shownSource, shownDestination);
     if (result != CopyResult::Copied)
         return result;
-    const platform::WriteStatus committed = out.Commit(
-        from.modified, exists ? platform::Placement::Replace : platform::Placement::NewFile);
+    const platform::WriteStatus committed = out.Commit(from.modified);
     if (committed != platform::WriteStatus::Written) {
         control_.FileError(ErrorOf(committed), shownSource, shownDestination);
         return CopyResult::Failed;
@@ -186,6 +192,7 @@ CopyResult CopyEngine::CopyFileAt(
     control_.UpdateStatusLine(1, "");
     control_.UpdateStatusLine(2, "");
     control_.UpdateProgress(0);
+    Record(source, from);
     return CopyResult::Copied;
 }
 
@@ -196,9 +203,13 @@ CopyResult CopyEngine::CopyContent(platform::SourceFile& in, platform::Replaceme
     std::uint64_t size, const std::string& shownSource, const std::string& shownDestination)
 {
     using platform::WriteStatus;
-    if (size > 0 && out.Clone(in)) {
-        control_.UpdateProgress(100);
-        return CopyResult::Copied;
+    if (size > 0 && reflinks_) {
+        if (out.Clone(in)) {
+            control_.UpdateProgress(100);
+            return CopyResult::Copied;
+        }
+        // A file system without reflinks answers the same for every file of the batch.
+        reflinks_ = false;
     }
     std::uint64_t done = 0;
     int shown = 0;
@@ -245,6 +256,10 @@ CopyResult CopyEngine::CopyContent(platform::SourceFile& in, platform::Replaceme
         }
         if (control_.UserCancelled())
             return CopyResult::Failed;
+        // The size the source had when it was opened is copied; asking the kernel once more
+        // only to hear of the end costs a small file a tenth of its time.
+        if (kernel && done == size)
+            return CopyResult::Copied;
     }
 }
 
@@ -276,9 +291,10 @@ CopyResult CopyEngine::WalkTree(
 {
     const bool copy = operation == WalkOperation::Copy;
     bool whole = true;
-    const std::string pattern = JoinDos(source.dos, "*.*");
-    for (const platform::DosDirEntry& folder : ListEntries(kFolderPass, pattern)) {
-        // The hidden and system bits of the mask bring hidden and system files along.
+    // One listing serves both passes: the folders first, then the files.
+    const std::vector<platform::DosDirEntry> entries
+        = ListEntries(kFolderPass | kFilePass, JoinDos(source.dos, "*.*"));
+    for (const platform::DosDirEntry& folder : entries) {
         if ((folder.attributes & platform::kDosDirectory) == 0)
             continue;
         const Place s { JoinDos(source.dos, folder.name),
@@ -295,7 +311,9 @@ CopyResult CopyEngine::WalkTree(
             return CopyResult::Failed;
         whole = whole && copied == CopyResult::Copied;
     }
-    for (const platform::DosDirEntry& file : ListEntries(kFilePass, pattern)) {
+    for (const platform::DosDirEntry& file : entries) {
+        if ((file.attributes & platform::kDosDirectory) != 0 || (file.attributes & kFilePass) == 0)
+            continue;
         const Place s { JoinDos(source.dos, file.name),
             JoinNative(source.native, file.nativeName) };
         const bool isLink = file.isLink || file.isDanglingLink;
@@ -308,8 +326,6 @@ CopyResult CopyEngine::WalkTree(
         CopyResult copied = isLink ? CopyLinkAt(s, t) : CopyFileAt(s, t, OverwriteQuestion::Ask);
         if (copied == CopyResult::Failed)
             return CopyResult::Failed;
-        if (copied == CopyResult::Copied && !isLink)
-            Record(s);
         whole = whole && copied == CopyResult::Copied;
     }
     return whole ? CopyResult::Copied : CopyResult::Skipped;
@@ -384,10 +400,7 @@ CopyResult CopyEngine::CopyEntry(std::string_view source, std::string_view folde
     if (status.kind == platform::NativeKind::Link)
         return CopyLinkAt(s, t);
     if (status.kind != platform::NativeKind::Folder) {
-        CopyResult result = CopyFileAt(s, t, OverwriteQuestion::Ask);
-        if (result == CopyResult::Copied)
-            Record(s);
-        return result;
+        return CopyFileAt(s, t, OverwriteQuestion::Ask);
     }
     // A folder into itself or below itself, by its DOS spelling or where it really lies (a link
     // on the way): the walk would copy into its own copy without end.

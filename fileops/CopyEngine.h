@@ -102,6 +102,7 @@ private:
     CopyResult WalkTree(const Place& source, const Place& destination, WalkOperation operation);
     bool RemoveOne(const Place& entry, bool isFolder, bool isLink);
     void Record(const Place& source);
+    void Record(const Place& source, const platform::NativeStatus& status);
     bool ActsForDragSource() const;
 
     CopyLoopControl& control_;
@@ -110,4 +111,5 @@ private:
     // The folders copied into, flushed before sources are deleted.
     std::vector<std::string> destinations_;
     std::vector<char> buffer_;
+    bool reflinks_ = true; // false once the file system refused one
 };

@@ -38,7 +38,8 @@ void CopyProgress::ShowForBatch()
     lines_ = {};
     show();
     raise();
-    Invalidate();
+    paintPending_ = false;
+    MarkChanged();
 }
 
 void CopyProgress::HideAfterBatch()
@@ -52,7 +53,7 @@ void CopyProgress::ShowProgress(int percent)
     if (percent == percent_)
         return;
     percent_ = percent;
-    Invalidate({ kBarFrame.left, kBarFrame.top, kBarFrame.right, kBarFrame.bottom });
+    MarkChanged();
 }
 
 void CopyProgress::ShowProgressLine(int line, std::string_view cp932)
@@ -60,7 +61,17 @@ void CopyProgress::ShowProgressLine(int line, std::string_view cp932)
     if (line < 1 || line > 3 || lines_[line - 1] == cp932)
         return;
     lines_[line - 1] = cp932;
-    Invalidate({ kLineX, kLineHeight * line, kLineRight, kLineHeight * line + kLineHeight });
+    MarkChanged();
+}
+
+// A copy changes the lines and the bar many times between two passes of the event loop; the
+// window is marked for painting once until it has painted.
+void CopyProgress::MarkChanged()
+{
+    if (paintPending_)
+        return;
+    paintPending_ = true;
+    Invalidate();
 }
 
 const std::string& CopyProgress::Line(int line) const
@@ -97,6 +108,7 @@ void CopyProgress::Draw(platform::Dc& dc) const
 
 void CopyProgress::OnPaint(platform::Dc& dc, const platform::Rect&)
 {
+    paintPending_ = false;
     Draw(dc);
 }
 

@@ -53,8 +53,11 @@ protected:
     void OnCancel() override;
 
 private:
+    void MarkChanged();
+
     const KorvaEnvironment& environment_;
     int percent_ = 0;
     std::array<std::string, 3> lines_;
     bool cancelled_ = false;
+    bool paintPending_ = false;
 };

@@ -61,17 +61,6 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-// The process's umask, read once: asking costs two system calls per file copied.
-mode_t Umask()
-{
-    static const mode_t mask = [] {
-        mode_t value = ::umask(0);
-        ::umask(value);
-        return value;
-    }();
-    return mask;
-}
-
 } // namespace
 
 NativeStatus GetNativeStatus(const std::string& native, Links links)
@@ -127,8 +116,6 @@ bool SourceFile::Open(const std::string& native)
         ::close(fd_);
         fd_ = -1;
     }
-    if (fd_ >= 0)
-        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     return fd_ >= 0;
 }
 
@@ -150,22 +137,41 @@ ReplacementFile::~ReplacementFile()
     Abandon();
 }
 
-CreateStatus ReplacementFile::Create(const std::string& destination, unsigned mode)
+CreateStatus ReplacementFile::Create(
+    const std::string& destination, unsigned mode, Placement placement)
 {
     Abandon();
     destination_ = destination;
-    // A short name, so that a destination whose own name is as long as a name may be still has
-    // room for its temporary file.
-    std::string temporary = FolderOf(destination) + "/.~korvaXXXXXX";
-    fd_ = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd_ < 0)
-        return errno == ENOSPC || errno == EDQUOT ? CreateStatus::DiskFull
-                                                  : CreateStatus::CannotCreate;
-    temporary_ = temporary;
-    const mode_t wanted = static_cast<mode_t>(mode & 07777 & ~Umask());
-    if (wanted != 0600)
-        (void)::fchmod(fd_, wanted);
-    return CreateStatus::Created;
+    placement_ = placement;
+    const std::string folder = FolderOf(destination);
+    const mode_t bits = static_cast<mode_t>(mode & 0777);
+    if (placement == Placement::NewFile) {
+        fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, bits);
+        if (fd_ >= 0)
+            return CreateStatus::Created;
+        if (errno == ENOSPC || errno == EDQUOT)
+            return CreateStatus::DiskFull;
+        // File systems without nameless files take a named one.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
+            return CreateStatus::CannotCreate;
+    }
+    // A short hidden name, so that a destination whose own name is as long as a name may be still
+    // has room for its temporary file; made with its permission bits at once.
+    static unsigned counter = 0;
+    static const std::string process = std::to_string(::getpid());
+    const std::string stem = folder + "/.~korva" + process + "_";
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::string temporary = stem + std::to_string(counter++);
+        fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, bits);
+        if (fd_ >= 0) {
+            temporary_ = temporary;
+            return CreateStatus::Created;
+        }
+        if (errno != EEXIST)
+            return errno == ENOSPC || errno == EDQUOT ? CreateStatus::DiskFull
+                                                      : CreateStatus::CannotCreate;
+    }
+    return CreateStatus::CannotCreate;
 }
 
 WriteStatus ReplacementFile::Write(const char* data, std::size_t size)
@@ -225,43 +231,64 @@ WriteStatus ReplacementFile::CopyChunk(
     }
 }
 
-WriteStatus ReplacementFile::Commit(const FileTime& modified, Placement placement)
+WriteStatus ReplacementFile::Commit(const FileTime& modified)
 {
     const timespec times[2]
         = { { 0, UTIME_OMIT }, { static_cast<time_t>(modified.seconds), modified.nanoseconds } };
     WriteStatus status = WriteStatus::Written;
     if (::futimens(fd_, times) != 0)
         status = WriteStatus::Failed;
-    if (status == WriteStatus::Written && placement == Placement::Replace && ::fdatasync(fd_) != 0)
+    if (status == WriteStatus::Written && placement_ == Placement::Replace && ::fdatasync(fd_) != 0)
         status = StatusOfErrno(errno);
-    // A network file system may report a failed write only when the file is closed.
-    const int closed = ::close(fd_);
-    fd_ = -1;
-    if (status == WriteStatus::Written && closed != 0 && errno != EINTR)
-        status = StatusOfErrno(errno);
+    if (status == WriteStatus::Written)
+        status = Place();
+    // A network file system may report a failed write only when the file is closed; a named file
+    // is closed before it takes the destination's place, a nameless one needs its descriptor to
+    // be linked.
+    if (fd_ >= 0) {
+        const int closed = ::close(fd_);
+        fd_ = -1;
+        if (status == WriteStatus::Written && closed != 0 && errno != EINTR)
+            status = StatusOfErrno(errno);
+    }
     if (status == WriteStatus::Written) {
-        int renamed = 0;
-        if (placement == Placement::NewFile) {
-            renamed = ::renameat2(
-                AT_FDCWD, temporary_.c_str(), AT_FDCWD, destination_.c_str(), RENAME_NOREPLACE);
-            // File systems without the flag: the name is checked just before instead.
-            if (renamed != 0 && (errno == EINVAL || errno == ENOSYS)) {
-                struct stat st { };
-                renamed = ::lstat(destination_.c_str(), &st) == 0
-                    ? -1
-                    : ::rename(temporary_.c_str(), destination_.c_str());
-            }
-        } else {
-            renamed = ::rename(temporary_.c_str(), destination_.c_str());
-        }
-        if (renamed == 0) {
-            temporary_.clear();
-            return WriteStatus::Written;
-        }
-        status = StatusOfErrno(errno);
+        temporary_.clear();
+        return status;
     }
     Abandon();
     return status;
+}
+
+// Gives the content the destination's name: a nameless file is linked there (which fails when
+// the name exists), a named one is closed and renamed over it, or to it only while it is free.
+WriteStatus ReplacementFile::Place()
+{
+    if (temporary_.empty()) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, destination_.c_str(), AT_SYMLINK_FOLLOW)
+                == 0
+            ? WriteStatus::Written
+            : StatusOfErrno(errno);
+    }
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0 && errno != EINTR)
+        return StatusOfErrno(errno);
+    int renamed = 0;
+    if (placement_ == Placement::NewFile) {
+        renamed = ::renameat2(
+            AT_FDCWD, temporary_.c_str(), AT_FDCWD, destination_.c_str(), RENAME_NOREPLACE);
+        // File systems without the flag: the name is checked just before instead.
+        if (renamed != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            struct stat st { };
+            renamed = ::lstat(destination_.c_str(), &st) == 0
+                ? -1
+                : ::rename(temporary_.c_str(), destination_.c_str());
+        }
+    } else {
+        renamed = ::rename(temporary_.c_str(), destination_.c_str());
+    }
+    return renamed == 0 ? WriteStatus::Written : StatusOfErrno(errno);
 }
 
 void ReplacementFile::Abandon()

@@ -98,9 +98,12 @@ public:
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-    // Creates a hidden temporary file in the destination's folder with the permission bits
-    // `mode` (less the umask).
-    CreateStatus Create(const std::string& destination, unsigned mode);
+    // Creates the temporary file in the destination's folder with the permission bits `mode`
+    // (less the umask; set-user and set-group bits are not carried over), to take its place as
+    // `placement` says. For a new file it is a nameless file of the folder where the file system
+    // has them, which nothing can see and which vanishes with the process; otherwise a hidden
+    // ".~korva..." file.
+    CreateStatus Create(const std::string& destination, unsigned mode, Placement placement);
 
     // Writes all `size` bytes.
     WriteStatus Write(const char* data, std::size_t size);
@@ -116,21 +119,24 @@ public:
     WriteStatus CopyChunk(
         SourceFile& source, std::size_t size, std::size_t& copied, bool& unsupported);
 
-    // Gives the file the modification time, flushes it when replacing, and renames it over the
-    // destination. Failed also when a new file's name was taken meanwhile. After a failure the
-    // temporary file is removed.
-    WriteStatus Commit(const FileTime& modified, Placement placement);
+    // Gives the file the modification time, flushes it when replacing, and links or renames it
+    // to the destination. Failed also when a new file's name was taken meanwhile. After a
+    // failure the temporary file is removed.
+    WriteStatus Commit(const FileTime& modified);
 
     // Removes the temporary file now.
     void Abandon();
 
-    // The temporary file's path, empty when there is none.
+    // The temporary file's path; empty when there is none or it has no name.
     const std::string& TemporaryPath() const { return temporary_; }
 
 private:
+    WriteStatus Place();
+
     int fd_ = -1;
     std::string temporary_;
     std::string destination_;
+    Placement placement_ = Placement::NewFile;
 };
 
 // Makes a link at `destination` holding what the link `source` holds, placed as a file would be.

@@ -36,7 +36,7 @@ WriteStatus CopyThrough(
     if (!in.Open(source))
         return WriteStatus::Failed;
     ReplacementFile out;
-    if (out.Create(destination, 0644) != CreateStatus::Created)
+    if (out.Create(destination, 0644, placement) != CreateStatus::Created)
         return WriteStatus::Failed;
     for (;;) {
         std::size_t moved = 0;
@@ -59,7 +59,7 @@ WriteStatus CopyThrough(
         if (moved == 0)
             break;
     }
-    return out.Commit(GetNativeStatus(source).modified, placement);
+    return out.Commit(GetNativeStatus(source).modified);
 }
 
 class FileIoTest : public ::testing::Test {
@@ -104,12 +104,24 @@ TEST_F(FileIoTest, AnAbandonedReplacementLeavesTheOldDestinationAndNoTemporaryFi
     WriteContents(destination, "old");
     {
         ReplacementFile out;
-        ASSERT_EQ(out.Create(destination, 0644), CreateStatus::Created);
+        ASSERT_EQ(out.Create(destination, 0644, Placement::Replace), CreateStatus::Created);
         EXPECT_EQ(out.TemporaryPath().rfind(folder + "/.~", 0), 0u) << out.TemporaryPath();
         EXPECT_EQ(out.Write("half", 4), WriteStatus::Written);
     }
     EXPECT_EQ(ReadContents(destination), "old");
     EXPECT_EQ(Names(folder), (std::vector<std::string> { "Photo 1.jpg", "source.bin" }));
+}
+
+TEST_F(FileIoTest, ANewFileIsWrittenWithoutAName)
+{
+    {
+        ReplacementFile out;
+        ASSERT_EQ(out.Create(destination, 0644, Placement::NewFile), CreateStatus::Created);
+        EXPECT_EQ(out.Write("half", 4), WriteStatus::Written);
+        EXPECT_EQ(Names(folder), (std::vector<std::string> { "source.bin" }))
+            << "nothing shows while it is written";
+    }
+    EXPECT_EQ(Names(folder), (std::vector<std::string> { "source.bin" })) << "nor after";
 }
 
 TEST_F(FileIoTest, InjectedWriteFaultsHitBothWritePathsAfterTheirBytes)
