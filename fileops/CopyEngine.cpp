@@ -132,15 +132,16 @@ CopyResult CopyEngine::CopyOneFile(
 }
 
 CopyResult CopyEngine::CopyFileAt(
-    const Place& source, const Place& destination, OverwriteQuestion ask)
+    const Place& source, const Place& destination, OverwriteQuestion ask, Destination known)
 {
     using platform::NativeKind;
     const platform::NativeStatus from = platform::GetNativeStatus(source.native);
     if (from.kind == NativeKind::Missing)
         return CopyResult::Skipped;
     // Mostly the destination is missing: one look tells, a link is looked through only then.
-    platform::NativeStatus existing
-        = platform::GetNativeStatus(destination.native, platform::Links::DoNotFollow);
+    platform::NativeStatus existing = known == Destination::Absent
+        ? platform::NativeStatus {}
+        : platform::GetNativeStatus(destination.native, platform::Links::DoNotFollow);
     const bool exists = existing.kind != NativeKind::Missing;
     if (existing.kind == NativeKind::Link)
         existing = platform::GetNativeStatus(destination.native);
@@ -323,7 +324,10 @@ CopyResult CopyEngine::WalkTree(
         }
         const Place t { JoinDos(destination.dos, file.name),
             JoinNative(destination.native, file.nativeName) };
-        CopyResult copied = isLink ? CopyLinkAt(s, t) : CopyFileAt(s, t, OverwriteQuestion::Ask);
+        CopyResult copied = isLink
+            ? CopyLinkAt(s, t)
+            : CopyFileAt(s, t, OverwriteQuestion::Ask,
+                destination.fresh ? Destination::Absent : Destination::MayExist);
         if (copied == CopyResult::Failed)
             return CopyResult::Failed;
         whole = whole && copied == CopyResult::Copied;
@@ -333,10 +337,11 @@ CopyResult CopyEngine::WalkTree(
 
 // Makes the target folder (it must not exist yet), copies the tree into it and gives it the
 // source's modification time.
-CopyResult CopyEngine::CopyFolderAt(const Place& source, const Place& target)
+CopyResult CopyEngine::CopyFolderAt(const Place& source, Place target)
 {
     const platform::NativeStatus from = platform::GetNativeStatus(source.native);
-    if (platform::MakeNativeFolder(target.native) != 0
+    target.fresh = platform::MakeNativeFolder(target.native) == 0;
+    if (!target.fresh
         && platform::GetNativeStatus(target.native).kind != platform::NativeKind::Folder) {
         control_.FileError(CopyError::ReadError, FitPath(source.dos, kShownPathWidth),
             FitPath(target.dos, kShownPathWidth));

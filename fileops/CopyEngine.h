@@ -91,10 +91,17 @@ private:
     struct Place {
         std::string dos; // as shown to the user
         std::string native;
+        // A folder that this copy has just made: nothing stands in it but what the copy put
+        // there, so its entries need not be looked for first (a name that appeared meanwhile is
+        // still never replaced).
+        bool fresh = false;
     };
-    CopyResult CopyFileAt(const Place& source, const Place& destination, OverwriteQuestion ask);
+    // Whether the destination of a file may exist already.
+    enum class Destination { MayExist, Absent };
+    CopyResult CopyFileAt(const Place& source, const Place& destination, OverwriteQuestion ask,
+        Destination known = Destination::MayExist);
     CopyResult CopyLinkAt(const Place& source, const Place& destination);
-    CopyResult CopyFolderAt(const Place& source, const Place& target);
+    CopyResult CopyFolderAt(const Place& source, Place target);
     CopyResult CopyContent(platform::SourceFile& in, platform::ReplacementFile& out,
         std::uint64_t size, const std::string& shownSource, const std::string& shownDestination);
     // Copies or removes below `source`; Failed at the first failure of a copy, Skipped when a
