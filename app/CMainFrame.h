@@ -18,8 +18,8 @@
 #include "launcher/ExtensionMenu.h"
 #include "launcher/ProgramGroups.h"
 #include "platform/Window.h"
-#include "samples/PluginSampleHost.h"
 #include "samples/MakerHandOver.h"
+#include "samples/PluginSampleHost.h"
 #include "samples/SampleStore.h"
 #include "samples/SampleWork.h"
 
