@@ -12,12 +12,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QThread>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -33,7 +34,8 @@ namespace {
 // programs: it shows one 120 x 80 red window with that caption at (30, 40), publishes it,
 // prints "ready" and runs until its window is closed, printing "closed" when it accepts a close
 // request. With KORVA_TEST_REGISTRY_REFUSE set it refuses to close; with
-// KORVA_TEST_REGISTRY_DELAY it says "ready" at once and shows its window that many ms later.
+// KORVA_TEST_REGISTRY_LATE it says "ready" at once and shows its window only when a line arrives
+// on its standard input.
 class PeerWindow : public Window {
 public:
     using Window::Window;
@@ -68,8 +70,13 @@ const int kPeer = [] {
     palette.setColor(QPalette::Window, Qt::red);
     window.setPalette(palette);
     window.setGeometry(30, 40, 120, 80);
-    if (const char* delay = std::getenv("KORVA_TEST_REGISTRY_DELAY")) {
-        QTimer::singleShot(std::atoi(delay), &window, [&] { window.show(); });
+    std::optional<QSocketNotifier> input;
+    if (std::getenv("KORVA_TEST_REGISTRY_LATE")) {
+        input.emplace(STDIN_FILENO, QSocketNotifier::Read);
+        QObject::connect(&*input, &QSocketNotifier::activated, &window, [&] {
+            input->setEnabled(false);
+            window.show();
+        });
         std::fputs("ready\n", stdout);
     } else {
         window.show();
@@ -82,11 +89,11 @@ const int kPeer = [] {
 // A peer program, ended (killed) with the object if it still runs.
 class Peer {
 public:
-    explicit Peer(const std::string& utf8Caption, bool refuseClose = false, int showDelay = -1)
+    explicit Peer(const std::string& utf8Caption, bool refuseClose = false, bool showLate = false)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        if (showDelay >= 0)
-            env.insert("KORVA_TEST_REGISTRY_DELAY", QString::number(showDelay));
+        if (showLate)
+            env.insert("KORVA_TEST_REGISTRY_LATE", "1");
         env.insert("KORVA_TEST_REGISTRY_PEER", QString::fromStdString(utf8Caption));
         if (refuseClose)
             env.insert("KORVA_TEST_REGISTRY_REFUSE", "1");
@@ -119,6 +126,12 @@ public:
         return process_.readAllStandardOutput().toStdString();
     }
     bool Running() const { return process_.state() == QProcess::Running; }
+    // Lets a late peer show its window.
+    void ShowNow()
+    {
+        process_.write("show\n");
+        process_.waitForBytesWritten(10000);
+    }
 
 private:
     QProcess process_;
@@ -434,9 +447,10 @@ TEST_F(WindowRegistryTest, EntriesThatAreNotWhatTheyClaimAreRefused)
 // A program just started has not shown its window yet; the look-up may wait for it.
 TEST_F(WindowRegistryTest, AProcessThatPublishesLateIsWaitedFor)
 {
-    Peer peer("LATE", false, 300);
+    Peer peer("LATE", false, true);
     ASSERT_TRUE(peer.Ready());
     EXPECT_FALSE(FindWindowOfProcess(peer.Pid()));
+    peer.ShowNow();
     std::optional<PublishedWindow> found = FindWindowOfProcess(peer.Pid(), 10s);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->caption, "LATE");
