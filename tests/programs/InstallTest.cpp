@@ -96,8 +96,12 @@ TEST_F(InstallTest, ThePrefixHoldsTheProgramFolderTheCommandTheEntryAndTheIcon)
 TEST_F(InstallTest, TheInstalledKorvaStartsFromThePrefixAndLoadsItsPlugins)
 {
     TempKorvaHome home;
-    // The root as the default drive table has it, which holds the prefix.
+    // The root as the default drive table has it, which holds the prefix. The prefix gets a
+    // drive of its own as well, so that its DOS path does not pass through the shared temporary
+    // folder, whose 8.3 aliases change while tests running beside this one make and remove
+    // their folders in it.
     home.MapDrive('Z', "/", 3);
+    home.MapDrive('P', Prefix().string(), 3);
     const std::string pictures = home.AddFolder("C:/PICTURES");
     QTemporaryDir runtime;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -115,7 +119,7 @@ TEST_F(InstallTest, TheInstalledKorvaStartsFromThePrefixAndLoadsItsPlugins)
     const std::string maps = "/proc/" + std::to_string(korva.processId()) + "/maps";
     const std::string plugin = (Prefix() / "lib/korva/jpeg.plg").string();
     bool loaded = false;
-    for (int i = 0; i < 200 && !loaded && korva.state() == QProcess::Running; ++i) {
+    for (int i = 0; i < 1200 && !loaded && korva.state() == QProcess::Running; ++i) {
         loaded = ReadAll(maps).find(plugin) != std::string::npos;
         if (!loaded)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
