@@ -51,10 +51,11 @@ std::string AddExecutable(TempKorvaHome& home, const std::string& fixturePath)
     return native;
 }
 
-// Waits up to five seconds for a file that a started program writes.
+// Waits up to thirty seconds (a loaded machine starts programs slowly) for a file that a started
+// program writes.
 bool WaitForFile(const std::string& native)
 {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         if (::access(native.c_str(), F_OK) == 0)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -326,7 +327,7 @@ TEST_F(ProgramStartTest, AStartedProgramGetsItsArgumentsAndFolderAndIsReaped)
 
     // Once the program has ended, its instance has no process and no zombie is left.
     std::optional<pid_t> pid;
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         if (!(pid = platform::ProcessOfInstance(instance)))
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -72,7 +72,7 @@ TEST_F(LaunchCommandTest, WithoutDryRunItStartsTheProgram)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("instance "), std::string::npos) << run.out;
     const std::string out = home_.Root() + "/out";
-    for (int i = 0; i < 500 && ::access(out.c_str(), F_OK) != 0; ++i)
+    for (int i = 0; i < 3000 && ::access(out.c_str(), F_OK) != 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(out);
     std::ostringstream text;
