@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
@@ -58,6 +59,9 @@ struct State {
     std::vector<std::string> realRoots; // the roots with links resolved, beside `drives`
     char currentDrive = 'C';
     std::map<char, std::string> currentFolders; // full DOS paths ("D:\WORK", "D:\")
+    // Worker threads resolve paths too (the pictures a sample run decodes ahead): the cache is
+    // used under its mutex.
+    std::mutex cacheMutex;
     std::unordered_map<std::string, CachedFolder> cache;
     std::size_t cachedNames = 0; // names held by `cache`
     std::uint64_t uses = 0; // counts the cache's lookups, for dropping the folder used longest ago
@@ -147,6 +151,7 @@ std::shared_ptr<const FolderNames> NamesOf(
 {
     static const auto empty = std::make_shared<const FolderNames>();
     State& state = TheState();
+    const std::lock_guard lock(state.cacheMutex);
     struct stat st;
     if (::stat(nativeFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return empty;
@@ -432,8 +437,11 @@ void ReloadDriveTable()
         state.realRoots.push_back(
             ::realpath(drive.nativeRoot.c_str(), real) ? real : drive.nativeRoot);
     }
-    state.cache.clear();
-    state.cachedNames = 0;
+    {
+        const std::lock_guard lock(state.cacheMutex);
+        state.cache.clear();
+        state.cachedNames = 0;
+    }
     state.currentFolders.clear();
     state.currentDrive = 'C';
     if (!FindDrive('C') && !state.drives.empty())
