@@ -10,9 +10,9 @@
 #include <new>
 #include <vector>
 
-namespace {
+const PluginTexts kPluginTexts { "KORVA GIF decoder (giflib)", KORVA_PLUGIN_PATTERN, "GIF" };
 
-const PluginTexts kTexts { "KORVA GIF decoder (giflib)", KORVA_PLUGIN_PATTERN, "GIF" };
+namespace {
 
 // The graphic control extension before the first frame: which index is transparent, if any.
 int TransparentIndex(GifByteType* block, int transparent)
@@ -113,16 +113,14 @@ std::int16_t DecodeFirstFrame(GifFileType* gif, PluginResult& result)
     return kPluginSuccess;
 }
 
-std::int16_t Decode(
-    const char* fileName, platform::MemoryHandle* info, platform::MemoryHandle* pixels)
+} // namespace
+
+std::int16_t DecodePicture(const char* fileName, int, int, PluginResult& result)
 {
-    if (!fileName || !info || !pixels)
-        return kPluginInternalError;
     int error = 0;
     GifFileType* gif = DGifOpenFileName(fileName, &error);
     if (!gif)
         return error == D_GIF_ERR_OPEN_FAILED ? kPluginReadError : kPluginUnknownFormat;
-    PluginResult result;
     std::int16_t status = kPluginNoMemory;
     try {
         status = DecodeFirstFrame(gif, result);
@@ -130,24 +128,5 @@ std::int16_t Decode(
         status = kPluginNoMemory;
     }
     DGifCloseFile(gif, &error);
-    if (status == kPluginSuccess)
-        status = result.HandOver(info, pixels);
     return status;
 }
-
-} // namespace
-
-extern "C" {
-
-std::int16_t GETPLUGININFO(std::int16_t infoNumber, char* buffer, std::int16_t bufferLength)
-{
-    return AnswerPluginInfo(kTexts, infoNumber, buffer, bufferLength);
-}
-
-std::int16_t GETPICTURE(const char* fileName, std::int32_t, std::int16_t,
-    platform::MemoryHandle* info, platform::MemoryHandle* pixels, PluginProgress, std::int32_t)
-{
-    return Decode(fileName, info, pixels);
-}
-
-} // extern "C"

@@ -12,9 +12,10 @@
 #include <jpeglib.h>
 #include <new>
 
-namespace {
+const PluginTexts kPluginTexts { "KORVA JPEG decoder (libjpeg-turbo)", KORVA_PLUGIN_PATTERN,
+    "JPEG" };
 
-const PluginTexts kTexts { "KORVA JPEG decoder (libjpeg-turbo)", KORVA_PLUGIN_PATTERN, "JPEG" };
+namespace {
 
 // libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back to
 // the decode with the message dropped.
@@ -105,17 +106,16 @@ std::int16_t DecodeFile(std::FILE* file, int minimumWidth, int minimumHeight,
     return kPluginSuccess;
 }
 
-std::int16_t Decode(const char* fileName, int minimumWidth, int minimumHeight,
-    platform::MemoryHandle* infoBlock, platform::MemoryHandle* pixelBlock)
+} // namespace
+
+std::int16_t DecodePicture(
+    const char* fileName, int minimumWidth, int minimumHeight, PluginResult& result)
 {
-    if (!fileName || !infoBlock || !pixelBlock)
-        return kPluginInternalError;
     std::FILE* file = std::fopen(fileName, "rb");
     if (!file)
         return kPluginReadError;
     jpeg_decompress_struct info {};
     ErrorJump jump;
-    PluginResult result;
     JSAMPLE* cmykRow = nullptr;
     std::int16_t status = kPluginNoMemory;
     try {
@@ -126,32 +126,5 @@ std::int16_t Decode(const char* fileName, int minimumWidth, int minimumHeight,
     jpeg_destroy_decompress(&info);
     delete[] cmykRow;
     std::fclose(file);
-    if (status == kPluginSuccess)
-        status = result.HandOver(infoBlock, pixelBlock);
     return status;
 }
-
-} // namespace
-
-extern "C" {
-
-std::int16_t GETPLUGININFO(std::int16_t infoNumber, char* buffer, std::int16_t bufferLength)
-{
-    return AnswerPluginInfo(kTexts, infoNumber, buffer, bufferLength);
-}
-
-std::int16_t GETPICTURE(const char* fileName, std::int32_t, std::int16_t,
-    platform::MemoryHandle* info, platform::MemoryHandle* pixels, PluginProgress, std::int32_t)
-{
-    return Decode(fileName, 0, 0, info, pixels);
-}
-
-std::int16_t GETPICTUREREDUCED(const char* fileName, std::int32_t, std::int16_t,
-    std::int16_t minimumWidth, std::int16_t minimumHeight, platform::MemoryHandle* info,
-    platform::MemoryHandle* pixels, PluginProgress, std::int32_t)
-{
-    return Decode(
-        fileName, std::max<int>(minimumWidth, 1), std::max<int>(minimumHeight, 1), info, pixels);
-}
-
-} // extern "C"

@@ -1,6 +1,7 @@
 #include "plugins/PluginResult.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -48,6 +49,22 @@ std::int16_t AnswerPluginInfo(
     std::memcpy(buffer, text, length);
     buffer[length] = '\0';
     return static_cast<std::int16_t>(length);
+}
+
+bool ReadWholeFile(const char* fileName, long largest, std::vector<std::uint8_t>& bytes)
+{
+    std::FILE* file = std::fopen(fileName, "rb");
+    if (!file)
+        return false;
+    bool read = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = read ? std::ftell(file) : -1;
+    read = size >= 0 && size <= largest && std::fseek(file, 0, SEEK_SET) == 0;
+    if (read) {
+        bytes.resize(std::size_t(size));
+        read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    }
+    std::fclose(file);
+    return read;
 }
 
 bool PictureSizeAllowed(std::int64_t width, std::int64_t height)

@@ -1,12 +1,15 @@
 #pragma once
 
-// What every shipped plug-in shares: the answers of GETPLUGININFO, and the two blocks of a
+// What every shipped plug-in shares: the entry points (PluginEntry.cpp, and PluginReducedEntry.cpp
+// for a plug-in with a reduced decode), the answers of GETPLUGININFO, and the two blocks of a
 // decoded picture (information header with colour table; pixel rows, bottom row first) allocated
-// through the host's memory functions. A plug-in includes images/PluginInterface.h and this.
+// through the host's memory functions. A plug-in includes images/PluginInterface.h and this, and
+// defines kPluginTexts and DecodePicture.
 
 #include "images/PluginInterface.h"
 
 #include <cstdint>
+#include <vector>
 
 // The texts a plug-in answers to info numbers 0 to 3.
 struct PluginTexts {
@@ -18,6 +21,9 @@ struct PluginTexts {
 // GETPLUGININFO for a plug-in with these texts.
 std::int16_t AnswerPluginInfo(
     const PluginTexts& texts, std::int16_t infoNumber, char* buffer, std::int16_t bufferLength);
+
+// The whole file at `fileName`; false when it cannot be read or is larger than `largest` bytes.
+bool ReadWholeFile(const char* fileName, long largest, std::vector<std::uint8_t>& bytes);
 
 // Whether a picture of this size may be handed back (sides and pixels within the interface's
 // bounds); a plug-in asks before it allocates.
@@ -60,3 +66,15 @@ private:
     std::int32_t height_ = 0;
     int tableEntries_ = 0;
 };
+
+// Defined by each plug-in: its texts, and its decoder, which fills `result` and returns
+// kPluginSuccess or the failure. With both minimums above 0 a plug-in that has a reduced decode
+// may decode at a size no smaller than them; the others ignore them.
+extern const PluginTexts kPluginTexts;
+std::int16_t DecodePicture(
+    const char* fileName, int minimumWidth, int minimumHeight, PluginResult& result);
+
+// What GETPICTURE and GETPICTUREREDUCED do: decodes through DecodePicture (memory running out on
+// the way is a failure, not a crash) and hands a picture over to the host.
+std::int16_t AnswerPicture(const char* fileName, int minimumWidth, int minimumHeight,
+    platform::MemoryHandle* info, platform::MemoryHandle* pixels);

@@ -9,9 +9,9 @@
 #include <png.h>
 #include <vector>
 
-namespace {
+const PluginTexts kPluginTexts { "KORVA PNG decoder (libpng)", KORVA_PLUGIN_PATTERN, "PNG" };
 
-const PluginTexts kTexts { "KORVA PNG decoder (libpng)", KORVA_PLUGIN_PATTERN, "PNG" };
+namespace {
 
 // The most libpng may allocate for one chunk (text, profiles and the like).
 constexpr png_alloc_size_t kMaxChunk = png_alloc_size_t(64) << 20;
@@ -84,11 +84,10 @@ std::int16_t DecodeFile(std::FILE* file, png_structp png, png_infop info, Plugin
     return kPluginSuccess;
 }
 
-std::int16_t Decode(
-    const char* fileName, platform::MemoryHandle* infoBlock, platform::MemoryHandle* pixelBlock)
+} // namespace
+
+std::int16_t DecodePicture(const char* fileName, int, int, PluginResult& result)
 {
-    if (!fileName || !infoBlock || !pixelBlock)
-        return kPluginInternalError;
     std::FILE* file = std::fopen(fileName, "rb");
     if (!file)
         return kPluginReadError;
@@ -101,7 +100,6 @@ std::int16_t Decode(
     png_structp png
         = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBack, IgnoreWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    PluginResult result;
     std::vector<png_byte> image;
     std::vector<png_bytep> rows;
     std::int16_t status = kPluginNoMemory;
@@ -113,24 +111,5 @@ std::int16_t Decode(
     }
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
-    if (status == kPluginSuccess)
-        status = result.HandOver(infoBlock, pixelBlock);
     return status;
 }
-
-} // namespace
-
-extern "C" {
-
-std::int16_t GETPLUGININFO(std::int16_t infoNumber, char* buffer, std::int16_t bufferLength)
-{
-    return AnswerPluginInfo(kTexts, infoNumber, buffer, bufferLength);
-}
-
-std::int16_t GETPICTURE(const char* fileName, std::int32_t, std::int16_t,
-    platform::MemoryHandle* info, platform::MemoryHandle* pixels, PluginProgress, std::int32_t)
-{
-    return Decode(fileName, info, pixels);
-}
-
-} // extern "C"

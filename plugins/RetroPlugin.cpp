@@ -9,39 +9,19 @@
 #include "plugins/PicDecoder.h"
 #include "plugins/PluginResult.h"
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
-namespace {
-
-const PluginTexts kTexts { "KORVA " KORVA_RETRO_KIND " decoder", KORVA_PLUGIN_PATTERN,
+const PluginTexts kPluginTexts { "KORVA " KORVA_RETRO_KIND " decoder", KORVA_PLUGIN_PATTERN,
     KORVA_RETRO_KIND };
+
+namespace {
 
 constexpr long kLargestFile = 64L << 20;
 
-// The whole file, or nothing when it cannot be read or is too large.
-bool ReadWhole(const char* fileName, std::vector<std::uint8_t>& bytes)
+// The picture in the host's two blocks.
+std::int16_t Fill(const RetroPicture& picture, PluginResult& result)
 {
-    std::FILE* file = std::fopen(fileName, "rb");
-    if (!file)
-        return false;
-    bool read = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = read ? std::ftell(file) : -1;
-    read = size >= 0 && size <= kLargestFile && std::fseek(file, 0, SEEK_SET) == 0;
-    if (read) {
-        bytes.resize(std::size_t(size));
-        read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    std::fclose(file);
-    return read;
-}
-
-// The picture as the host's two blocks.
-std::int16_t HandOver(
-    const RetroPicture& picture, platform::MemoryHandle* info, platform::MemoryHandle* pixels)
-{
-    PluginResult result;
     const int bitCount = picture.Indexed() ? 8 : 24;
     if (!result.Allocate(picture.width, picture.height, bitCount, int(picture.colours.size())))
         return kPluginNoMemory;
@@ -62,30 +42,18 @@ std::int16_t HandOver(
             row[x * 3 + 2] = colour.red;
         }
     }
-    return result.HandOver(info, pixels);
+    return kPluginSuccess;
 }
 
 } // namespace
 
-extern "C" {
-
-std::int16_t GETPLUGININFO(std::int16_t infoNumber, char* buffer, std::int16_t bufferLength)
+std::int16_t DecodePicture(const char* fileName, int, int, PluginResult& result)
 {
-    return AnswerPluginInfo(kTexts, infoNumber, buffer, bufferLength);
-}
-
-std::int16_t GETPICTURE(const char* fileName, std::int32_t, std::int16_t,
-    platform::MemoryHandle* info, platform::MemoryHandle* pixels, PluginProgress, std::int32_t)
-{
-    if (!fileName || !info || !pixels)
-        return kPluginInternalError;
     std::vector<std::uint8_t> bytes;
-    if (!ReadWhole(fileName, bytes))
+    if (!ReadWholeFile(fileName, kLargestFile, bytes))
         return kPluginReadError;
     const std::optional<RetroPicture> picture = KORVA_RETRO_DECODE(bytes);
     if (!picture)
         return kPluginUnknownFormat;
-    return HandOver(*picture, info, pixels);
+    return Fill(*picture, result);
 }
-
-} // extern "C"

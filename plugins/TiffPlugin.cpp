@@ -8,9 +8,9 @@
 #include <tiffio.h>
 #include <vector>
 
-namespace {
+const PluginTexts kPluginTexts { "KORVA TIFF decoder (libtiff)", KORVA_PLUGIN_PATTERN, "TIFF" };
 
-const PluginTexts kTexts { "KORVA TIFF decoder (libtiff)", KORVA_PLUGIN_PATTERN, "TIFF" };
+namespace {
 
 // libtiff's messages are not shown: a broken file is refused quietly.
 int Silent(TIFF*, void*, const char*, const char*, va_list)
@@ -55,11 +55,10 @@ std::int16_t DecodeFirstPage(TIFF* tiff, PluginResult& result)
     return kPluginSuccess;
 }
 
-std::int16_t Decode(
-    const char* fileName, platform::MemoryHandle* info, platform::MemoryHandle* pixels)
+} // namespace
+
+std::int16_t DecodePicture(const char* fileName, int, int, PluginResult& result)
 {
-    if (!fileName || !info || !pixels)
-        return kPluginInternalError;
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options)
         return kPluginNoMemory;
@@ -70,7 +69,6 @@ std::int16_t Decode(
     TIFFOpenOptionsFree(options);
     if (!tiff)
         return kPluginUnknownFormat;
-    PluginResult result;
     std::int16_t status = kPluginNoMemory;
     try {
         status = DecodeFirstPage(tiff, result);
@@ -78,24 +76,5 @@ std::int16_t Decode(
         status = kPluginNoMemory;
     }
     TIFFClose(tiff);
-    if (status == kPluginSuccess)
-        status = result.HandOver(info, pixels);
     return status;
 }
-
-} // namespace
-
-extern "C" {
-
-std::int16_t GETPLUGININFO(std::int16_t infoNumber, char* buffer, std::int16_t bufferLength)
-{
-    return AnswerPluginInfo(kTexts, infoNumber, buffer, bufferLength);
-}
-
-std::int16_t GETPICTURE(const char* fileName, std::int32_t, std::int16_t,
-    platform::MemoryHandle* info, platform::MemoryHandle* pixels, PluginProgress, std::int32_t)
-{
-    return Decode(fileName, info, pixels);
-}
-
-} // extern "C"

@@ -7,34 +7,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <new>
 #include <vector>
 #include <webp/decode.h>
 #include <webp/demux.h>
 
-namespace {
+const PluginTexts kPluginTexts { "KORVA WebP decoder (libwebp)", KORVA_PLUGIN_PATTERN, "WebP" };
 
-const PluginTexts kTexts { "KORVA WebP decoder (libwebp)", KORVA_PLUGIN_PATTERN, "WebP" };
+namespace {
 
 // A WebP file is read whole; one larger than this is not taken.
 constexpr long kMaxFileSize = long(1) << 30;
-
-bool ReadWhole(const char* fileName, std::vector<std::uint8_t>& bytes)
-{
-    std::FILE* file = std::fopen(fileName, "rb");
-    if (!file)
-        return false;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(file) : -1;
-    ok = ok && size >= 0 && size <= kMaxFileSize && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes.resize(std::size_t(size));
-        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    std::fclose(file);
-    return ok;
-}
 
 // Copies blue, green, red, alpha rows laid over white into the result.
 void PutRows(const std::uint8_t* bgra, int stride, int width, int height, PluginResult& result)
@@ -114,54 +96,20 @@ std::int16_t DecodeStill(const std::vector<std::uint8_t>& bytes,
     return status;
 }
 
-std::int16_t Decode(const char* fileName, int minimumWidth, int minimumHeight,
-    platform::MemoryHandle* info, platform::MemoryHandle* pixels)
-{
-    if (!fileName || !info || !pixels)
-        return kPluginInternalError;
-    PluginResult result;
-    std::int16_t status = kPluginReadError;
-    try {
-        std::vector<std::uint8_t> bytes;
-        WebPBitstreamFeatures features;
-        if (!ReadWhole(fileName, bytes))
-            return kPluginReadError;
-        if (WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK)
-            return kPluginUnknownFormat;
-        if (!PictureSizeAllowed(features.width, features.height))
-            return kPluginNoMemory;
-        status = features.has_animation
-            ? DecodeAnimation(bytes, result)
-            : DecodeStill(bytes, features, minimumWidth, minimumHeight, result);
-    } catch (const std::bad_alloc&) {
-        return kPluginNoMemory;
-    }
-    if (status == kPluginSuccess)
-        status = result.HandOver(info, pixels);
-    return status;
-}
-
 } // namespace
 
-extern "C" {
-
-std::int16_t GETPLUGININFO(std::int16_t infoNumber, char* buffer, std::int16_t bufferLength)
+std::int16_t DecodePicture(
+    const char* fileName, int minimumWidth, int minimumHeight, PluginResult& result)
 {
-    return AnswerPluginInfo(kTexts, infoNumber, buffer, bufferLength);
+    std::vector<std::uint8_t> bytes;
+    WebPBitstreamFeatures features;
+    if (!ReadWholeFile(fileName, kMaxFileSize, bytes))
+        return kPluginReadError;
+    if (WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK)
+        return kPluginUnknownFormat;
+    if (!PictureSizeAllowed(features.width, features.height))
+        return kPluginNoMemory;
+    return features.has_animation
+        ? DecodeAnimation(bytes, result)
+        : DecodeStill(bytes, features, minimumWidth, minimumHeight, result);
 }
-
-std::int16_t GETPICTURE(const char* fileName, std::int32_t, std::int16_t,
-    platform::MemoryHandle* info, platform::MemoryHandle* pixels, PluginProgress, std::int32_t)
-{
-    return Decode(fileName, 0, 0, info, pixels);
-}
-
-std::int16_t GETPICTUREREDUCED(const char* fileName, std::int32_t, std::int16_t,
-    std::int16_t minimumWidth, std::int16_t minimumHeight, platform::MemoryHandle* info,
-    platform::MemoryHandle* pixels, PluginProgress, std::int32_t)
-{
-    return Decode(
-        fileName, std::max<int>(minimumWidth, 1), std::max<int>(minimumHeight, 1), info, pixels);
-}
-
-} // extern "C"
