@@ -126,26 +126,39 @@ bool PluginSlots::HasReducedDecode(int slot) const
 
 std::unique_ptr<PluginPicture> PluginSlots::Decode(int slot, const std::string& dosPath) const
 {
-    return DecodeWith(slot, dosPath, std::nullopt);
+    const std::optional<std::string> native = platform::NativeFromDos(dosPath);
+    return native ? DecodeWith(slot, *native, std::nullopt) : nullptr;
 }
 
 std::unique_ptr<PluginPicture> PluginSlots::DecodeReduced(
     int slot, const std::string& dosPath, int minimumWidth, int minimumHeight) const
 {
-    return DecodeWith(slot, dosPath, std::pair { minimumWidth, minimumHeight });
+    const std::optional<std::string> native = platform::NativeFromDos(dosPath);
+    return native ? DecodeWith(slot, *native, std::pair { minimumWidth, minimumHeight }) : nullptr;
+}
+
+std::unique_ptr<PluginPicture> PluginSlots::DecodeNative(
+    int slot, const std::string& nativePath) const
+{
+    return DecodeWith(slot, nativePath, std::nullopt);
+}
+
+std::unique_ptr<PluginPicture> PluginSlots::DecodeReducedNative(
+    int slot, const std::string& nativePath, int minimumWidth, int minimumHeight) const
+{
+    return DecodeWith(slot, nativePath, std::pair { minimumWidth, minimumHeight });
 }
 
 std::unique_ptr<PluginPicture> PluginSlots::DecodeWith(
-    int slot, const std::string& dosPath, std::optional<std::pair<int, int>> atLeast) const
+    int slot, const std::string& nativePath, std::optional<std::pair<int, int>> atLeast) const
 {
     if (slot < 0 || slot >= kPluginSlots || !slots_[slot].library)
         return nullptr;
     const Entry& entry = entries_[slot];
     // The plug-in opens the native file; only a regular file is given to it, so that it never
     // waits on a pipe or reads a device.
-    const std::optional<std::string> native = platform::NativeFromDos(dosPath);
     std::error_code error;
-    if (!native || !std::filesystem::is_regular_file(*native, error))
+    if (nativePath.empty() || !std::filesystem::is_regular_file(nativePath, error))
         return nullptr;
 
     PluginAllocations allocations;
@@ -155,10 +168,10 @@ std::unique_ptr<PluginPicture> PluginSlots::DecodeWith(
     if (atLeast && entry.reduced) {
         auto side
             = [](int value) { return static_cast<std::int16_t>(std::clamp(value, 1, 32767)); };
-        result = entry.reduced(native->c_str(), 0, 0, side(atLeast->first), side(atLeast->second),
-            &info, &pixels, nullptr, 0);
+        result = entry.reduced(nativePath.c_str(), 0, 0, side(atLeast->first),
+            side(atLeast->second), &info, &pixels, nullptr, 0);
     } else {
-        result = entry.picture(native->c_str(), 0, 0, &info, &pixels, nullptr, 0);
+        result = entry.picture(nativePath.c_str(), 0, 0, &info, &pixels, nullptr, 0);
     }
     if (result != kPluginSuccess || info == pixels || !allocations.Take(info))
         return nullptr;

@@ -52,12 +52,19 @@ public:
     std::optional<int> FindSlot(const std::string& extension) const;
 
     // Decodes the file at the DOS path `dosPath` with the slot's plug-in; null when the slot is
-    // empty, the plug-in fails, or what it returns is not a picture we take. With `atLeast` the
-    // plug-in may decode at a reduced size no smaller than it in both directions, when it
-    // exports that entry point. Safe from any thread while the slots stay loaded.
+    // empty, the plug-in fails, or what it returns is not a picture we take. DecodeReduced lets
+    // the plug-in decode at a reduced size no smaller than minimumWidth x minimumHeight, when it
+    // exports that entry point. A DOS path is resolved through the drive table, which belongs to
+    // the user-interface thread: these two are for that thread only.
     std::unique_ptr<PluginPicture> Decode(int slot, const std::string& dosPath) const;
     std::unique_ptr<PluginPicture> DecodeReduced(
         int slot, const std::string& dosPath, int minimumWidth, int minimumHeight) const;
+
+    // The same for a native path, safe from any thread while the slots stay loaded: a worker
+    // thread decodes paths that the user-interface thread resolved.
+    std::unique_ptr<PluginPicture> DecodeNative(int slot, const std::string& nativePath) const;
+    std::unique_ptr<PluginPicture> DecodeReducedNative(
+        int slot, const std::string& nativePath, int minimumWidth, int minimumHeight) const;
 
     // Whether the slot's plug-in has the reduced-size entry point.
     bool HasReducedDecode(int slot) const;
@@ -70,7 +77,7 @@ private:
     };
 
     std::unique_ptr<PluginPicture> DecodeWith(
-        int slot, const std::string& dosPath, std::optional<std::pair<int, int>> atLeast) const;
+        int slot, const std::string& nativePath, std::optional<std::pair<int, int>> atLeast) const;
 
     std::array<Slot, kPluginSlots> slots_ {};
     std::array<Entry, kPluginSlots> entries_ {};

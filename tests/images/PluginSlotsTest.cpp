@@ -8,8 +8,10 @@
 #include "support/TempKorvaHome.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -180,6 +182,29 @@ TEST_F(PluginFolder, AGoodPictureIsWrappedAndItsBlocksFreedWithIt)
         EXPECT_NE(slots_.DecodeReduced(0, "D:\\PIC\\A.JPG", 150, 90), nullptr);
     }
     EXPECT_EQ(platform::LiveBlockCount(), before);
+}
+
+TEST_F(PluginFolder, NativePathsDecodeOnManyThreadsAtOnce)
+{
+    Add("good-jpg", "GOOD.PLG");
+    Load();
+    const std::size_t before = platform::LiveBlockCount();
+    std::vector<std::thread> workers;
+    std::atomic<int> pictures = 0;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                std::unique_ptr<PluginPicture> picture = i % 2
+                    ? slots_.DecodeNative(0, picture_)
+                    : slots_.DecodeReducedNative(0, picture_, 150, 90);
+                pictures += picture && picture->Width() == 3;
+            }
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(pictures, 800);
+    EXPECT_EQ(platform::LiveBlockCount(), before);
+    EXPECT_EQ(slots_.DecodeNative(0, folder_), nullptr) << "a folder is no file";
 }
 
 TEST_F(PluginFolder, OnlyRegularFilesAreHandedToAPlugin)
