@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -344,11 +345,20 @@ TEST_F(DosFs, FolderThatCannotBeReadGivesNothing)
     ::chmod((d_ + "/Locked").c_str(), 0);
     // Permissions do not stop root; search as an ordinary user then, through the file-system
     // user id, which also drops the file-system capabilities of this thread.
+    // Only the fixture's own folders are opened to others: the folders above it (the temporary
+    // folder, /tmp itself) are never changed.
     const bool root = ::geteuid() == 0;
     if (root) {
-        for (std::string path = d_; path.size() > 1; path = path.substr(0, path.rfind('/')))
+        for (std::string path = d_; path.size() >= home_.Root().size();
+             path = path.substr(0, path.rfind('/')))
             ::chmod(path.c_str(), 0755);
         ::setfsuid(65534);
+        DIR* probe = ::opendir((d_ + "/Open").c_str());
+        if (!probe) {
+            ::setfsuid(0);
+            GTEST_SKIP() << "the folders above the temporary folder let no other user through";
+        }
+        ::closedir(probe);
     }
     std::vector<DosDirEntry> locked = FindFiles("D:\\LOCKED\\*.*", 0x37);
     std::vector<DosDirEntry> open = FindFiles("D:\\OPEN\\*.*", 0x37);
