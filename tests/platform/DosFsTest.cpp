@@ -5,6 +5,7 @@
 #include "support/TempKorvaHome.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 
 using platform::DosDirEntry;
@@ -768,3 +770,31 @@ TEST_F(DosFs, AWindowsFolderInAnotherCaseIsTheWindowsFolder)
 }
 
 } // namespace
+
+// Samples are decoded on worker threads that resolve DOS paths while the user-interface thread
+// resolves others: the folder names read on either side, and the cache dropping the folders used
+// longest ago, must not trip over each other.
+TEST_F(DosFs, PathsResolveOnSeveralThreadsAtOnce)
+{
+    constexpr int kFolders = 300; // more than the cache keeps, so that it drops folders meanwhile
+    for (int i = 0; i < kFolders; ++i)
+        home_.AddFile("D:/F" + std::to_string(i) + "/long name " + std::to_string(i) + ".jpg");
+    std::atomic<int> wrong = 0;
+    auto resolve = [&](int seed) {
+        for (int n = 0; n < 600; ++n) {
+            const int i = (seed * 7919 + n * 104729) % kFolders;
+            const std::string dos = "D:\\F" + std::to_string(i) + "\\LONGNA~1.JPG";
+            const std::optional<std::string> native = platform::NativeFromDos(dos);
+            if (!native
+                || native->find("long name " + std::to_string(i) + ".jpg") == std::string::npos)
+                ++wrong;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 1; t <= 6; ++t)
+        threads.emplace_back(resolve, t);
+    resolve(0);
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
+}
