@@ -137,8 +137,7 @@ int Confirm(KorvaEnvironment& environment, QWidget* owner, ConfirmKind kind, std
 {
     ConfirmDialog dialog(environment, owner, kind);
     dialog.SetNames(std::string(first), std::string(second));
-    environment.SetDialogOpen(true);
+    const ScopedDialogOpen open(environment);
     const int result = dialog.DoModal();
-    environment.SetDialogOpen(false);
     return result == platform::IDOK ? platform::IDOK : platform::IDCANCEL;
 }

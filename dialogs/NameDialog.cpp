@@ -49,9 +49,8 @@ int AskName(KorvaEnvironment& environment, QWidget* owner, std::string& value,
     std::string_view prompt, std::string_view caption)
 {
     NameDialog dialog(environment, owner, value, std::string(prompt), caption);
-    environment.SetDialogOpen(true);
+    const ScopedDialogOpen open(environment);
     const int result = dialog.DoModal();
-    environment.SetDialogOpen(false);
     if (result != platform::IDOK)
         return platform::IDCANCEL;
     value = dialog.Value();

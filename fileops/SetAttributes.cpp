@@ -34,9 +34,8 @@ void SetAttributes(KorvaEnvironment& environment, QWidget* owner, std::string_vi
     const std::string shownDate = DateText(status.modified);
     dialog.dateText = shownDate;
 
-    environment.SetDialogOpen(true);
+    const ScopedDialogOpen open(environment);
     const int answer = dialog.DoModal();
-    environment.SetDialogOpen(false);
     if (answer != platform::IDOK)
         return;
 

@@ -58,9 +58,8 @@ std::optional<std::string> EditEntry(
     KorvaEnvironment& environment, QWidget* owner, std::string_view entry)
 {
     EntryDialog dialog(environment, owner, DecodeEntry(entry));
-    environment.SetDialogOpen(true);
+    const ScopedDialogOpen open(environment);
     const int result = dialog.DoModal();
-    environment.SetDialogOpen(false);
     if (result != platform::IDOK)
         return std::nullopt;
     const EntryFields& fields = dialog.Fields();

@@ -106,3 +106,23 @@ public:
         std::string_view section, std::string_view key, std::string_view value) const;
     bool DeleteProfileKey(std::string_view section, std::string_view key) const;
 };
+
+// Holds the dialog-open flag set while the object lives and then puts back the value it had, so
+// that a question asked within a longer run (a copy batch, a sample run) leaves the run's flag
+// set when it closes.
+class ScopedDialogOpen {
+public:
+    explicit ScopedDialogOpen(KorvaEnvironment& environment)
+        : environment_(environment)
+        , previous_(environment.DialogOpen())
+    {
+        environment_.SetDialogOpen(true);
+    }
+    ~ScopedDialogOpen() { environment_.SetDialogOpen(previous_); }
+    ScopedDialogOpen(const ScopedDialogOpen&) = delete;
+    ScopedDialogOpen& operator=(const ScopedDialogOpen&) = delete;
+
+private:
+    KorvaEnvironment& environment_;
+    bool previous_;
+};

@@ -236,7 +236,7 @@ void MakeInProcess(SampleWork& work, const PreviousStore* previous)
     KorvaEnvironment& environment = work.pane.Environment();
     // The run holds the main window open: closing it would pull the pane from under the run.
     const ScopedCloseGuard guard(environment.GetCloseGuards(), [] { return false; });
-    environment.SetDialogOpen(true);
+    const ScopedDialogOpen open(environment);
     work.host->ShowForRun();
     SampleDrawing drawing(*work.host, environment, previous, decoded);
     OwnerDrawList& list = work.pane.FileList();
@@ -247,14 +247,12 @@ void MakeInProcess(SampleWork& work, const PreviousStore* previous)
         if (work.host->CancelFlag()) {
             work.host->ClearCancelFlag();
             work.host->HideAfterRun();
-            environment.SetDialogOpen(false);
             return;
         }
         if (next < jobs.size() && jobs[next].item == item)
             drawing.Make(jobs[next++], ++k, total);
     }
     work.host->HideAfterRun();
-    environment.SetDialogOpen(false);
 }
 
 bool MakeOneSample(SampleHostWindow& host, const KorvaEnvironment& environment,

@@ -81,6 +81,15 @@ TEST(ConfirmDialogTest, AnswersAndTheDialogOpenFlag)
     }
 }
 
+TEST(ConfirmDialogTest, AQuestionWithinARunLeavesTheRunsFlagSet)
+{
+    TestEnvironment environment;
+    const ScopedDialogOpen run(environment);
+    platform::ScopedModalAnswerer answer({ { .button = platform::IDCANCEL } });
+    Confirm(environment, nullptr, ConfirmKind::Overwrite, "C:\\A.TXT");
+    EXPECT_TRUE(environment.DialogOpen()) << "the run still holds the lists";
+}
+
 TEST(ConfirmDialogTest, TemplateInPixels)
 {
     TestEnvironment environment;
