@@ -2,34 +2,13 @@
 #include "images/CDib.h"
 #include "support/BmpFixture.h"
 #include "support/FileSizeLimit.h"
+#include "support/KorvaToolRun.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-ToolRun RunTool(const QStringList& args)
-{
-    // A runtime folder of its own keeps Qt's note about a missing one off stderr.
-    static QTemporaryDir runtime;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", runtime.path());
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QString::fromLocal8Bit(qgetenv("KORVA_PROGRAM_DIR")) + "/korva-tool", args);
-    EXPECT_TRUE(process.waitForFinished(30000)) << process.errorString().toStdString();
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "korva-tool crashed";
-    return { process.exitCode(), process.readAllStandardOutput().toStdString(),
-        process.readAllStandardError().toStdString() };
-}
 
 class KorvaToolBmp : public ::testing::Test {
 protected:

@@ -1,23 +1,17 @@
 // korva-tool sample and store, run as the developer runs them, on a drive of their own with the
 // plug-ins of the program folder.
 #include "support/BmpFixture.h"
+#include "support/KorvaToolRun.h"
 
 #include <QColor>
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
 
 class KorvaToolSample : public ::testing::Test {
 protected:
@@ -42,19 +36,13 @@ protected:
 
     QString Pics() const { return home_.filePath("pics"); }
 
-    ToolRun RunTool(const QStringList& args)
+    ToolRun Run(const QStringList& args)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_RUNTIME_DIR", home_.path());
         environment.insert("KORVA_HOME", home_.path());
         environment.insert("HOME", home_.path());
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QString::fromLocal8Bit(qgetenv("KORVA_PROGRAM_DIR")) + "/korva-tool", args);
-        EXPECT_TRUE(process.waitForFinished(60000)) << process.errorString().toStdString();
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "korva-tool crashed";
-        return { process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString() };
+        return RunTool(args, environment);
     }
 
     QTemporaryDir home_;
@@ -83,19 +71,19 @@ struct SampleBytes {
 
 TEST_F(KorvaToolSample, StoreMakesTheFolderStoreAndPrintsIt)
 {
-    const ToolRun run = RunTool({ "store", "P:\\" });
+    const ToolRun run = Run({ "store", "P:\\" });
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "strip P:\\TAVREN.BMS 2\nindex P:\\TAVREN.TXT 2\nband 0 A\nband 1 B\n");
     EXPECT_TRUE(QFile::exists(Pics() + "/TAVREN.BMS"));
     EXPECT_FALSE(QFile::exists(Pics() + "/A.SMP")) << "the sample files go";
-    EXPECT_EQ(RunTool({ "store", "P:\\NONE" }).exitCode, 2);
-    EXPECT_EQ(RunTool({ "store" }).exitCode, 2);
+    EXPECT_EQ(Run({ "store", "P:\\NONE" }).exitCode, 2);
+    EXPECT_EQ(Run({ "store" }).exitCode, 2);
 }
 
 TEST_F(KorvaToolSample, SampleMakesOneSampleAsThePaneWould)
 {
     const QString bmp = home_.filePath("a.smp");
-    ToolRun run = RunTool({ "sample", Pics() + "/a.bmp", bmp });
+    ToolRun run = Run({ "sample", Pics() + "/a.bmp", bmp });
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const SampleBytes sample(bmp);
     ASSERT_TRUE(sample.IsSample());
@@ -103,7 +91,7 @@ TEST_F(KorvaToolSample, SampleMakesOneSampleAsThePaneWould)
     EXPECT_EQ(sample.At(149, 89), 30);
 
     const QString jpeg = home_.filePath("b.smp");
-    run = RunTool({ "sample", "P:\\B.JPG", jpeg });
+    run = Run({ "sample", "P:\\B.JPG", jpeg });
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const SampleBytes picture(jpeg);
     ASSERT_TRUE(picture.IsSample());
@@ -112,8 +100,8 @@ TEST_F(KorvaToolSample, SampleMakesOneSampleAsThePaneWould)
     EXPECT_EQ(picture.At(120, 70), picture.At(149, 89));
     EXPECT_NE(picture.At(120, 70), picture.At(50, 30));
 
-    EXPECT_EQ(RunTool({ "sample", Pics() + "/c.txt", home_.filePath("c.smp") }).exitCode, 1);
-    EXPECT_EQ(RunTool({ "sample", Pics() + "/none.bmp", home_.filePath("d.smp") }).exitCode, 2);
+    EXPECT_EQ(Run({ "sample", Pics() + "/c.txt", home_.filePath("c.smp") }).exitCode, 1);
+    EXPECT_EQ(Run({ "sample", Pics() + "/none.bmp", home_.filePath("d.smp") }).exitCode, 2);
 }
 
 } // namespace

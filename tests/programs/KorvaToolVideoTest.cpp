@@ -1,34 +1,14 @@
 // korva-tool avih and mosaic, run as the developer runs them.
+#include "support/KorvaToolRun.h"
 #include "support/VideoFixture.h"
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-ToolRun RunTool(const QStringList& args)
-{
-    static QTemporaryDir runtime;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", runtime.path());
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QString::fromLocal8Bit(qgetenv("KORVA_PROGRAM_DIR")) + "/korva-tool", args);
-    EXPECT_TRUE(process.waitForFinished(60000)) << process.errorString().toStdString();
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "korva-tool crashed";
-    return { process.exitCode(), process.readAllStandardOutput().toStdString(),
-        process.readAllStandardError().toStdString() };
-}
 
 class KorvaToolVideo : public ::testing::Test {
 protected:

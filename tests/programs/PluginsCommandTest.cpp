@@ -1,5 +1,4 @@
 // korva-tool plugins: the slots of the program folder's plug-ins, or of a folder given.
-#include "platform/DosFs.h"
 #include "support/KorvaToolRun.h"
 #include "support/TempRuntimeFolder.h"
 
@@ -27,6 +26,9 @@ TEST_F(PluginsCommand, ListsTheShippedPluginsOfTheProgramFolder)
     EXPECT_EQ(run.out.rfind("0\t", 0), 0u) << "slots are numbered from 0";
 }
 
+// The folder is a drive of the tool's own: a DOS path through the shared temporary folder could
+// name another folder by the time the tool reads it, as parallel tests make and remove folders
+// there whose 8.3 aliases share a stem.
 TEST_F(PluginsCommand, ShowsAFileThatIsNoPluginWithoutAnExtension)
 {
     QTemporaryDir dir;
@@ -37,9 +39,13 @@ TEST_F(PluginsCommand, ShowsAFileThatIsNoPluginWithoutAnExtension)
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("no library");
     text.close();
-    const std::optional<std::string> dos = platform::DosFromNative(folder);
-    ASSERT_TRUE(dos);
-    const ToolRun run = RunTool({ "plugins", QString::fromStdString(*dos) });
+    QFile drives(dir.filePath("drives.ini"));
+    ASSERT_TRUE(drives.open(QIODevice::WriteOnly));
+    drives.write(("[Drives]\nQ=3," + folder + "\n").c_str());
+    drives.close();
+    QProcessEnvironment environment = ToolEnvironment();
+    environment.insert("KORVA_HOME", dir.path());
+    const ToolRun run = RunTool({ "plugins", "Q:\\" }, environment);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const bool goodFirst = run.out.rfind("0\tGOOD.PLG", 0) == 0;
     EXPECT_EQ(run.out,

@@ -1,10 +1,10 @@
 // korva-tool store on a folder of the Japanese computer formats: one picture each of MAG, Pi,
 // PIC and PIC2 gets its band through the plug-ins of the program folder; the ".Q4" file, a
 // format with no published coding, gets none.
+#include "support/KorvaToolRun.h"
 #include "support/RetroEncoders.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -40,14 +40,10 @@ TEST(RetroStore, EachFormatGetsItsBand)
     environment.insert("XDG_RUNTIME_DIR", home.path());
     environment.insert("KORVA_HOME", home.path());
     environment.insert("HOME", home.path());
-    QProcess tool;
-    tool.setProcessEnvironment(environment);
-    tool.start(
-        QString::fromLocal8Bit(qgetenv("KORVA_PROGRAM_DIR")) + "/korva-tool", { "store", "P:\\" });
-    ASSERT_TRUE(tool.waitForFinished(60000));
-    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const ToolRun run = RunTool({ "store", "P:\\" }, environment);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
 
-    std::istringstream out(tool.readAllStandardOutput().toStdString());
+    std::istringstream out(run.out);
     std::string line;
     std::set<std::string> bands;
     std::vector<std::string> heads;
