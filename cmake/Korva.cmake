@@ -42,7 +42,7 @@ function(korva_tests dir)
     # The environment is set by a script that CTest runs after the discovered tests are added:
     # passed through gtest_discover_tests' PROPERTIES, a list value is split at its semicolons
     # and every variable but the first is lost.
-    set(environment "QT_QPA_PLATFORM=offscreen;HOME=${test_home};XDG_DATA_HOME=${test_home}/.local/share;KORVA_HOME=${test_home}/korva;KORVA_PROGRAM_DIR=${KORVA_PROGRAM_DIR};ASAN_OPTIONS=allocator_may_return_null=1")
+    set(environment "QT_QPA_PLATFORM=offscreen;HOME=${test_home};XDG_DATA_HOME=${test_home}/.local/share;KORVA_HOME=${test_home}/korva;KORVA_PROGRAM_DIR=${KORVA_PROGRAM_DIR};ASAN_OPTIONS=allocator_may_return_null=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
     set(lock "")
     if(exe IN_LIST ARG_SERIAL)
       set(lock " RESOURCE_LOCK ${exe}")

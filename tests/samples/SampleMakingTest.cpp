@@ -104,7 +104,7 @@ TEST_F(SampleMaking, MakeAllDrawsEachPictureAndKeepsTheSamplesInTheFolderStore)
     EXPECT_EQ(strip.At(1, 99, 59), 180);
     EXPECT_EQ(strip.At(1, 100, 0), BackgroundIndex());
     EXPECT_EQ(strip.At(1, 0, 60), BackgroundIndex());
-    EXPECT_EQ(strip.picture.InfoHeader()->biWidth, 150);
+    EXPECT_EQ(strip.picture.Width(), 150);
 
     EXPECT_TRUE(SampleFiles(Native("C:/P")).empty()) << "the sample files go after the store";
     EXPECT_EQ(pane->FileList().SampleNames(), (std::vector<std::string> { "A", "B" }));
