@@ -87,6 +87,10 @@ std::int16_t DecodeFile(std::FILE* file, int minimumWidth, int minimumHeight,
     if (minimumWidth > 0) {
         info.scale_num = ScaleFor(info, minimumWidth, minimumHeight);
         info.scale_denom = 8;
+        // A sample is reduced to 150 x 90 and 216 colours: the fast integer transform and plain
+        // chroma upsampling differ from the exact ones by far less than a cube step.
+        info.dct_method = JDCT_IFAST;
+        info.do_fancy_upsampling = FALSE;
     }
     jpeg_start_decompress(&info);
     if (!result.Allocate(static_cast<std::int32_t>(info.output_width),
