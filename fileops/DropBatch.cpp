@@ -86,6 +86,8 @@ BatchResult CopyDroppedEntries(
 {
     if (batch.sources.empty())
         return BatchResult::Declined;
+    // The lists take no press, and so no second drop, until the batch is done.
+    const ScopedDialogOpen busy(environment);
     if (batch.question == CopyQuestion::AskFirst) {
         const ConfirmKind kind
             = batch.sources.size() == 1 ? ConfirmKind::CopyOne : ConfirmKind::CopySeveral;
@@ -122,6 +124,7 @@ BatchResult DeleteDroppedEntries(
 {
     if (!ActsForDragSource(environment) || paths.empty())
         return BatchResult::Declined;
+    const ScopedDialogOpen busy(environment);
     const bool toTrash = environment.GetProfileInt(kModeSection, kDelToTrashKey, 1) != 0;
     // Removing asks nothing; the engine's control stays silent.
     ScriptedCopyLoopControl silent;

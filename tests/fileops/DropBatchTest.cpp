@@ -93,6 +93,30 @@ TEST_F(DropBatchTest, ACopyAsksFirstAndKeepsTheSourcesOnOk)
     EXPECT_EQ(control.ProgressWindow(), (std::vector<bool> { true, false }));
 }
 
+// A batch holds the dialog-open flag while it copies, so that the lists take no press (and no
+// second drop) until it is done, and puts the flag back afterwards.
+TEST_F(DropBatchTest, TheListsAreHeldWhileTheBatchCopies)
+{
+    struct Watching : ScriptedCopyLoopControl {
+        explicit Watching(const TestEnvironment& watched)
+            : environment(watched)
+        {
+        }
+        void UpdateProgress(int percent) override
+        {
+            open.push_back(environment.DialogOpen());
+            ScriptedCopyLoopControl::UpdateProgress(percent);
+        }
+        const TestEnvironment& environment;
+        std::vector<bool> open;
+    } watching(environment);
+    KindRecorder answerer;
+    EXPECT_EQ(CopyDroppedEntries(environment, nullptr, watching, Batch()), BatchResult::Done);
+    ASSERT_FALSE(watching.open.empty());
+    EXPECT_EQ(std::count(watching.open.begin(), watching.open.end(), false), 0);
+    EXPECT_FALSE(environment.DialogOpen());
+}
+
 TEST_F(DropBatchTest, CancelAtTheFirstQuestionDoesNothing)
 {
     KindRecorder answerer({ IDCANCEL });
