@@ -28,7 +28,7 @@ CKorvaApp::CKorvaApp()
     g_app = this;
     // While a modal edit dialog or an in-process sample run has the dialog-open flag set, the
     // program runs inside it and must not close under it.
-    closeGuards_.Add([this] { return !dialogOpen_; });
+    GetCloseGuards().Add([this] { return !DialogOpen(); });
 }
 
 CKorvaApp::~CKorvaApp()
@@ -44,7 +44,7 @@ CKorvaApp::~CKorvaApp()
 
 bool CKorvaApp::InitInstance()
 {
-    resizeState_ = ResizeState::BeforeFirstSizing;
+    SetResizeState(ResizeState::BeforeFirstSizing);
 
     profileDosPath_ = platform::WindowsFolder() + "\\KORVA.INI";
     profilePath_ = platform::NativeFromDos(profileDosPath_).value_or(std::string());
@@ -65,11 +65,9 @@ bool CKorvaApp::InitInstance()
     std::size_t slash = platform::FindLastChar(module, '\\');
     programFolder_ = slash == std::string::npos ? std::string() : module.substr(0, slash);
 
-    sampleFolder_ = GetProfileString(kFolderSection, kSampleFolderKey, "");
-    if (sampleFolder_.empty())
-        sampleFolder_ = programFolder_ + "\\TAVREN";
+    ReadSampleFolder();
     // It usually exists already; any failure is silent and the folder is used as configured.
-    platform::MakeFolder(sampleFolder_);
+    platform::MakeFolder(SampleFolder());
 
     pictureStrip_ = LoadPictureStrip();
 
@@ -77,7 +75,7 @@ bool CKorvaApp::InitInstance()
     dialogText_ = platform::Rgb(0, 0, 0);
 
     // A drop from another program has no drag source inside this one.
-    platform::SetForeignDropHook([this] { dragSource_ = DragSourceKind::None; });
+    platform::SetForeignDropHook([this] { SetDragSource(DragSourceKind::None); });
 
     document_.OnNewDocument();
     mainWindow_ = CreateMainFrame();
@@ -90,18 +88,14 @@ bool CKorvaApp::InitInstance()
 
 void CKorvaApp::ReadSettings()
 {
-    for (int n = 0; n < kFontCount; ++n) {
-        const auto role = static_cast<FontRole>(n);
-        appearance_.SetFont(role, ReadFontRecord(profilePath_, role));
-    }
-    appearance_.SetColours(ReadColours(profilePath_));
-    menuDispMode_ = GetProfileInt(kModeSection, kMenuDispModeKey, kDefaultMenuDispMode);
+    ReadFontsAndColours();
+    SetMenuDispMode(GetProfileInt(kModeSection, kMenuDispModeKey, kDefaultMenuDispMode));
 }
 
 void CKorvaApp::UseFirstRunDefaults()
 {
-    appearance_.UseFirstRun();
-    menuDispMode_ = kDefaultMenuDispMode;
+    GetAppearance().UseFirstRun();
+    SetMenuDispMode(kDefaultMenuDispMode);
 }
 
 void CKorvaApp::TellSettingsCannotBeSaved() const

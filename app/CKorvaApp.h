@@ -12,8 +12,8 @@
 
 #include "app/CKorvaDoc.h"
 #include "model/DragSourceKind.h"
-#include "model/KorvaEnvironment.h"
 #include "model/KorvaSettings.h"
+#include "model/StoredEnvironment.h"
 #include "platform/Bitmap.h"
 #include "platform/Dc.h"
 #include "platform/Font.h"
@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-class CKorvaApp : public KorvaEnvironment {
+class CKorvaApp : public StoredEnvironment {
 public:
     CKorvaApp();
     ~CKorvaApp() override;
@@ -52,9 +52,7 @@ public:
     const std::string& ProfileDosPath() const { return profileDosPath_; }
     const std::string& ProfilePath() const override { return profilePath_; }
 
-    Appearance& GetAppearance() override { return appearance_; }
-    const Appearance& GetAppearance() const override { return appearance_; }
-    const Colours& AllColours() const { return appearance_.AllColours(); }
+    const Colours& AllColours() const { return GetAppearance().AllColours(); }
 
     // The framework's dialog colours.
     platform::ColorRef DialogBackground() const { return dialogBackground_; }
@@ -65,22 +63,6 @@ public:
 
     // DOS paths without a trailing backslash.
     const std::string& ProgramFolder() const override { return programFolder_; }
-    const std::string& SampleFolder() const override { return sampleFolder_; }
-    void SetSampleFolder(std::string folder) override { sampleFolder_ = std::move(folder); }
-
-    std::int16_t MenuDispMode() const override { return menuDispMode_; }
-    void SetMenuDispMode(std::int16_t mode) override { menuDispMode_ = mode; }
-
-    bool DialogOpen() const override { return dialogOpen_; }
-    void SetDialogOpen(bool open) override { dialogOpen_ = open; }
-
-    DragSourceKind DragSource() const override { return dragSource_; }
-    void SetDragSource(DragSourceKind kind) override { dragSource_ = kind; }
-
-    CloseGuards& GetCloseGuards() override { return closeGuards_; }
-
-    ResizeState GetResizeState() const override { return resizeState_; }
-    void SetResizeState(ResizeState state) override { resizeState_ = state; }
 
 protected:
     // Makes the main frame with its panes (CMainFrame).
@@ -92,15 +74,8 @@ private:
     // One message box naming the settings file that could not be made.
     void TellSettingsCannotBeSaved() const;
 
-    bool dialogOpen_ = false;
-    Appearance appearance_;
     std::unique_ptr<platform::Bitmap> pictureStrip_;
-    std::string sampleFolder_;
     std::string programFolder_;
-    std::int16_t menuDispMode_ = kDefaultMenuDispMode;
-    DragSourceKind dragSource_ = DragSourceKind::None;
-    ResizeState resizeState_ = ResizeState::BeforeFirstSizing;
-    CloseGuards closeGuards_;
 
     platform::ColorRef dialogBackground_ = platform::Rgb(192, 192, 192);
     platform::ColorRef dialogText_ = platform::Rgb(0, 0, 0);
