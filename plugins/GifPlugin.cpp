@@ -1,7 +1,8 @@
 // The GIF decoder plug-in (giflib) for ".GIF": the first frame of a still or animated picture,
 // interlaced or not, laid on the logical screen. Pixels the frame leaves transparent or does not
 // cover are white, as pictures with transparency are shown on a white page. The picture is 8-bit
-// with the frame's colour table (its own or the global one).
+// with the frame's colour table (its own or the global one), or 24-bit when that table is full and
+// has no entry to spare for the white.
 
 #include "plugins/PluginResult.h"
 
@@ -57,6 +58,43 @@ std::vector<int> RowOrder(int height, bool interlaced)
     return rows;
 }
 
+// The entry that shows white where the frame leaves pixels transparent or uncovered: the
+// transparent entry itself, else the first entry past the frame's colours, else an entry that is
+// white already; -1 when the table is full and holds no white, so that every entry keeps its
+// colour.
+int WhiteIndex(const ColorMapObject* map, int count, int transparent)
+{
+    if (transparent >= 0)
+        return transparent;
+    if (count < 256)
+        return count;
+    for (int i = 0; i < count; ++i) {
+        const GifColorType& colour = map->Colors[i];
+        if (colour.Red == 255 && colour.Green == 255 && colour.Blue == 255)
+            return i;
+    }
+    return -1;
+}
+
+// Puts a line of the frame into `row`: its indexes, or with `colours` their colours in `map` as
+// blue, green, red. A transparent pixel leaves the white below it.
+void PutLine(const std::vector<GifPixelType>& line, const ColorMapObject* map, int transparent,
+    bool colours, std::uint8_t* row)
+{
+    for (std::size_t x = 0; x < line.size(); ++x) {
+        if (line[x] == transparent)
+            continue;
+        if (!colours) {
+            row[x] = line[x];
+            continue;
+        }
+        const GifColorType& colour = map->Colors[line[x]];
+        row[x * 3] = colour.Blue;
+        row[x * 3 + 1] = colour.Green;
+        row[x * 3 + 2] = colour.Red;
+    }
+}
+
 // Decodes the first frame of the open file. A frame cut short keeps the rows that were read.
 std::int16_t DecodeFirstFrame(GifFileType* gif, PluginResult& result)
 {
@@ -84,31 +122,31 @@ std::int16_t DecodeFirstFrame(GifFileType* gif, PluginResult& result)
     const std::int64_t height
         = std::max<std::int64_t>(gif->SHeight, std::int64_t(frame.Top) + frame.Height);
     const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
+    const int count = map ? std::clamp(map->ColorCount, 0, 256) : 0;
+    const int white = WhiteIndex(map, count, transparent);
+    const bool colours = white < 0;
     if (!PictureSizeAllowed(width, height)
-        || !result.Allocate(
-            static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 8, 256))
+        || !result.Allocate(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
+            colours ? 24 : 8, colours ? 0 : 256))
         return kPluginNoMemory;
 
-    // The colour table, and the white that uncovered and transparent pixels show: the
-    // transparent entry itself, else an entry past the frame's colours.
-    const int count = map ? std::clamp(map->ColorCount, 0, 256) : 0;
-    for (int i = 0; i < count; ++i)
-        result.SetColour(i, map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue);
-    int white = transparent >= 0 ? transparent : std::min(count, 255);
-    result.SetColour(white, 255, 255, 255);
+    // The colour table with its white entry, and every pixel white until the frame covers it.
+    if (!colours) {
+        for (int i = 0; i < count; ++i)
+            result.SetColour(i, map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue);
+        result.SetColour(white, 255, 255, 255);
+    }
+    const std::size_t rowBytes = std::size_t(width) * (colours ? 3 : 1);
     for (std::int64_t y = 0; y < height; ++y)
-        std::fill_n(
-            result.Row(static_cast<std::int32_t>(y)), width, static_cast<std::uint8_t>(white));
+        std::fill_n(result.Row(static_cast<std::int32_t>(y)), rowBytes,
+            colours ? std::uint8_t(255) : static_cast<std::uint8_t>(white));
 
     std::vector<GifPixelType> line(std::size_t(frame.Width));
     for (int y : RowOrder(frame.Height, frame.Interlace)) {
         if (DGifGetLine(gif, line.data(), frame.Width) != GIF_OK)
             break;
-        std::uint8_t* row = result.Row(frame.Top + y) + frame.Left;
-        for (int x = 0; x < frame.Width; ++x) {
-            if (line[x] != transparent)
-                row[x] = line[x];
-        }
+        PutLine(line, map, transparent, colours,
+            result.Row(frame.Top + y) + std::size_t(frame.Left) * (colours ? 3 : 1));
     }
     return kPluginSuccess;
 }

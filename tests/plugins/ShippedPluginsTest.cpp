@@ -254,6 +254,60 @@ TEST_F(ShippedPlugins, AnAnimatedGifGivesItsFirstFrameAndAMultiPageTiffItsFirstP
     }
 }
 
+// GIF frames given by their indexes: with a full table of 256 colours every entry keeps its
+// colour (255 too), while transparent and uncovered pixels still show white.
+TEST_F(ShippedPlugins, GifFramesKeepEveryColourOfTheirTableOverWhite)
+{
+    const FixtureRgb white { 255, 255, 255 };
+    auto table = [](int entries) {
+        std::vector<FixtureRgb> colours;
+        for (int i = 0; i < entries; ++i)
+            colours.push_back({ std::uint8_t(i == entries - 1 ? 255 : i), std::uint8_t(i / 2),
+                std::uint8_t(255 - i) });
+        return colours;
+    };
+    std::vector<FixtureRgb> withWhite = table(256);
+    withWhite[7] = white;
+    auto frame = [](int side, int left, int width, std::vector<FixtureRgb> colours,
+                     int transparent) {
+        FixtureGifFrame gif { side, side, left, left, width, width, colours, {}, transparent };
+        for (int i = 0; i < width * width; ++i)
+            gif.indexes.push_back(std::uint8_t(i % colours.size()));
+        return gif;
+    };
+    const struct {
+        const char* name;
+        FixtureGifFrame gif;
+    } cases[] = {
+        { "FULL.GIF", frame(16, 0, 16, table(256), -1) },
+        { "INSET.GIF", frame(20, 3, 16, table(256), -1) },
+        { "WHITE.GIF", frame(20, 3, 16, withWhite, -1) },
+        { "CLEAR.GIF", frame(16, 0, 16, table(256), 255) },
+        { "SMALL.GIF", frame(12, 2, 8, table(16), -1) },
+        { "HOLE.GIF", frame(12, 2, 8, table(16), 3) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FixtureGifFrame& gif = c.gif;
+        ASSERT_TRUE(WriteGifFrame(Native(c.name), gif));
+        std::unique_ptr<PluginPicture> picture = Decode(c.name);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(picture->Width(), gif.screenWidth);
+        ASSERT_EQ(picture->Height(), gif.screenHeight);
+        for (int y = 0; y < gif.screenHeight; ++y) {
+            for (int x = 0; x < gif.screenWidth; ++x) {
+                const int fx = x - gif.left;
+                const int fy = y - gif.top;
+                const bool inside = fx >= 0 && fy >= 0 && fx < gif.width && fy < gif.height;
+                const int index = inside ? gif.indexes[std::size_t(fy) * gif.width + fx] : -1;
+                const FixtureRgb want
+                    = inside && index != gif.transparent ? gif.table[std::size_t(index)] : white;
+                ASSERT_EQ(PixelAt(*picture, x, y), want) << x << ", " << y << " index " << index;
+            }
+        }
+    }
+}
+
 TEST_F(ShippedPlugins, AlphaIsLaidOverWhite)
 {
     // A 16-bit PNG at alpha 1/2 (32768 of 65535): (0, 0, 255) over white is (127, 127, 255).

@@ -169,6 +169,33 @@ bool WriteGif(const std::string& path, const std::vector<FixturePicture>& frames
     return EGifCloseFile(gif, &error) == GIF_OK && ok;
 }
 
+bool WriteGifFrame(const std::string& path, const FixtureGifFrame& frame)
+{
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    if (!gif)
+        return false;
+    EGifSetGifVersion(gif, true);
+    std::vector<GifColorType> colours;
+    for (const FixtureRgb& c : frame.table)
+        colours.push_back({ c.red, c.green, c.blue });
+    ColorMapObject* map = GifMakeMapObject(int(colours.size()), colours.data());
+    const unsigned char control[4] = { std::uint8_t(frame.transparent >= 0 ? 0x01 : 0x00), 0, 0,
+        std::uint8_t(std::max(frame.transparent, 0)) };
+    bool ok = map
+        && EGifPutScreenDesc(gif, frame.screenWidth, frame.screenHeight, 8, 0, nullptr) == GIF_OK
+        && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) == GIF_OK
+        && EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, false, map)
+            == GIF_OK;
+    GifFreeMapObject(map);
+    std::vector<GifPixelType> line(std::size_t(frame.width));
+    for (int y = 0; ok && y < frame.height; ++y) {
+        std::copy_n(&frame.indexes[std::size_t(y) * frame.width], frame.width, line.data());
+        ok = EGifPutLine(gif, line.data(), frame.width) == GIF_OK;
+    }
+    return EGifCloseFile(gif, &error) == GIF_OK && ok;
+}
+
 bool WriteTiff(const std::string& path, const std::vector<FixturePicture>& pages)
 {
     TIFF* tiff = TIFFOpen(path.c_str(), "w");

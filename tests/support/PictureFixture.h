@@ -35,6 +35,21 @@ bool WriteJpeg(const std::string& path, const FixturePicture& picture,
 // most 256) in a local colour table; `interlaced` stores the rows in the four-pass order.
 bool WriteGif(
     const std::string& path, const std::vector<FixturePicture>& frames, bool interlaced = false);
+// One frame given by its indexes into `table` (a power of two of entries, 2 to 256), placed at
+// (left, top) on a screen of screenWidth x screenHeight, with `transparent` its transparent index
+// when not negative.
+struct FixtureGifFrame {
+    int screenWidth = 0;
+    int screenHeight = 0;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<FixtureRgb> table;
+    std::vector<std::uint8_t> indexes;
+    int transparent = -1;
+};
+bool WriteGifFrame(const std::string& path, const FixtureGifFrame& frame);
 // One page per picture, 8-bit RGB.
 bool WriteTiff(const std::string& path, const std::vector<FixturePicture>& pages);
 // 8-bit RGB, or 16-bit RGBA with every pixel's alpha `alpha16` (65535 opaque).
