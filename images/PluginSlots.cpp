@@ -43,6 +43,21 @@ bool IsAcceptableHeader(platform::MemoryHandle info)
         && std::uint64_t(width * height) <= kPluginMaxPixels;
 }
 
+// The extensions of an info answer: each of its patterns (separated by ';') without its first
+// character, in upper case; a pattern of one character or none gives no extension.
+std::vector<std::string> ExtensionsOf(const std::string& answer)
+{
+    std::vector<std::string> extensions;
+    std::size_t start = 0;
+    while (start <= answer.size()) {
+        const std::size_t end = std::min(answer.find(';', start), answer.size());
+        if (end - start > 1)
+            extensions.push_back(platform::UpperAscii(answer.substr(start + 1, end - start - 1)));
+        start = end + 1;
+    }
+    return extensions;
+}
+
 } // namespace
 
 PluginSlots::~PluginSlots()
@@ -103,8 +118,7 @@ void PluginSlots::Load(const std::string& dosFolder)
             continue;
         const std::string answer(
             buffer, std::min<std::size_t>(std::strlen(buffer), std::size_t(written)));
-        if (answer.size() > 1)
-            slots_[i].extension = platform::UpperAscii(answer.substr(1));
+        slots_[i].extensions = ExtensionsOf(answer);
     }
 }
 
@@ -113,7 +127,8 @@ std::optional<int> PluginSlots::FindSlot(const std::string& extension) const
     if (extension.empty())
         return std::nullopt;
     for (int i = 0; i < kPluginSlots && !slots_[i].file.empty(); ++i) {
-        if (slots_[i].library && slots_[i].extension == extension)
+        const std::vector<std::string>& served = slots_[i].extensions;
+        if (slots_[i].library && std::find(served.begin(), served.end(), extension) != served.end())
             return i;
     }
     return std::nullopt;

@@ -2,8 +2,9 @@
 
 // PluginSlots: the decoder plug-ins of the program folder in their 30 slots. Loading searches
 // the folder for "*.plg" in search order and gives slot i the i-th library found; each is asked
-// for its extension pattern (info number 2), and the first answer of 0 characters ends the scan,
-// so that it and every later plug-in are never matched. Decoding calls a slot's GETPICTURE (or,
+// for its extension patterns (info number 2: "*.jpg", or several joined by ';' as "*.jpg;*.jpeg",
+// each of which it serves), and the first answer of 0 characters ends the scan, so that it and
+// every later plug-in are never matched. Decoding calls a slot's GETPICTURE (or,
 // for a reduced size, its GETPICTUREREDUCED where it has one) and checks what comes back before
 // anything trusts it: both handles must be blocks the plug-in allocated in that call, the
 // header's size and depth legal, its colour count and table inside its block, the dimensions
@@ -18,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 inline constexpr int kPluginSlots = 30;
 // The buffer the host hands to GETPLUGININFO.
@@ -28,7 +30,8 @@ public:
     struct Slot {
         std::string file; // the 8.3 name the folder search gave; empty past the files found
         std::unique_ptr<platform::Library> library; // null: the file did not load as a plug-in
-        std::string extension; // ".JPG"; empty when the scan stopped before this slot
+        // ".JPG", one for each pattern of the answer; none when the scan stopped before this slot
+        std::vector<std::string> extensions;
     };
 
     // Empty slots; Load fills them.
@@ -47,8 +50,8 @@ public:
 
     const Slot& At(int slot) const { return slots_[slot]; }
 
-    // The first slot whose extension equals `extension` exactly (".JPG"), searching from slot 0
-    // up to the last file found; none when no slot serves it (an empty extension never matches).
+    // The first slot with an extension equal to `extension` exactly (".JPG"), searching from slot
+    // 0 up to the last file found; none when no slot serves it (an empty extension never matches).
     std::optional<int> FindSlot(const std::string& extension) const;
 
     // Decodes the file at the DOS path `dosPath` with the slot's plug-in; null when the slot is

@@ -1,13 +1,15 @@
 // korva-tool plugins [DOSFOLDER]: loads the decoder plug-ins as KORVA does (of the program folder,
 // or of the DOS folder given) and prints one line per slot that holds a file: the slot number,
-// the file's 8.3 name and the extension it serves, separated by tabs. The extension is empty for
-// a file that did not load as a plug-in and for every plug-in after the scan stopped.
+// the file's 8.3 name and the extensions it serves (joined by ';'), separated by tabs. The
+// extensions are empty for a file that did not load as a plug-in and for every plug-in after the
+// scan stopped.
 #include "ToolCommand.h"
 
 #include "images/PluginSlots.h"
 #include "platform/ModuleFolders.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -24,8 +26,12 @@ int Run(const std::vector<std::string>& args)
     }
     PluginSlots slots;
     slots.Load(folder);
-    for (int i = 0; i < kPluginSlots && !slots.At(i).file.empty(); ++i)
-        std::printf("%d\t%s\t%s\n", i, slots.At(i).file.c_str(), slots.At(i).extension.c_str());
+    for (int i = 0; i < kPluginSlots && !slots.At(i).file.empty(); ++i) {
+        std::string extensions;
+        for (const std::string& extension : slots.At(i).extensions)
+            extensions += (extensions.empty() ? "" : ";") + extension;
+        std::printf("%d\t%s\t%s\n", i, slots.At(i).file.c_str(), extensions.c_str());
+    }
     return 0;
 }
 

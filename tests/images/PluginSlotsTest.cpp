@@ -16,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Extensions = std::vector<std::string>;
 
 std::string TestPlugin(const std::string& name)
 {
@@ -60,12 +61,27 @@ TEST_F(PluginFolder, ALowerCaseAnswerServesTheUpperCaseExtensionOfTheList)
     Add("good-jpg", "GOOD.PLG");
     Load();
     EXPECT_EQ(slots_.At(0).file, "GOOD.PLG");
-    EXPECT_EQ(slots_.At(0).extension, ".JPG");
+    EXPECT_EQ(slots_.At(0).extensions, Extensions { ".JPG" });
     EXPECT_EQ(slots_.FindSlot(".JPG"), 0);
     EXPECT_EQ(slots_.FindSlot(".jpg"), std::nullopt);
     EXPECT_EQ(slots_.FindSlot(".GIF"), std::nullopt);
     EXPECT_TRUE(slots_.At(1).file.empty());
     EXPECT_FALSE(slots_.At(1).library);
+}
+
+TEST_F(PluginFolder, AnAnswerOfSeveralPatternsServesEachOfThem)
+{
+    // "*.jpg;*.xyz;;*;*.jpeg;" with a plug-in for ".XYZ" that the search may find first or second.
+    Add("multi", "MULTI.PLG");
+    Add("good-xyz", "XYZ.PLG");
+    Load();
+    const int multi = slots_.At(0).file == "MULTI.PLG" ? 0 : 1;
+    EXPECT_EQ(slots_.At(multi).extensions, (Extensions { ".JPG", ".XYZ", ".JPEG" }));
+    EXPECT_EQ(slots_.FindSlot(".JPG"), multi);
+    EXPECT_EQ(slots_.FindSlot(".JPEG"), multi);
+    EXPECT_EQ(slots_.FindSlot(".XYZ"), 0) << "the plug-in found first wins";
+    EXPECT_EQ(slots_.FindSlot(".JPG;*.XYZ"), std::nullopt);
+    EXPECT_EQ(slots_.FindSlot(""), std::nullopt);
 }
 
 TEST_F(PluginFolder, OfTwoPluginsForOneExtensionTheOneFoundFirstWins)
@@ -77,7 +93,7 @@ TEST_F(PluginFolder, OfTwoPluginsForOneExtensionTheOneFoundFirstWins)
     ASSERT_EQ(order.size(), 2u);
     EXPECT_EQ(slots_.At(0).file, order[0]);
     EXPECT_EQ(slots_.At(1).file, order[1]);
-    EXPECT_EQ(slots_.At(1).extension, ".JPG");
+    EXPECT_EQ(slots_.At(1).extensions, Extensions { ".JPG" });
     EXPECT_EQ(slots_.FindSlot(".JPG"), 0);
 }
 
@@ -113,7 +129,7 @@ TEST_F(PluginFolder, AnAnswerOfNoCharactersEndsTheScan)
         SCOPED_TRACE(order[i]);
         EXPECT_EQ(slots_.At(i).file, order[i]);
         EXPECT_TRUE(slots_.At(i).library) << "loaded even when never matched";
-        EXPECT_EQ(slots_.At(i).extension, i < stop ? ".XYZ" : "");
+        EXPECT_EQ(slots_.At(i).extensions, i < stop ? Extensions { ".XYZ" } : Extensions {});
     }
     EXPECT_EQ(slots_.FindSlot(".XYZ"), 0);
 }
@@ -128,7 +144,7 @@ TEST_F(PluginFolder, AThirtyFirstFileIsNotLoaded)
     for (int i = 0; i < kPluginSlots; ++i) {
         EXPECT_EQ(slots_.At(i).file, order[i]);
         EXPECT_TRUE(slots_.At(i).library);
-        EXPECT_EQ(slots_.At(i).extension, ".XYZ");
+        EXPECT_EQ(slots_.At(i).extensions, Extensions { ".XYZ" });
     }
 }
 

@@ -29,27 +29,49 @@ TEST_F(PluginsCommand, ListsTheShippedPluginsOfTheProgramFolder)
 // The folder is a drive of the tool's own: a DOS path through the shared temporary folder could
 // name another folder by the time the tool reads it, as parallel tests make and remove folders
 // there whose 8.3 aliases share a stem.
-TEST_F(PluginsCommand, ShowsAFileThatIsNoPluginWithoutAnExtension)
+class PluginsOfAFolder : public PluginsCommand {
+protected:
+    void Copy(const char* plugin, const std::string& asName) const
+    {
+        std::filesystem::copy_file(std::string(KORVA_TEST_PLUGIN_DIR) + "/" + plugin + ".plg",
+            dir_.filePath(QString::fromStdString(asName)).toStdString());
+    }
+
+    // korva-tool plugins Q:\ with the folder as drive Q.
+    ToolRun Run() const
+    {
+        QFile drives(dir_.filePath("drives.ini"));
+        EXPECT_TRUE(drives.open(QIODevice::WriteOnly));
+        drives.write(("[Drives]\nQ=3," + dir_.path().toStdString() + "\n").c_str());
+        drives.close();
+        QProcessEnvironment environment = ToolEnvironment();
+        environment.insert("KORVA_HOME", dir_.path());
+        return RunTool({ "plugins", "Q:\\" }, environment);
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(PluginsOfAFolder, ShowsAFileThatIsNoPluginWithoutAnExtension)
 {
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString();
-    std::filesystem::copy_file(
-        std::string(KORVA_TEST_PLUGIN_DIR) + "/good-jpg.plg", folder + "/GOOD.PLG");
-    QFile text(dir.filePath("TEXT.PLG"));
+    Copy("good-jpg", "GOOD.PLG");
+    QFile text(dir_.filePath("TEXT.PLG"));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("no library");
     text.close();
-    QFile drives(dir.filePath("drives.ini"));
-    ASSERT_TRUE(drives.open(QIODevice::WriteOnly));
-    drives.write(("[Drives]\nQ=3," + folder + "\n").c_str());
-    drives.close();
-    QProcessEnvironment environment = ToolEnvironment();
-    environment.insert("KORVA_HOME", dir.path());
-    const ToolRun run = RunTool({ "plugins", "Q:\\" }, environment);
+    const ToolRun run = Run();
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const bool goodFirst = run.out.rfind("0\tGOOD.PLG", 0) == 0;
     EXPECT_EQ(run.out,
         goodFirst ? "0\tGOOD.PLG\t.JPG\n1\tTEXT.PLG\t\n" : "0\tTEXT.PLG\t\n1\tGOOD.PLG\t.JPG\n");
+}
+
+TEST_F(PluginsOfAFolder, JoinsTheExtensionsOfSeveralPatterns)
+{
+    Copy("multi", "MULTI.PLG");
+    const ToolRun run = Run();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "0\tMULTI.PLG\t.JPG;.XYZ;.JPEG\n");
 }
 
 TEST_F(PluginsCommand, RefusesMoreThanOneFolder)
