@@ -1,5 +1,6 @@
 #include "images/CDib.h"
 
+#include "images/AreaReducer.h"
 #include "images/ColourCube.h"
 #include "images/CubeDither.h"
 #include "images/Os2Bitmap.h"
@@ -708,82 +709,161 @@ bool CDib::InitCubePicture(std::int64_t width, std::int64_t height)
     return true;
 }
 
-bool CDib::DitherTo8Bit(const CDib& source, CDib& destination)
+// What DitherTo8Bit and ReduceToCube read of a source: its rows as they are stored, or for a
+// run-length source the rows DecodeRows gives (one index a byte), and how a pixel's colour is
+// found.
+struct CDib::ReducibleRows {
+    int depth = 0;
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+    std::uint64_t stride = 0;
+    const std::uint8_t* bits = nullptr;
+    std::uint64_t rleBytes = 0; // the run-length data, when the source has it; 0 otherwise
+    ChannelMasks masks;
+    PaletteChannels colours;
+
+    // Decodes the run-length data into rows of one byte a pixel, `rowStride` bytes apart.
+    void DecodeRows(std::uint8_t* rows, std::size_t rowStride) const
+    {
+        DecodeRle(
+            bits, rleBytes, depth, rows, rowStride, std::int64_t(width), std::int64_t(height));
+    }
+};
+
+bool CDib::ReadReducible(ReducibleRows& rows) const
 {
-    // The destination's new block would replace the very pixels being read.
-    if (&source == &destination)
-        return false;
-    const int depth = source.bitCount_;
+    const int depth = bitCount_;
     if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
         return false;
-    const platform::BitmapInfoHeader* info = source.infoHeader_;
-    if (!info || !source.bits_ || info->biWidth <= 0 || info->biHeight <= 0)
+    const platform::BitmapInfoHeader* info = infoHeader_;
+    if (!info || !bits_ || info->biWidth <= 0 || info->biHeight <= 0)
         return false;
-    const std::uint64_t width = std::uint64_t(info->biWidth);
-    const std::uint64_t height = std::uint64_t(info->biHeight);
+    rows.depth = depth;
+    rows.width = std::uint64_t(info->biWidth);
+    rows.height = std::uint64_t(info->biHeight);
+    rows.bits = bits_;
     const std::uint32_t compression = info->biCompression;
     const bool rle = (compression == platform::kCompressionRle8 && depth == 8)
         || (compression == platform::kCompressionRle4 && depth == 4);
     const bool masked = depth == 16 || depth == 32;
     const bool plain = compression == platform::kCompressionNone
         || (masked && compression == platform::kCompressionBitFields);
-    const std::uint64_t sourceStride = platform::DibRowSize(info->biWidth, depth);
-    if (!rle && (!plain || !platform::DibRowsFit(sourceStride, height, source.pixelBytes_)))
+    rows.stride = platform::DibRowSize(info->biWidth, depth);
+    if (!rle && (!plain || !platform::DibRowsFit(rows.stride, rows.height, pixelBytes_)))
         return false;
-    ChannelMasks masks = DefaultChannelMasks(depth);
-    if (masked && compression == platform::kCompressionBitFields && !source.BitFieldMasks(masks))
+    rows.masks = DefaultChannelMasks(depth);
+    if (masked && compression == platform::kCompressionBitFields && !BitFieldMasks(rows.masks))
         return false;
     // Run-length data spells out at most 255 pixels in two bytes. A header that claims far more
     // pixels than its data could describe (a few bytes standing for gigabytes of picture) is
     // refused rather than given a destination of that size.
-    std::uint64_t rleBytes = 0;
     if (rle) {
-        rleBytes = info->biSizeImage
-            ? std::min<std::uint64_t>(info->biSizeImage, source.pixelBytes_)
-            : source.pixelBytes_;
-        if (!platform::DibRowsFit(width, height, kRlePixelsPerByte * rleBytes))
+        rows.rleBytes = info->biSizeImage ? std::min<std::uint64_t>(info->biSizeImage, pixelBytes_)
+                                          : pixelBytes_;
+        if (!platform::DibRowsFit(rows.width, rows.height, kRlePixelsPerByte * rows.rleBytes))
             return false;
     }
-    if (width * height > kMaxDitherPixels) {
+    if (rows.width * rows.height > kMaxDitherPixels) {
         platform::MessageBox(kAllocMessage);
         return false;
     }
-    if (!destination.InitCubePicture(info->biWidth, info->biHeight))
-        return false;
-
-    PaletteChannels colours;
     if (depth <= 8) {
         std::uint8_t rgb[256][3];
-        if (!source.PaletteColours(rgb))
+        if (!PaletteColours(rgb))
             return false;
         for (int i = 0; i < 256; ++i) {
-            colours.red[i] = rgb[i][0];
-            colours.green[i] = rgb[i][1];
-            colours.blue[i] = rgb[i][2];
+            rows.colours.red[i] = rgb[i][0];
+            rows.colours.green[i] = rgb[i][1];
+            rows.colours.blue[i] = rgb[i][2];
         }
     }
+    return true;
+}
 
+bool CDib::DitherTo8Bit(const CDib& source, CDib& destination)
+{
+    // The destination's new block would replace the very pixels being read.
+    ReducibleRows rows;
+    if (&source == &destination || !source.ReadReducible(rows)
+        || !destination.InitCubePicture(std::int64_t(rows.width), std::int64_t(rows.height)))
+        return false;
+    const std::uint64_t width = rows.width;
+    const std::uint64_t height = rows.height;
     std::uint8_t* out = destination.bits_;
-    const std::size_t stride = platform::DibRowSize(info->biWidth, 8);
-    DitherBlocks blocks { sourceStride, stride, width / 2, height / 2 };
-    if (rle) {
+    const std::size_t stride = platform::DibRowSize(std::int64_t(width), 8);
+    DitherBlocks blocks { rows.stride, stride, width / 2, height / 2 };
+    if (rows.rleBytes) {
         // The compressed rows are decoded into the destination as one source index a byte, then
         // reduced there in place; the odd last column and row are set back to black afterwards.
-        DecodeRle(
-            source.bits_, rleBytes, depth, out, stride, std::int64_t(width), std::int64_t(height));
+        rows.DecodeRows(out, stride);
         blocks.sourceStride = stride;
-        DitherIndexRows(8, out, out, blocks, colours);
+        DitherIndexRows(8, out, out, blocks, rows.colours);
         if (width % 2)
             for (std::uint64_t y = 0; y < height; ++y)
                 out[y * stride + width - 1] = 0;
         if (height % 2)
             std::memset(out + (height - 1) * stride, 0, stride);
-    } else if (depth == 24) {
-        DitherRgbRows(source.bits_, out, blocks);
-    } else if (masked) {
-        DitherMaskedRows(depth, source.bits_, out, blocks, masks);
+    } else if (rows.depth == 24) {
+        DitherRgbRows(rows.bits, out, blocks);
+    } else if (rows.depth == 16 || rows.depth == 32) {
+        DitherMaskedRows(rows.depth, rows.bits, out, blocks, rows.masks);
     } else {
-        DitherIndexRows(depth, source.bits_, out, blocks, colours);
+        DitherIndexRows(rows.depth, rows.bits, out, blocks, rows.colours);
     }
+    return true;
+}
+
+bool CDib::ReduceToCube(const CDib& source, const platform::Size& size, CDib& destination)
+{
+    ReducibleRows rows;
+    if (&source == &destination || size.cx <= 0 || size.cy <= 0 || !source.ReadReducible(rows))
+        return false;
+    // A run-length source is decoded whole first, one index a byte.
+    std::vector<std::uint8_t> decoded;
+    if (rows.rleBytes) {
+        rows.stride = platform::DibRowSize(std::int64_t(rows.width), 8);
+        decoded.resize(rows.stride * rows.height);
+        rows.DecodeRows(decoded.data(), rows.stride);
+        rows.bits = decoded.data();
+        rows.depth = 8;
+    }
+    AreaReducer reducer(static_cast<std::int32_t>(rows.width),
+        static_cast<std::int32_t>(rows.height), size.cx, size.cy);
+    std::vector<std::uint8_t> widened(rows.width * 3);
+    for (std::uint64_t y = 0; y < rows.height; ++y) {
+        const std::uint8_t* row = rows.bits + y * rows.stride;
+        if (rows.depth == 24)
+            reducer.AddRow(row);
+        else if (rows.depth == 16 || rows.depth == 32)
+            ExpandMaskedRow(rows.depth, row, rows.width, rows.masks, widened.data());
+        else
+            ExpandIndexRow(rows.depth, row, rows.width, rows.colours, widened.data());
+        if (rows.depth != 24)
+            reducer.AddRow(widened.data());
+    }
+
+    // The dither takes 2 x 2 blocks: an odd last column or row is dithered as a block with a copy
+    // of itself, in a picture one larger, of which the destination keeps its own size.
+    const std::size_t evenWidth = std::size_t(size.cx + size.cx % 2);
+    const std::size_t evenHeight = std::size_t(size.cy + size.cy % 2);
+    std::vector<std::uint8_t> even(evenWidth * 3 * evenHeight);
+    for (std::size_t y = 0; y < evenHeight; ++y) {
+        std::uint8_t* to = &even[y * evenWidth * 3];
+        const std::uint8_t* from
+            = reducer.Row(std::min<std::int32_t>(std::int32_t(y), size.cy - 1));
+        std::memcpy(to, from, std::size_t(size.cx) * 3);
+        if (evenWidth > std::size_t(size.cx))
+            std::memcpy(to + std::size_t(size.cx) * 3, to + std::size_t(size.cx - 1) * 3, 3);
+    }
+    const std::size_t evenStride = platform::DibRowSize(std::int64_t(evenWidth), 8);
+    std::vector<std::uint8_t> dithered(evenStride * evenHeight);
+    DitherRgbRows(
+        even.data(), dithered.data(), { evenWidth * 3, evenStride, evenWidth / 2, evenHeight / 2 });
+    if (!destination.InitCubePicture(size.cx, size.cy))
+        return false;
+    const std::size_t stride = platform::DibRowSize(size.cx, 8);
+    for (std::size_t y = 0; y < std::size_t(size.cy); ++y)
+        std::memcpy(
+            destination.bits_ + y * stride, &dithered[y * evenStride], std::size_t(size.cx));
     return true;
 }

@@ -167,6 +167,13 @@ public:
     // kMaxDitherPixels pixels (then nothing is allocated) or the destination cannot be held.
     static bool DitherTo8Bit(const CDib& source, CDib& destination);
 
+    // Builds in the empty `destination` an 8-bit cube picture of `size` for a sample: the source
+    // is averaged to that size (AreaReducer, which drops no pixel), then dithered as DitherTo8Bit
+    // dithers, the last column and row of an odd size with the pixels beside them instead of
+    // left black. Takes and refuses the sources DitherTo8Bit takes and refuses, with the same
+    // messages; false without a message for a side of 0 or below.
+    static bool ReduceToCube(const CDib& source, const platform::Size& size, CDib& destination);
+
     // Makes this an empty 8-bit cube picture of width x height: headers, the cube palette and
     // colour table, every pixel index 0. False without a message for a side of 0 or below; false
     // with kAllocMessage when the picture cannot be held (a side or the length beyond 32 bits).
@@ -194,6 +201,10 @@ public:
     std::uint32_t ColourTableRoom() const;
 
 private:
+    struct ReducibleRows;
+    // How DitherTo8Bit and ReduceToCube read this picture; false when it is none they take (with
+    // kAllocMessage for one of more than kMaxDitherPixels pixels).
+    bool ReadReducible(ReducibleRows& rows) const;
     // The red, green and blue masks of a bit-field image; false when they lie outside the block.
     bool BitFieldMasks(ChannelMasks& masks) const;
     // A copy of the logical palette as 0x00RRGGBB-free triples, or false when there is none.

@@ -212,3 +212,35 @@ void DitherIndexRows(int bitCount, const std::uint8_t* source, std::uint8_t* des
     else
         DitherIndexed<4>(source, destination, blocks, colours);
 }
+
+void ExpandIndexRow(int bitCount, const std::uint8_t* row, std::size_t width,
+    const PaletteChannels& colours, std::uint8_t* bgr)
+{
+    for (std::size_t x = 0; x < width; ++x, bgr += 3) {
+        std::uint8_t index = 0;
+        if (bitCount == 8)
+            index = row[x];
+        else if (bitCount == 4)
+            index = (row[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F;
+        else
+            index = (row[x / 8] >> (7 - x % 8)) & 1;
+        bgr[0] = static_cast<std::uint8_t>(colours.blue[index]);
+        bgr[1] = static_cast<std::uint8_t>(colours.green[index]);
+        bgr[2] = static_cast<std::uint8_t>(colours.red[index]);
+    }
+}
+
+void ExpandMaskedRow(int bitCount, const std::uint8_t* row, std::size_t width,
+    const ChannelMasks& masks, std::uint8_t* bgr)
+{
+    const MaskedChannel red(masks.red);
+    const MaskedChannel green(masks.green);
+    const MaskedChannel blue(masks.blue);
+    for (std::size_t x = 0; x < width; ++x, bgr += 3) {
+        const std::uint32_t pixel
+            = bitCount == 16 ? MaskedPixel<16>(row, x) : MaskedPixel<32>(row, x);
+        bgr[0] = static_cast<std::uint8_t>(blue(pixel));
+        bgr[1] = static_cast<std::uint8_t>(green(pixel));
+        bgr[2] = static_cast<std::uint8_t>(red(pixel));
+    }
+}

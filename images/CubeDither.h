@@ -50,3 +50,10 @@ ChannelMasks DefaultChannelMasks(int bitCount);
 // 16-bit rows (a little-endian word a pixel) or 32-bit rows (a double word a pixel).
 void DitherMaskedRows(int bitCount, const std::uint8_t* source, std::uint8_t* destination,
     const DitherBlocks& blocks, const ChannelMasks& masks);
+
+// One row of `width` pixels widened to 24-bit pixels (blue, green, red), for the reductions that
+// average before they dither: palette indexes of 1, 4 or 8 bits, or 16- or 32-bit masked pixels.
+void ExpandIndexRow(int bitCount, const std::uint8_t* row, std::size_t width,
+    const PaletteChannels& colours, std::uint8_t* bgr);
+void ExpandMaskedRow(int bitCount, const std::uint8_t* row, std::size_t width,
+    const ChannelMasks& masks, std::uint8_t* bgr);

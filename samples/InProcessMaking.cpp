@@ -16,6 +16,7 @@
 #include "samples/PreviousStore.h"
 #include "samples/SampleFileNames.h"
 #include "samples/SampleHostWindow.h"
+#include "samples/SampleReduction.h"
 #include "samples/SampleStore.h"
 #include "samples/SampleSurface.h"
 #include "samples/SampleWork.h"
@@ -160,7 +161,7 @@ private:
     {
         CDib picture;
         CDib reduced;
-        if (!picture.OpenAndLoad(job.sourcePath) || !CDib::DitherTo8Bit(picture, reduced))
+        if (!picture.OpenAndLoad(job.sourcePath) || !ReduceForSample(picture, FrameSize(), reduced))
             return false;
         return reduced.DrawStretched(surface_.Dc(), Corner(), FrameSize());
     }
@@ -172,12 +173,11 @@ private:
             : nullptr;
         if (!reduced)
             return false;
+        // The host reduced a larger picture to the frame's size: it fills the frame; a smaller
+        // one is shown at its own size on the background.
         Dc& dc = surface_.Dc();
-        if (reduced->Width() <= frame_.Width() && reduced->Height() <= frame_.Height()) {
-            dc.FillRect(frame_, platform::Brush(dc.BkColor()));
-            return reduced->DrawAt(dc, Corner());
-        }
-        return reduced->DrawStretched(dc, Corner(), FrameSize());
+        dc.FillRect(frame_, platform::Brush(dc.BkColor()));
+        return reduced->DrawAt(dc, Corner());
     }
 
     // The old band is what capturing the sample again would give; it is shown and taken as it

@@ -2,6 +2,7 @@
 
 #include "images/CDib.h"
 #include "images/PluginHost.h"
+#include "samples/SampleReduction.h"
 
 PluginSampleHost::PluginSampleHost(PluginHost& host)
     : host_(host)
@@ -57,5 +58,5 @@ bool PluginSampleHost::DecodeToCube(
         || std::uint64_t(picture->Width()) * std::uint64_t(picture->Height())
             > CDib::kMaxDitherPixels)
         return false;
-    return CDib::DitherTo8Bit(picture->Dib(), reduced);
+    return ReduceForSample(picture->Dib(), atLeast, reduced);
 }

@@ -208,6 +208,10 @@ TEST(ColourCube, PaletteAndCompressedSourcesDitherLikeTheirColours)
         ASSERT_TRUE(LoadRecipe(source, c.recipe));
         ASSERT_TRUE(CDib::DitherTo8Bit(source, reduced));
         EXPECT_EQ(std::vector<std::uint8_t>(reduced.Bits(), reduced.Bits() + 8), want);
+        // The reduction for samples reads them alike; at their own size it is the same dither.
+        CDib same;
+        ASSERT_TRUE(CDib::ReduceToCube(source, { 4, 2 }, same));
+        EXPECT_EQ(std::vector<std::uint8_t>(same.Bits(), same.Bits() + 8), want);
     }
 }
 
@@ -457,3 +461,72 @@ TEST(ColourCube, SnapToCubeMapsEachPaletteColourToItsNearestCubeEntry)
 }
 
 } // namespace
+
+// The reduction for samples dithers every pixel of an odd size: the last column and row are
+// dithered with their neighbours instead of left black as DitherTo8Bit leaves them. Yellow is
+// a cube colour, so every pixel must be yellow.
+TEST(ColourCube, ReduceToCubeLeavesNoBlackEdgeAtAnySize)
+{
+    const std::uint8_t yellow = 36 * 5 + 6 * 5;
+    struct Case {
+        int width, height, toWidth, toHeight;
+    };
+    const Case cases[] = { { 1, 1, 1, 1 }, { 3, 3, 3, 3 }, { 99, 61, 99, 61 },
+        { 200, 113, 150, 90 }, { 151, 91, 150, 90 }, { 299, 179, 150, 90 }, { 300, 180, 151, 91 },
+        { 75, 45, 150, 90 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << c.width << "x" << c.height << " to " << c.toWidth << "x" << c.toHeight);
+        BmpRecipe recipe;
+        recipe.width = c.width;
+        recipe.height = c.height;
+        recipe.pixels = Uniform24(c.width, c.height, 0, 255, 255);
+        CDib source, reduced;
+        ASSERT_TRUE(LoadRecipe(source, recipe));
+        ASSERT_TRUE(CDib::ReduceToCube(source, { c.toWidth, c.toHeight }, reduced));
+        ASSERT_EQ(reduced.Width(), c.toWidth);
+        ASSERT_EQ(reduced.Height(), c.toHeight);
+        int wrong = 0;
+        for (int y = 0; y < c.toHeight; ++y)
+            for (int x = 0; x < c.toWidth; ++x)
+                wrong += IndexAt(reduced, x, y) != yellow;
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(reduced.ColourTable()[yellow].rgbRed, 255);
+    }
+}
+
+// Lines one pixel high, alternately black and white, reduced to a quarter: each sample pixel
+// averages two of each, a grey of 128 (level 2, fraction 2), dithered two up and two down in
+// every block. Dropping rows would give all black or all white.
+TEST(ColourCube, ReduceToCubeAveragesInsteadOfDroppingPixels)
+{
+    const int width = 8, height = 8;
+    BmpRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t v = y % 2 ? 255 : 0;
+        const std::vector<std::uint8_t> row = Uniform24(width, 1, v, v, v);
+        recipe.pixels.insert(recipe.pixels.end(), row.begin(), row.end());
+    }
+    CDib source, reduced;
+    ASSERT_TRUE(LoadRecipe(source, recipe));
+    ASSERT_TRUE(CDib::ReduceToCube(source, { 2, 2 }, reduced));
+    EXPECT_EQ(Block(reduced, 0, 0), (std::array<int, 4> { 86, 129, 129, 86 }));
+}
+
+TEST(ColourCube, ReduceToCubeRefusesWhatDitherTo8BitRefuses)
+{
+    ScopedModalAnswerer boxes;
+    CDib empty, out;
+    EXPECT_FALSE(CDib::ReduceToCube(empty, { 150, 90 }, out));
+    BmpRecipe recipe;
+    recipe.width = 2;
+    recipe.height = 2;
+    recipe.pixels = Uniform24(2, 2, 1, 2, 3);
+    CDib source;
+    ASSERT_TRUE(LoadRecipe(source, recipe));
+    EXPECT_FALSE(CDib::ReduceToCube(source, { 0, 90 }, out));
+    EXPECT_FALSE(CDib::ReduceToCube(source, { 150, 90 }, source));
+    EXPECT_TRUE(boxes.Texts().empty());
+}

@@ -6,9 +6,11 @@
 #include "platform/MessageBox.h"
 #include "platform/Text.h"
 #include "samples/HandOver.h"
+#include "samples/InProcessMaking.h"
 #include "samples/StoreRegister.h"
 #include "support/SampleFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -332,3 +334,77 @@ TEST_F(SampleMaking, ADiscFolderKeepsItsSamplesInTheCdSampleFolder)
 }
 
 } // namespace
+
+namespace {
+
+// A pixel of a 150 x 90 sample, y counted from the top.
+int SampleAt(const CDib& sample, int x, int y)
+{
+    return sample.Bits()[(sample.Height() - 1 - y) * platform::DibRowSize(sample.Width(), 8) + x];
+}
+
+} // namespace
+
+// Pictures of odd sizes, stretched or shown at their own size, have every pixel of their sample
+// in their colour: no black top row or right column.
+TEST_F(SampleMaking, OddSizedPicturesHaveNoBlackRowOrColumnInTheirSamples)
+{
+    const int yellow = 36 * 5 + 6 * 5;
+    struct Case {
+        int width, height;
+    };
+    const Case cases[] = { { 200, 113 }, { 150, 91 }, { 150, 135 }, { 150, 179 }, { 151, 90 },
+        { 225, 90 }, { 299, 90 }, { 1920 / 8, 1080 / 8 }, { 99, 61 }, { 75, 45 }, { 3, 3 } };
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const char* extension : { ".BMP", ".GIF" }) {
+            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << extension);
+            const std::string name = "Y" + std::to_string(++n) + extension;
+            AddPicture("C:/P/" + name, c.width, c.height, 255, 255, 0);
+            CDib sample;
+            ASSERT_TRUE(MakeOneSample(host, panes.environment, "C:\\P\\" + name, sample));
+            // A bitmap fills the sample; a plug-in picture that fits stands at its own size.
+            const bool fills = std::string(extension) == ".BMP" || c.width > 150 || c.height > 90;
+            const int width = fills ? 150 : c.width;
+            const int height = fills ? 90 : c.height;
+            int wrong = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    wrong += SampleAt(sample, x, y) != yellow;
+            EXPECT_EQ(wrong, 0) << "top row " << SampleAt(sample, 0, 0) << ", right column "
+                                << SampleAt(sample, width - 1, height / 2);
+        }
+    }
+}
+
+// A large picture of lines one pixel high, alternately black and white, is averaged into a grey
+// sample: no row of the sample is all black or all white, as it would be were rows dropped.
+TEST_F(SampleMaking, ALargePictureIsAveragedNotStrippedOfRows)
+{
+    BmpRecipe recipe;
+    recipe.width = 600;
+    recipe.height = 361;
+    for (int y = 0; y < recipe.height; ++y) {
+        const std::uint8_t v = y % 2 ? 255 : 0;
+        const std::vector<std::uint8_t> row = Uniform24(recipe.width, 1, v, v, v);
+        recipe.pixels.insert(recipe.pixels.end(), row.begin(), row.end());
+    }
+    const std::vector<std::uint8_t> bytes = recipe.Bytes();
+    for (const char* name : { "C:/P/LINES.BMP", "C:/P/LINES.GIF" }) {
+        SCOPED_TRACE(name);
+        panes.home.AddFile(name, FixtureFile().Content(std::string(bytes.begin(), bytes.end())));
+        CDib sample;
+        std::string dos = std::string(name);
+        std::replace(dos.begin(), dos.end(), '/', '\\');
+        ASSERT_TRUE(MakeOneSample(host, panes.environment, dos, sample));
+        for (int y = 0; y < 90; ++y) {
+            int black = 0, white = 0;
+            for (int x = 0; x < 150; ++x) {
+                black += SampleAt(sample, x, y) == 0;
+                white += SampleAt(sample, x, y) == 215;
+            }
+            EXPECT_LT(black, 150) << "row " << y;
+            EXPECT_LT(white, 150) << "row " << y;
+        }
+    }
+}

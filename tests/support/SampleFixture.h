@@ -10,6 +10,7 @@
 #include "platform/DosFs.h"
 #include "platform/Window.h"
 #include "samples/SampleHostWindow.h"
+#include "samples/SampleReduction.h"
 #include "samples/SampleStore.h"
 #include "samples/SampleWork.h"
 #include "support/BmpFixture.h"
@@ -39,7 +40,7 @@ public:
     bool CancelFlag() const override { return cancelWhen && cancelWhen(); }
     void ClearCancelFlag() override { cancelWhen = nullptr; }
     bool HasDecoder(std::string_view extension) const override { return extension == ".GIF"; }
-    bool DecodeToCube(std::string_view extension, const std::string& dosPath, platform::Size,
+    bool DecodeToCube(std::string_view extension, const std::string& dosPath, platform::Size frame,
         CDib& reduced) override
     {
         ++decodes;
@@ -58,7 +59,7 @@ public:
         CDib picture;
         const bool loaded = picture.LoadFromFile(file);
         std::fclose(file);
-        return loaded && CDib::DitherTo8Bit(picture, reduced);
+        return loaded && ReduceForSample(picture, frame, reduced);
     }
 
     std::function<bool()> cancelWhen;
