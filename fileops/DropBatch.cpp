@@ -134,12 +134,17 @@ BatchResult DeleteDroppedEntries(
     for (const std::string& path : paths) {
         const std::string dos = platform::FullDosPath(path);
         const std::optional<std::string> native = platform::NativeFromDos(dos);
-        if (dos.empty() || !native)
+        // An entry that is gone is passed over without a word, but the batch did not delete it.
+        if (dos.empty() || !native) {
+            stayed = true;
             continue;
+        }
         const platform::NativeStatus status
             = platform::GetNativeStatus(*native, platform::Links::DoNotFollow);
-        if (status.kind == platform::NativeKind::Missing)
+        if (status.kind == platform::NativeKind::Missing) {
+            stayed = true;
             continue;
+        }
         if (!asked) {
             const ConfirmKind kind
                 = DeleteQuestion(status.kind == platform::NativeKind::Folder, paths.size() > 1);

@@ -66,11 +66,11 @@ enum class BatchResult {
 BatchResult CopyDroppedEntries(KorvaEnvironment& environment, QWidget* owner,
     CopyLoopControl& control, const CopyBatch& batch);
 
-// The delete batch of a drop on "Del": entries that no longer exist are passed over; the question
-// is asked once, before the first entry that exists (kind 19 or 21 for one path, 20 or 22 for
-// several, by that entry being a file or a folder); a link counts as a file and goes itself. A
-// read-only file stays, as DOS refuses to delete it. Acts only for a drag from a file list or a
-// folder tree.
+// The delete batch of a drop on "Del": entries that no longer exist are passed over (the batch is
+// then Incomplete); the question is asked once, before the first entry that exists (kind 19 or 21
+// for one path, 20 or 22 for several, by that entry being a file or a folder); a link counts as a
+// file and goes itself. A read-only file stays, as DOS refuses to delete it. Acts only for a drag
+// from a file list or a folder tree.
 BatchResult DeleteDroppedEntries(
     KorvaEnvironment& environment, QWidget* owner, const std::vector<std::string>& paths);
 

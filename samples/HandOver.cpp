@@ -4,6 +4,11 @@
 #include "model/FileKind.h"
 #include "panes/FilePane.h"
 #include "samples/MakerHandOver.h"
+#include "samples/PreviousStore.h"
+#include "samples/SampleFileNames.h"
+#include "samples/SampleStore.h"
+
+#include <filesystem>
 
 std::vector<std::string> VideoFiles(SampleWork& work, MakeWhich which)
 {
@@ -22,4 +27,23 @@ std::vector<std::string> VideoFiles(SampleWork& work, MakeWhich which)
 void HandOver(SampleWork& work, MakeWhich which)
 {
     StartMaker(work, which);
+}
+
+void KeepVideoBands(SampleWork& work, const std::vector<std::string>& names)
+{
+    const StorePaths paths = work.store.Paths(StoreUse::Load);
+    const OwnerDrawList& list = work.pane.FileList();
+    PreviousStore previous;
+    if (names.empty() || paths.Empty()
+        || !previous.Load(paths, list.SampleWidth(), list.SampleHeight()))
+        return;
+    const SampleFileNames sampleFiles(work.store.StoreFolder());
+    for (const std::string& name : names) {
+        const std::string base = name.substr(0, name.find('.'));
+        const std::string file = sampleFiles.Native(base);
+        std::error_code error;
+        CDib band;
+        if (!file.empty() && !std::filesystem::exists(file, error) && previous.TakeBand(base, band))
+            band.SaveToNativePath(file);
+    }
 }

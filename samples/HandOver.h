@@ -15,6 +15,11 @@ std::vector<std::string> VideoFiles(SampleWork& work, MakeWhich which);
 // The last step of MakeAll and MakeSelected.
 void HandOver(SampleWork& work, MakeWhich which);
 
+// For a run that does not make the videos `names` (bare names): each takes its band from the
+// store on disk as its sample file, unless it has a sample file already, so that the store built
+// next keeps the samples it had of them.
+void KeepVideoBands(SampleWork& work, const std::vector<std::string>& names);
+
 // Asks with kind 17; on OK builds the store; then removes the sample files, which redisplays the
 // pane and so loads the new store.
 void FinishMaking(SampleWork& work);

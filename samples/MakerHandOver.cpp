@@ -3,6 +3,7 @@
 #include "model/KorvaEnvironment.h"
 #include "panes/FilePane.h"
 #include "platform/DosFs.h"
+#include "platform/MessageBox.h"
 #include "platform/ProgramStart.h"
 #include "platform/SharedBlock.h"
 #include "platform/Text.h"
@@ -38,6 +39,15 @@ void EndWatch(FilePane& pane, MakerWatch& watch)
     watch = MakerWatch {};
 }
 
+// Shared memory (/dev/shm) is missing or full, or the user may not write there.
+void TellNoHandOver()
+{
+    platform::MessageBox(
+        platform::Cp932FromUtf8("共有メモリ（/dev/shm）が使えないため、動画をTAVRENに渡せません。\n"
+                                "動画のサンプルは作成されません。"),
+        {}, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
 } // namespace
 
 std::string HandOverList(std::string_view targetFolder, const std::vector<std::string>& names)
@@ -59,6 +69,7 @@ void StartMaker(SampleWork& work, MakeWhich which)
     FilePane& pane = work.pane;
     const std::vector<std::string> names = VideoFiles(work, which);
     if (names.empty() || !work.watch) {
+        KeepVideoBands(work, names);
         FinishMaking(work);
         return;
     }
@@ -67,8 +78,14 @@ void StartMaker(SampleWork& work, MakeWhich which)
     EndWatch(pane, watch);
     const platform::MemoryHandle block
         = HandOverBlock(HandOverList(work.store.StoreFolder(), names));
-    if (block == 0)
+    if (block == 0) {
+        // Without shared memory TAVREN cannot be handed anything: the run ends with the
+        // pictures, and the videos keep what samples they had.
+        TellNoHandOver();
+        KeepVideoBands(work, names);
+        FinishMaking(work);
         return;
+    }
     // TAVREN looks the bare names up in its current folder: the pane's own folder (in CD mode
     // the folder on the disc), never the folder that the other pane opened last.
     const std::string folder = platform::NativeFromDos(pane.Folder()).value_or(std::string());

@@ -31,7 +31,9 @@ std::string HandOverList(std::string_view targetFolder, const std::vector<std::s
 std::string MakerCommandLine(std::string_view programFolder, platform::MemoryHandle block);
 
 // Hands the videos of the pane (all, or the selected ones) to TAVREN and arms timer 3 of the
-// pane; without videos the run ends at once with FinishMaking. When TAVREN cannot be started
+// pane; without videos the run ends at once with FinishMaking. Without a watch (the headless
+// tool) or without shared memory for the hand-over (said in a message) the run ends at once as
+// well, the videos keeping the bands they had (KeepVideoBands). When TAVREN cannot be started
 // nothing is shown, no timer runs and the sample files made so far stay.
 void StartMaker(SampleWork& work, MakeWhich which);
 

@@ -1,5 +1,7 @@
-// korva-tool ini FILE SECTION KEY: a settings value as the profile functions read it.
+// korva-tool ini FILE SECTION KEY: a settings value as the profile functions read it. FILE is a
+// DOS path (C:\WINDOWS\KORVA.INI) or a native one.
 #include "ToolCommand.h"
+#include "ToolPaths.h"
 
 #include "platform/Profile.h"
 #include "platform/Text.h"
@@ -14,9 +16,14 @@ int Run(const std::vector<std::string>& args)
         std::fprintf(stderr, "ini: give FILE SECTION KEY\n");
         return 2;
     }
-    const std::string& file = args[0];
+    const std::optional<std::string> native = NativeFileArgument(args[0]);
+    if (!native) {
+        std::fprintf(stderr, "ini: %s: no such drive\n", args[0].c_str());
+        return 2;
+    }
+    const std::string& file = *native;
     if (!platform::ProfileExists(file)) {
-        std::fprintf(stderr, "ini: %s: no such settings file\n", file.c_str());
+        std::fprintf(stderr, "ini: %s: no such settings file\n", args[0].c_str());
         return 2;
     }
     // Section and key come from the terminal as UTF-8; the file holds cp932.

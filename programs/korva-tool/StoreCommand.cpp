@@ -1,6 +1,8 @@
 // korva-tool store DOSFOLDER: makes the samples of every picture of the folder as "08/
 // 全サンプル作成 " does in a pane (plug-in host window offscreen, the plug-ins of the program
-// folder), answering OK to every question (printed to stderr), and prints the store it wrote:
+// folder), answering OK to every question (printed to stderr). Videos are not handed to TAVREN,
+// which needs a display: each is named on stderr and keeps the band the old store had of it.
+// It prints the store it wrote:
 //   strip PATH BANDS
 //   index PATH LINES
 //   band K NAME        (one per index line)
@@ -15,6 +17,8 @@
 #include "panes/QuietPaneHost.h"
 #include "platform/DosFs.h"
 #include "platform/ModalAnswerer.h"
+#include "platform/Text.h"
+#include "samples/HandOver.h"
 #include "samples/PluginSampleHost.h"
 #include "samples/SampleOperations.h"
 #include "samples/SampleStore.h"
@@ -57,6 +61,9 @@ int Run(const std::vector<std::string>& args)
     PluginSampleHost host(pluginHost);
     const char* threads = std::getenv("KORVA_DECODE_THREADS");
     SampleWork work { pane, store, &host, threads ? unsigned(std::atoi(threads)) : 0u };
+    for (const std::string& video : VideoFiles(work, MakeWhich::All))
+        std::fprintf(stderr, "korva-tool store: %s is a video, not made here; it keeps its band\n",
+            platform::Utf8FromCp932(video).c_str());
     MakeAll(work);
 
     const StorePaths paths = store.Paths(StoreUse::Load);

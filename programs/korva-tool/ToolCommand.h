@@ -24,6 +24,6 @@ struct ToolCommand {
 
 const std::vector<const ToolCommand*>& ToolCommands();
 
-// The answerer of a command's message boxes: the text goes to stderr and the answer is OK, for
-// the tool never opens a window.
+// The answerer of a command's message boxes: the text goes to stderr as UTF-8 and the answer is
+// OK, for the tool never opens a window.
 int PrintQuestionToStderr(const platform::ModalQuestion& question);

@@ -81,6 +81,9 @@ TEST_F(FileOpsCommands, MoveDeletesOnlyWhatItCopiedAndDeleteGoesToTheTrash)
     EXPECT_EQ(ReadContents(home.Root() + "/home/.local/share/Trash/files/photo 1.jpg"), "one");
     EXPECT_EQ(RunTool({ "delete", "--answer", "cancel", "D:\\DEST" }).exitCode, 1);
     EXPECT_TRUE(fs::exists(home.Native("D:/DEST/ALBUM")));
+    run = RunTool({ "delete", "D:\\SRC\\GONE.TXT" });
+    EXPECT_EQ(run.exitCode, 1) << "nothing of that name was deleted";
+    EXPECT_EQ(Messages(run), "");
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 // korva-tool ini, run as the program itself.
+#include "support/TempKorvaHome.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -140,6 +142,30 @@ TEST_F(IniCommand, AWritePastTheFileSizeLimitFailsAndLeavesNoTemporaryFile)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string> { ".KORVA.INI.lock", "KORVA.INI" }));
+}
+
+// The DOS path the README gives names the settings file on its drive, in any letter case; a DOS
+// path that no drive holds is refused, and no file named with a backslash is made where the tool
+// runs.
+TEST(IniDosPaths, ADosPathNamesTheFileOnItsDrive)
+{
+    TempKorvaHome home;
+    ToolRun written
+        = Tool("ini-write", { "C:\\WINDOWS\\KORVA.INI", "Directry", "CDSVPass", "C:\\S" });
+    EXPECT_EQ(written.status, 0) << written.err.toStdString();
+    EXPECT_NE(
+        BytesOf(QString::fromStdString(home.Native("C:/WINDOWS/KORVA.INI"))).find("CDSVPass=C:\\S"),
+        std::string::npos);
+    EXPECT_EQ(Ini({ "c:\\windows\\korva.ini", "Directry", "CDSVPass" }).out, "C:\\S\n");
+
+    for (const char* unmapped : { "Q:\\KORVA.INI", "Q:KORVA.INI" }) {
+        ToolRun refused = Tool("ini-write", { unmapped, "A", "B", "C" });
+        EXPECT_EQ(refused.status, 2) << unmapped;
+        EXPECT_TRUE(refused.err.contains("ini-write: ")) << refused.err.toStdString();
+        EXPECT_EQ(Ini({ unmapped, "A", "B" }).status, 2) << unmapped;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(entry.path().filename().string().find('\\'), std::string::npos) << entry.path();
 }
 
 } // namespace

@@ -80,6 +80,32 @@ TEST_F(KorvaToolSample, StoreMakesTheFolderStoreAndPrintsIt)
     EXPECT_EQ(Run({ "store" }).exitCode, 2);
 }
 
+// The tool hands no video to TAVREN: it says so, and a video keeps the band that the store had of
+// it (here made of a bitmap of the same base name); the questions are printed as UTF-8.
+TEST_F(KorvaToolSample, StoreSaysItMakesNoVideoAndKeepsTheirBands)
+{
+    QFile::copy(Pics() + "/a.bmp", Pics() + "/cat.bmp");
+    ToolRun run = Run({ "store", "P:\\" });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+        "strip P:\\TAVREN.BMS 3\nindex P:\\TAVREN.TXT 3\nband 0 A\nband 1 CAT\nband 2 B\n");
+    EXPECT_NE(run.err.find("サンプルデータファイルを保存しますか？"), std::string::npos) << run.err;
+
+    QFile::remove(Pics() + "/cat.bmp");
+    std::ofstream((Pics() + "/cat.avi").toStdString()) << "RIFF";
+    run = Run({ "store", "P:\\" });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("サンプルデータがすでに存在します。"), std::string::npos) << run.err;
+    EXPECT_NE(
+        run.err.find("korva-tool store: CAT.AVI is a video, not made here; it keeps its band"),
+        std::string::npos)
+        << run.err;
+    // Videos sort before the bitmaps and pictures, by extension.
+    EXPECT_EQ(run.out,
+        "strip P:\\TAVREN.BMS 3\nindex P:\\TAVREN.TXT 3\nband 0 CAT\nband 1 A\nband 2 B\n");
+    EXPECT_FALSE(QFile::exists(Pics() + "/CAT.SMP"));
+}
+
 TEST_F(KorvaToolSample, SampleMakesOneSampleAsThePaneWould)
 {
     const QString bmp = home_.filePath("a.smp");

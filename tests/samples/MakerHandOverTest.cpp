@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "platform/TickInterval.h"
 #include "platform/WindowRegistry.h"
+#include "support/FileSizeLimit.h"
 #include "support/GifFixture.h"
 #include "support/SampleFixture.h"
 #include "support/TempRuntimeFolder.h"
@@ -377,6 +378,30 @@ TEST_F(MakerHandOver, TavrenMissingLeavesTheSampleFiles)
     EXPECT_FALSE(pane->HasTimer(kMakerWatchTimer));
     EXPECT_EQ(watch.instance, 0u);
     EXPECT_EQ(SampleFiles(Native("C:/P")), (std::vector<std::string> { "A.SMP", "C.SMP" }));
+}
+
+// Where no shared object can be made (here none may grow past a few bytes, as on a full or
+// missing /dev/shm) the videos cannot be handed over: the run says why and ends at once, with no
+// timer, no TAVREN and no sample file left.
+TEST_F(MakerHandOver, WithoutSharedMemoryTheRunSaysWhyAndEndsAtOnce)
+{
+    InstallFakeTavren("end");
+    panes.home.AddFile("C:/P/B.AVI");
+    Open("C:\\P");
+    platform::ScopedModalAnswerer answers;
+    {
+        const ScopedFileSizeLimit full(16);
+        MakeAll(work);
+    }
+    ASSERT_EQ(answers.Texts().size(), 2u);
+    EXPECT_NE(answers.Texts()[0].find(platform::Cp932FromUtf8("共有メモリ（/dev/shm）")),
+        std::string::npos)
+        << platform::Utf8FromCp932(answers.Texts()[0]);
+    EXPECT_EQ(answers.Texts()[1], kKeepQuestion);
+    EXPECT_FALSE(pane->HasTimer(kMakerWatchTimer));
+    EXPECT_EQ(watch.instance, 0u);
+    EXPECT_TRUE(LogLines().empty()) << "TAVREN was started";
+    EXPECT_TRUE(SampleFiles(Native("C:/P")).empty());
 }
 
 // A display of its own for the programs a test starts: Xvfb picks a free number. The test
