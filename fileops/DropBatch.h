@@ -40,7 +40,8 @@ enum class CopyQuestion { None, AskFirst };
 // or decided beforehand (korva-tool copy keeps them, korva-tool move deletes them).
 enum class SourcesAfterCopy { Ask, Keep, Delete };
 
-// Whether the copy window is shown while the batch copies (the file list shows it).
+// Whether the copy window is shown while the batch copies (every drop shows it; the tool does
+// not).
 enum class ProgressDisplay { Hidden, Shown };
 
 struct CopyBatch {

@@ -187,7 +187,7 @@ void DropOnLabel(FilePane& pane, platform::MemoryHandle drop, CopyLoopControl& c
     if (dropped.Source() != DragSourceKind::FileList || dropped.Paths().empty())
         return;
     CopyInto(dropped, pane.Folder(),
-        { .question = CopyQuestion::None, .progress = ProgressDisplay::Hidden }, environment, &pane,
+        { .question = CopyQuestion::None, .progress = ProgressDisplay::Shown }, environment, &pane,
         &pane, control, windows);
 }
 
@@ -211,8 +211,8 @@ void DropOnTree(TreeFrame& frame, platform::MemoryHandle drop, CopyLoopControl& 
         if (path == destination || SameFolder(FolderOf(path), destination))
             return;
     CopyInto(dropped, destination,
-        { .question = CopyQuestion::None, .progress = ProgressDisplay::Hidden }, environment,
-        &frame, nullptr, control, windows);
+        { .question = CopyQuestion::None, .progress = ProgressDisplay::Shown }, environment, &frame,
+        nullptr, control, windows);
 }
 
 void DropOnDelete(FilePane& pane, platform::MemoryHandle drop, const DropWindows& windows)

@@ -12,8 +12,9 @@
 //   to delete the sources. A drop back into the folder it came from is refused with a re-read;
 //   a drop from anywhere but a file list or a tree does nothing.
 // - The information bar copies dropped file-list entries into the pane's folder, without the
-//   question before, and offers the same.
-// - The tree copies into the folder of the entry under the pointer, without the question before;
+//   question before but with the copy window shown, and offers the same.
+// - The tree copies into the folder of the entry under the pointer, without the question before
+//   but with the copy window shown;
 //   a drop on the entry of a dropped folder itself or of the folder that holds a dropped entry,
 //   below the last entry, or from anywhere but a file list or a tree does nothing.
 // - "Del" deletes file-list and tree entries after one question; for entries of the program

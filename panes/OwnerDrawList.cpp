@@ -545,6 +545,7 @@ void OwnerDrawList::LeftPress(QPoint client, QPoint screen)
     const ListHit hit = HitTest(client.x(), client.y());
     const bool inCell = hit.index >= 0 && hit.index < data_.Count();
     const bool inHotRect = hotRectFlag_ == 1 && hotRect_.Contains({ hit.cellX, hit.cellY });
+    const bool wasSelected = inCell && GetSel(hit.index) > 0;
     const QPointer<OwnerDrawList> alive(this);
     if (hotRectFlag_ != 1 || inHotRect) {
         ListBoxPress(hit.index);
@@ -565,8 +566,10 @@ void OwnerDrawList::LeftPress(QPoint client, QPoint screen)
         cursorsLoaded_ = true;
     }
     tracking_ = true;
+    dragBegun_ = false;
     pressedIndex_ = hit.index;
     pressInHotRect_ = inHotRect;
+    pressedWasSelected_ = wasSelected;
     SetCapture();
     TrackMove(client, screen);
 }
@@ -600,6 +603,7 @@ void OwnerDrawList::TrackMove(QPoint client, QPoint screen)
     const int index = HitTest(client.x(), client.y()).index;
     if (index == pressedIndex_)
         return;
+    BeginDrag();
     platform::Window* target = Window::WindowAt(screen);
     if (target && target->AcceptsDroppedFiles())
         platform::SetCursor(std::max(GetSelCount(), 1) > 1 ? dropSeveralCursor_ : dropOneCursor_);
@@ -623,9 +627,26 @@ void OwnerDrawList::TrackRelease(QPoint client, QPoint screen)
             SendToParent(kListClickMessage, 0, 0);
         return;
     }
+    BeginDrag();
     platform::Window* target = Window::WindowAt(screen);
     if (target && target->AcceptsDroppedFiles())
         Drop(target, screen);
+}
+
+// A file-list drag carries the entry it started on: from an entry that was selected before the
+// press, the whole selection with that entry (whatever the press toggled); from any other, that
+// entry alone, so that an old selection never travels with an entry the user did not point at.
+void OwnerDrawList::BeginDrag()
+{
+    if (dragBegun_)
+        return;
+    dragBegun_ = true;
+    if (style_.drag != DragSourceKind::FileList || pressedIndex_ < 0
+        || pressedIndex_ >= data_.Count())
+        return;
+    if (!pressedWasSelected_)
+        SetSel(-1, false);
+    SetSel(pressedIndex_, true);
 }
 
 void OwnerDrawList::EndTracking()

@@ -215,6 +215,7 @@ private:
     void TrackRelease(QPoint client, QPoint screen);
     void EndTracking();
     void Drop(platform::Window* target, QPoint screen);
+    void BeginDrag();
     bool BuildDragText(std::string& folder, std::vector<std::string>& names);
     void MoveCaretByKey(ListKey key);
     void ShowItem(int index);
@@ -275,6 +276,8 @@ private:
     bool tracking_ = false;
     int pressedIndex_ = -1;
     bool pressInHotRect_ = false;
+    bool pressedWasSelected_ = false; // the pressed entry's selection before the press
+    bool dragBegun_ = false; // the pointer has left the pressed entry
     QCursor noDropCursor_;
     QCursor dropOneCursor_;
     QCursor dropSeveralCursor_;

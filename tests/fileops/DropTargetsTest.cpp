@@ -327,7 +327,7 @@ TEST_F(DropTargetsTest, TheLabelCopiesIntoItsPanesFolderAndCancelMovesBoth)
     EXPECT_FALSE(Exists("C:/SRC/A.TXT"));
     EXPECT_FALSE(Exists("C:/SRC/B.TXT"));
     EXPECT_EQ(PaneFixture::Names(Pane(2).FileList()), (Names { "..", "A.TXT", "B.TXT" }));
-    EXPECT_TRUE(host.shows.empty());
+    EXPECT_EQ(host.shows, (std::vector<bool> { true, false })) << "the copy window while it copies";
 
     // An extension-menu entry dropped on a label does nothing.
     answers.Clear();
@@ -354,7 +354,7 @@ TEST_F(DropTargetsTest, TheTreeCopiesIntoTheEntryUnderThePointerAndShowsNewFolde
     EXPECT_EQ(Questions(answers), (Names { "送り元を残しますか？||" }));
     EXPECT_TRUE(Exists("C:/DST/PICS/P.BMP"));
     EXPECT_FALSE(Exists("C:/SRC/PICS"));
-    EXPECT_TRUE(host.shows.empty());
+    EXPECT_EQ(host.shows, (std::vector<bool> { true, false })) << "the copy window while it copies";
     // The tree and the pane showing C:\DST are re-read; so is the source pane.
     EXPECT_EQ(FolderTreeModel::PathOf(folders.GetText(dst + 1)), "C:\\DST\\PICS");
     EXPECT_EQ(PaneFixture::Names(Pane(2).FileList()), (Names { "..", "PICS" }));

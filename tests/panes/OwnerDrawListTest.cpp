@@ -276,6 +276,43 @@ TEST_F(FileListTest, DropBlockOfThreeFiles)
     EXPECT_EQ(block[block.size() - 1], 0);
 }
 
+TEST_F(FileListTest, ADragCarriesTheEntryItStartedOn)
+{
+    struct Case {
+        const char* what;
+        QPoint start;
+        std::vector<int> carried; // and selected afterwards
+    };
+    const Case cases[] = {
+        { "the name of an entry not selected: that entry alone", NameOf(7), { 7 } },
+        { "the icon of an entry not selected: that entry alone", IconOf(7), { 7 } },
+        { "the name of a selected entry: the whole selection", NameOf(5), { 2, 5 } },
+        { "the icon of a selected entry, which the press unselects: the whole selection", IconOf(5),
+            { 2, 5 } },
+    };
+    for (const Case& c : cases) {
+        list->SetSel(-1, false);
+        for (int i : { 2, 5 })
+            Click(list, IconOf(i));
+        acceptor->drops.clear();
+        Drag(c.start, { 550, 50 });
+        ASSERT_EQ(acceptor->drops.size(), 1u) << c.what;
+        std::string expected;
+        for (int i : c.carried)
+            expected += "C:\\WORK\\FILE" + std::to_string(i) + ".BMP" + std::string(1, '\0');
+        expected += std::string(1, '\0');
+        EXPECT_EQ(std::string(acceptor->drops[0].begin() + 8, acceptor->drops[0].end()), expected)
+            << c.what;
+        EXPECT_EQ(list->GetSelItems(), c.carried) << c.what;
+    }
+
+    // A press and release on one entry is no drag and leaves the selection as the press made it.
+    list->SetSel(-1, false);
+    Click(list, IconOf(2));
+    Click(list, NameOf(7));
+    EXPECT_EQ(list->GetSelItems(), (std::vector<int> { 2 }));
+}
+
 TEST_F(FileListTest, DropFromARootFolderJoinsWithOneBackslash)
 {
     list->Data().folder = "C:";
