@@ -13,6 +13,8 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -33,6 +35,9 @@ struct PacketFreer {
 struct ScalerFreer {
     void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
 };
+struct ParserCloser {
+    void operator()(AVCodecParserContext* parser) const { av_parser_close(parser); }
+};
 
 // A key frame the device can seek to: its number and the index timestamp to seek with.
 struct KeyFrame {
@@ -44,6 +49,10 @@ struct KeyFrame {
 // containers whose key frames are found by time.
 constexpr std::int64_t kTimedSeekDistance = 48;
 
+// The most frames that follow a key frame in the file and are shown before it (the deepest
+// reordering the codecs allow).
+constexpr int kMaxLeadingFrames = 16;
+
 } // namespace
 
 struct MediaDevice::Decoder {
@@ -53,18 +62,27 @@ struct MediaDevice::Decoder {
     std::unique_ptr<AVFrame, FrameFreer> incoming; // the frame being received
     std::unique_ptr<AVPacket, PacketFreer> packet;
     std::unique_ptr<SwsContext, ScalerFreer> scaler;
+    std::unique_ptr<AVCodecParserContext, ParserCloser> parser; // picture types, made when needed
     AVStream* stream = nullptr;
     int streamIndex = -1;
 
     // Counted numbering (the index holds every frame) or numbering by presentation time.
     bool counted = false;
+    // Whether the packets' presentation times give the order on the screen; AVI packets carry
+    // none, and their order is told by the picture types.
+    bool timedPackets = true;
     std::vector<KeyFrame> keyFrames; // ascending numbers
-    // The index timestamp of every frame in decode order, when counted: a seek may land on
-    // another key frame than asked for, and the first packet's timestamp tells which.
+    // The index timestamp of every frame in file order, when counted: a seek may land on another
+    // key frame than asked for, and the first packet's timestamp tells which.
     std::vector<std::int64_t> indexTimestamps;
-    bool renumber = false; // the next packet read starts the count anew
     double framesPerTick = 0; // frame rate x stream time base, for numbering by time
     std::int64_t startTime = 0;
+
+    // Packets read after a seek to learn the key frame's place, to be decoded before any other.
+    std::deque<std::unique_ptr<AVPacket, PacketFreer>> ahead;
+    // The file positions of the frames shown before the key frame sought to: they refer to
+    // pictures before it, and any of them the decoder gives out is passed over.
+    std::vector<std::int64_t> leadingPositions;
 
     std::int64_t position = -1; // number of `current`
     std::int64_t nextNumber = 0; // number the next decoded frame gets when counted
@@ -89,8 +107,12 @@ struct MediaDevice::Decoder {
     {
         for (;;) {
             const int received = avcodec_receive_frame(codec.get(), incoming.get());
-            if (received == 0)
-                return true;
+            if (received == 0) {
+                if (!IsLeading(*incoming))
+                    return true;
+                av_frame_unref(incoming.get());
+                continue;
+            }
             if (received != AVERROR(EAGAIN) || drained) {
                 ended = true;
                 return false;
@@ -100,52 +122,60 @@ struct MediaDevice::Decoder {
         }
     }
 
-    // Sends the next packet of the video stream, or the drain request at the end of the file.
+    bool IsLeading(const AVFrame& frame) const
+    {
+        return frame.pkt_pos >= 0
+            && std::find(leadingPositions.begin(), leadingPositions.end(), frame.pkt_pos)
+            != leadingPositions.end();
+    }
+
+    // Reads the next packet of the video stream into `into`; false at the end of the file.
+    bool ReadPacket(AVPacket* into)
+    {
+        for (;;) {
+            if (av_read_frame(format.get(), into) < 0)
+                return false;
+            if (into->stream_index == streamIndex)
+                return true;
+            av_packet_unref(into);
+        }
+    }
+
+    // Sends the next packet of the video stream (those read ahead first), or the drain request at
+    // the end of the file.
     bool SendNextPacket()
     {
         for (;;) {
-            if (demuxEnded) {
+            if (!ahead.empty()) {
+                av_packet_move_ref(packet.get(), ahead.front().get());
+                ahead.pop_front();
+            } else if (demuxEnded || !ReadPacket(packet.get())) {
+                demuxEnded = true;
                 drained = true;
                 return avcodec_send_packet(codec.get(), nullptr) == 0;
             }
-            const int read = av_read_frame(format.get(), packet.get());
-            if (read < 0) {
-                demuxEnded = true;
-                continue;
-            }
-            const bool ours = packet->stream_index == streamIndex;
-            if (ours && renumber)
-                RenumberFrom(*packet);
             // A packet the decoder refuses (damaged data) is passed over; the frames around it
             // still decode.
-            const int sent = ours ? avcodec_send_packet(codec.get(), packet.get()) : 0;
+            const int sent = avcodec_send_packet(codec.get(), packet.get());
             av_packet_unref(packet.get());
-            if (ours && sent != AVERROR(EAGAIN))
+            if (sent != AVERROR(EAGAIN))
                 return true;
         }
     }
 
-    // After a seek: the count goes on from the frame of the first packet, found by its timestamp
-    // in the index.
-    void RenumberFrom(const AVPacket& first)
-    {
-        renumber = false;
-        if (first.dts == AV_NOPTS_VALUE)
-            return;
-        const auto found
-            = std::lower_bound(indexTimestamps.begin(), indexTimestamps.end(), first.dts);
-        if (found != indexTimestamps.end() && *found == first.dts)
-            nextNumber = found - indexTimestamps.begin();
-    }
-
     // Decodes forward until the frame numbered `target` or the last frame that decodes is
-    // current. False when no frame at all could be had.
+    // current. Frames numbered at or before the current one (a seek lands on a key frame behind
+    // it) are decoded past without being taken. False when no frame at all could be had.
     bool DecodeUntil(std::int64_t target)
     {
         while (position < target) {
             if (!DecodeNext())
                 return position >= 0;
             const std::int64_t number = NumberOf(*incoming);
+            if (number <= position) {
+                av_frame_unref(incoming.get());
+                continue;
+            }
             std::swap(current, incoming);
             av_frame_unref(incoming.get());
             position = number;
@@ -153,33 +183,109 @@ struct MediaDevice::Decoder {
         return true;
     }
 
-    // The key frame to seek to for `target`: the last one at or before it, when it lies ahead
-    // of the current frame; nullptr when decoding on is as good.
-    const KeyFrame* SeekPointFor(std::int64_t target) const
+    // The picture type of a packet, as the codec's parser reads it from the packet's header
+    // (AV_PICTURE_TYPE_NONE for a codec without a parser).
+    AVPictureType PictureType(const AVPacket& from)
     {
-        if (counted) {
-            auto after = std::upper_bound(keyFrames.begin(), keyFrames.end(), target,
-                [](std::int64_t number, const KeyFrame& key) { return number < key.number; });
-            if (after == keyFrames.begin())
-                return nullptr;
-            const KeyFrame& key = *(after - 1);
-            return key.number > position ? &key : nullptr;
+        if (!parser) {
+            parser.reset(av_parser_init(codec->codec_id));
+            if (!parser)
+                return AV_PICTURE_TYPE_NONE;
+            parser->flags |= PARSER_FLAG_COMPLETE_FRAMES;
         }
-        return nullptr;
+        std::uint8_t* data = nullptr;
+        int size = 0;
+        av_parser_parse2(parser.get(), codec.get(), &data, &size, from.data, from.size, from.pts,
+            from.dts, from.pos);
+        return static_cast<AVPictureType>(parser->pict_type);
     }
 
-    // Seeks so that decoding starts at the key frame for `number`, which then counts as that
-    // number. False when the container cannot seek there (the decoder is left as it was).
-    bool SeekTo(const KeyFrame& key)
+    // Whether `later`, which follows the key frame `key` in the file, is shown before it.
+    bool ShownBefore(const AVPacket& key, const AVPacket& later)
+    {
+        if (timedPackets && key.pts != AV_NOPTS_VALUE && later.pts != AV_NOPTS_VALUE)
+            return later.pts < key.pts;
+        // Without times: the B-frames that follow a reference frame in the file are shown
+        // before it.
+        return PictureType(later) == AV_PICTURE_TYPE_B;
+    }
+
+    // Reads the packets that follow the key frame `key` in the file and are shown before it
+    // (an open group of pictures) into `ahead`, with the first that is not; gives their number.
+    std::int64_t ReadLeadingFrames(const AVPacket& key)
+    {
+        if (!timedPackets)
+            PictureType(key); // the parser learns the stream's headers from the key frame
+        std::int64_t leading = 0;
+        for (int read = 0; read < kMaxLeadingFrames; ++read) {
+            std::unique_ptr<AVPacket, PacketFreer> next(av_packet_alloc());
+            if (!next || !ReadPacket(next.get())) {
+                demuxEnded = true;
+                break;
+            }
+            ahead.push_back(std::move(next));
+            const AVPacket& later = *ahead.back();
+            if (!ShownBefore(key, later))
+                break;
+            leadingPositions.push_back(later.pos);
+            ++leading;
+        }
+        return leading;
+    }
+
+    // The last key frame numbered at or before `target` in the file's order (nullptr for none).
+    const KeyFrame* KeyFrameBefore(std::int64_t target) const
+    {
+        auto after = std::upper_bound(keyFrames.begin(), keyFrames.end(), target,
+            [](std::int64_t number, const KeyFrame& key) { return number < key.number; });
+        return after == keyFrames.begin() ? nullptr : &*(after - 1);
+    }
+
+    // Seeks so that decoding starts at `key` (or the key frame the container lands on instead)
+    // and gives the number of that key frame on the screen: its place in the index and the frames
+    // after it in the file that are shown before it. Nothing, with the decoder left as it was,
+    // when the container cannot seek there.
+    std::optional<std::int64_t> SeekTo(const KeyFrame& key)
     {
         if (av_seek_frame(format.get(), streamIndex, key.timestamp, AVSEEK_FLAG_BACKWARD) < 0)
-            return false;
+            return std::nullopt;
         avcodec_flush_buffers(codec.get());
         demuxEnded = false;
         drained = false;
         ended = false;
+        ahead.clear();
+        leadingPositions.clear();
         nextNumber = key.number;
-        renumber = true;
+        std::unique_ptr<AVPacket, PacketFreer> first(av_packet_alloc());
+        if (!first || !ReadPacket(first.get())) {
+            demuxEnded = true;
+            return nextNumber;
+        }
+        const auto found
+            = std::lower_bound(indexTimestamps.begin(), indexTimestamps.end(), first->dts);
+        if (first->dts != AV_NOPTS_VALUE && found != indexTimestamps.end() && *found == first->dts)
+            nextNumber = found - indexTimestamps.begin();
+        ahead.push_back(std::move(first));
+        nextNumber += ReadLeadingFrames(*ahead.front());
+        return nextNumber;
+    }
+
+    // Seeks to the last key frame shown at or before `target`, when that lies ahead of the
+    // current frame; false when decoding on is as good (or the container cannot seek).
+    bool SeekToward(std::int64_t target)
+    {
+        const KeyFrame* key = KeyFrameBefore(target);
+        if (!key || key->number <= position)
+            return false;
+        // A key frame's place in the file is at or before its place on the screen; when the
+        // frames shown before it put it beyond the target, the key frame before it is taken.
+        for (; key >= keyFrames.data(); --key) {
+            const std::optional<std::int64_t> shown = SeekTo(*key);
+            if (!shown)
+                return false;
+            if (*shown <= target)
+                break;
+        }
         return true;
     }
 
@@ -203,32 +309,13 @@ struct MediaDevice::Decoder {
     {
         if (target <= position || ended)
             return true;
-        if (const KeyFrame* key = SeekPointFor(target); key && SeekTo(*key)) {
-            // The frames from the key frame on replace the current one as they decode; should
-            // none decode (damage after the key frame), the previous frame stays.
-            return DecodeAfterSeek(target);
-        }
-        if (!counted && target - position >= kTimedSeekDistance && SeekByTime(target))
-            return DecodeAfterSeek(target);
-        return DecodeUntil(target);
-    }
-
-    // Decoding after a seek: like DecodeUntil, but frames numbered at or before the current one
-    // (a seek by time lands at a key frame behind it) are decoded past without being taken.
-    bool DecodeAfterSeek(std::int64_t target)
-    {
-        while (position < target) {
-            if (!DecodeNext())
-                return true;
-            const std::int64_t number = NumberOf(*incoming);
-            if (number <= position && !counted) {
-                av_frame_unref(incoming.get());
-                continue;
-            }
-            std::swap(current, incoming);
-            av_frame_unref(incoming.get());
-            position = number;
-        }
+        if (counted)
+            SeekToward(target);
+        else if (target - position >= kTimedSeekDistance)
+            SeekByTime(target);
+        // Should no frame decode after a seek (damage after the key frame), the previous frame
+        // stays current.
+        DecodeUntil(target);
         return true;
     }
 
@@ -253,6 +340,7 @@ struct MediaDevice::Decoder {
     void ReadKeyFrames()
     {
         const bool avi = std::strcmp(format->iformat->name, "avi") == 0;
+        timedPackets = !avi;
         const int entries = avformat_index_get_entries_count(stream);
         counted = avi || (stream->nb_frames > 0 && entries >= stream->nb_frames);
         if (!counted)

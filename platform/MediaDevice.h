@@ -4,14 +4,16 @@
 // shown into a window's box, stepped forward by frames, and its current frame painted into a
 // context; then it is closed.
 //
-// Frames are numbered from 0, the first frame that decodes. Stepping is frame-accurate: the
-// device seeks to the key frame at or before the wanted frame when that is ahead of the current
-// one, flushes the decoder and decodes forward, counting the frames it gets. Where the container
-// indexes every frame (AVI, MP4, MOV), a key frame's number is its place in that index and the
-// frames after it are counted as they come out of the decoder: AVI packets carry no presentation
-// times, so a file with B-frames could not be numbered by its timestamps. Other containers
-// (Matroska, MPEG, WMV) index key frames only; their frames are numbered by their presentation
-// time at the stream's frame rate. Stepping past the end stays on the last frame that decodes.
+// Frames are numbered from 0, the first frame that decodes, in the order they are shown.
+// Stepping is frame-accurate: the device seeks to the key frame at or before the wanted frame
+// when that is ahead of the current one, flushes the decoder and decodes forward, counting the
+// frames it gets. Where the container indexes every frame (AVI, MP4, MOV), a key frame's number
+// is its place in that index plus the frames that follow it in the file but are shown before it
+// (the B-frames of an open group of pictures, found by their presentation times, or in AVI,
+// whose packets carry none, by their picture type), and the frames after it are counted as they
+// come out of the decoder. Other containers (Matroska, MPEG, WMV) index key frames only; their
+// frames are numbered by their presentation time at the stream's frame rate. Stepping past the
+// end stays on the last frame that decodes.
 
 #include "platform/Dc.h"
 

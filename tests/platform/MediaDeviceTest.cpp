@@ -17,8 +17,9 @@ namespace {
 
 const QColor kGrey(128, 128, 128);
 
-// 400 frames, grey but for the frames 1, 99, 100, 101, 200, 300 and 399, so that a colour names
-// the frame exactly.
+// 400 frames, grey but for the frames 1, 99, 100, 101, 106, 200, 300 and 399, so that a colour
+// names the frame exactly. Frame 106 is shown before the key frame 108 in an open group of
+// pictures.
 const std::map<int, QColor>& Marks()
 {
     static const std::map<int, QColor> marks {
@@ -26,6 +27,7 @@ const std::map<int, QColor>& Marks()
         { 99, QColor(0, 255, 255) },
         { 100, QColor(255, 0, 0) },
         { 101, QColor(255, 0, 255) },
+        { 106, QColor(255, 128, 0) },
         { 200, QColor(0, 255, 0) },
         { 300, QColor(0, 0, 255) },
         { 399, QColor(255, 255, 255) },
@@ -59,33 +61,55 @@ QColor MarkOf(int frame)
     return ::testing::AssertionSuccess();
 }
 
+// A file of the tests: its name (whose extension picks the container) and how it is encoded.
+struct Format {
+    const char* name;
+    VideoCodec codec;
+    int bFrames = 2;
+    int keyInterval = 12;
+    bool openGop = false;
+};
+
 class MediaDeviceTest : public ::testing::Test {
 protected:
     std::string Path(const char* name) const { return folder_.filePath(name).toStdString(); }
 
-    std::string MakeVideo(const char* name, VideoCodec codec, int frames = 400)
+    std::string MakeVideo(const Format& format, int frames = 400)
     {
         VideoSpec spec;
         spec.frames = frames;
-        spec.codec = codec;
+        spec.codec = format.codec;
+        spec.bFrames = format.bFrames;
+        spec.keyInterval = format.keyInterval;
+        spec.openGop = format.openGop;
         spec.draw = SolidFrames(MarkOf);
-        const std::string path = Path(name);
-        EXPECT_TRUE(WriteVideo(path, spec)) << name;
+        const std::string path = Path(format.name);
+        EXPECT_TRUE(WriteVideo(path, spec)) << format.name;
         return path;
+    }
+    std::string MakeVideo(const char* name, VideoCodec codec, int frames = 400)
+    {
+        return MakeVideo(Format { name, codec }, frames);
     }
 
     QTemporaryDir folder_;
 };
 
-struct Format {
-    const char* name;
-    VideoCodec codec;
-};
 const Format kFormats[] = {
     { "MJPEG.AVI", VideoCodec::Mjpeg },
     { "BFRAMES.AVI", VideoCodec::Mpeg4 },
     { "BFRAMES.MP4", VideoCodec::Mpeg4 },
     { "BFRAMES.MKV", VideoCodec::Mpeg4 },
+    // Open groups of pictures: the B-frames after a key frame in the file come before it on the
+    // screen, so the frames must be numbered in the order they are shown.
+    { "OPEN2.AVI", VideoCodec::Mpeg4, 2, 12, true },
+    { "OPEN2.MP4", VideoCodec::Mpeg4, 2, 12, true },
+    { "OPEN3.AVI", VideoCodec::Mpeg4, 3, 12, true },
+    { "OPEN3.MP4", VideoCodec::Mpeg4, 3, 12, true },
+    { "OPEN3.MKV", VideoCodec::Mpeg4, 3, 12, true },
+    // Key frames far apart.
+    { "LONGGOP.MP4", VideoCodec::Mpeg4, 2, 150, true },
+    { "LONGGOP.AVI", VideoCodec::Mpeg4, 3, 150, true },
 };
 
 TEST_F(MediaDeviceTest, StepsLandOnExactFramesInEveryContainer)
@@ -100,9 +124,10 @@ TEST_F(MediaDeviceTest, StepsLandOnExactFramesInEveryContainer)
         { { 100, 100, 100, 100 }, { 100, 200, 300, 399 } }, // the mosaic of a 400-frame video
         { { 1, 98, 1, 1 }, { 1, 99, 100, 101 } }, { { 0, 99, 0 }, { 0, 99, 99 } },
         { { 150, 50, 199, 5 }, { 150, 200, 399, 399 } }, // past the end: the last frame stays
+        { { 106 }, { 106 } }, { { 99, 7 }, { 99, 106 } }, // before an open group's key frame
     };
     for (const Format& format : kFormats) {
-        const std::string path = MakeVideo(format.name, format.codec);
+        const std::string path = MakeVideo(format);
         for (const Walk& walk : walks) {
             MediaDevice device;
             ASSERT_TRUE(device.Open(path)) << format.name;
@@ -170,7 +195,7 @@ TEST_F(MediaDeviceTest, WhatHoldsNoVideoIsNotOpened)
 TEST_F(MediaDeviceTest, ATruncatedFileShowsItsLastFrameThatDecodes)
 {
     for (const Format& format : { kFormats[0], kFormats[1] }) {
-        const std::string path = MakeVideo(format.name, format.codec);
+        const std::string path = MakeVideo(format);
         // The index at the end and the last part of the frames are cut off.
         std::filesystem::resize_file(path, std::filesystem::file_size(path) * 3 / 5);
         MediaDevice device;

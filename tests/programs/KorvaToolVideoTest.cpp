@@ -17,6 +17,10 @@ protected:
         VideoSpec spec;
         spec.frames = frames;
         spec.codec = VideoCodec::Mpeg4;
+        // Open groups of pictures with three B-frames: the frames are counted in the order they
+        // are shown, not in the file's order.
+        spec.bFrames = 3;
+        spec.openGop = true;
         spec.draw = SolidFrames([](int frame) {
             return frame == 10 ? QColor(Qt::red)
                 : frame == 20  ? QColor(Qt::green)

@@ -71,10 +71,11 @@ bool Configure(Encoder& encoder, const VideoSpec& spec)
     c.flags |= AV_CODEC_FLAG_QSCALE;
     c.global_quality = FF_QP2LAMBDA * 2;
     if (!mjpeg) {
-        c.gop_size = 12;
-        c.max_b_frames = 2;
-        c.flags |= AV_CODEC_FLAG_CLOSED_GOP;
-        // Closed groups of pictures take key frames at fixed places only.
+        c.gop_size = spec.keyInterval;
+        c.max_b_frames = spec.bFrames;
+        if (!spec.openGop)
+            c.flags |= AV_CODEC_FLAG_CLOSED_GOP;
+        // Key frames at fixed places only, whatever the pictures do.
         av_opt_set_int(&c, "sc_threshold", 1000000000, AV_OPT_SEARCH_CHILDREN);
     }
     if (encoder.format->oformat->flags & AVFMT_GLOBALHEADER)

@@ -11,7 +11,7 @@
 
 enum class VideoCodec {
     Mjpeg, // every frame a key frame
-    Mpeg4, // MPEG-4 part 2 with two B-frames between references, a key frame every 12 frames
+    Mpeg4, // MPEG-4 part 2 with B-frames between references and key frames at fixed places
 };
 
 struct VideoSpec {
@@ -20,6 +20,13 @@ struct VideoSpec {
     int height = 120;
     int framesPerSecond = 25;
     VideoCodec codec = VideoCodec::Mjpeg;
+    // MPEG-4 only: the B-frames between two references, the frames from one key frame to the next,
+    // and whether a group of pictures is closed. In an open one the B-frames that follow a key
+    // frame in the file are shown before it, so the key frame's place in the file is not its
+    // place on the screen.
+    int bFrames = 2;
+    int keyInterval = 12;
+    bool openGop = false;
     // Draws frame `number` into the picture (width x height, true colour).
     std::function<void(int number, QImage& picture)> draw;
 };
