@@ -72,6 +72,11 @@ KORVA_PLUGIN_EXPORT std::int16_t GETPICTUREREDUCED(const char* fileName, std::in
     platform::MemoryHandle* info, platform::MemoryHandle* pixels, PluginProgress progress,
     std::int32_t userData);
 
+// Optional: non-zero when GETPICTURE and GETPICTUREREDUCED may run on several threads at once.
+// The host calls a plug-in without it, or answering 0, one call at a time, as the published
+// interface's single-threaded hosts did: a plug-in from elsewhere may keep state between calls.
+KORVA_PLUGIN_EXPORT std::int16_t PLUGINTHREADSAFE();
+
 // --- exported by the host program ----------------------------------------------------------
 
 // A new zero-filled block of `size` bytes; 0 when the memory cannot be had.
@@ -95,3 +100,4 @@ KORVA_PLUGIN_EXPORT platform::MemoryHandle KorvaGlobalFree(platform::MemoryHandl
 using GetPluginInfoProc = decltype(&GETPLUGININFO);
 using GetPictureProc = decltype(&GETPICTURE);
 using GetPictureReducedProc = decltype(&GETPICTUREREDUCED);
+using PluginThreadSafeProc = decltype(&PLUGINTHREADSAFE);

@@ -98,6 +98,9 @@ void PluginSlots::Load(const std::string& dosFolder)
         entry.info = slot.library->FindFunction<GetPluginInfoProc>("GETPLUGININFO");
         entry.picture = slot.library->FindFunction<GetPictureProc>("GETPICTURE");
         entry.reduced = slot.library->FindFunction<GetPictureReducedProc>("GETPICTUREREDUCED");
+        const auto threadSafe
+            = slot.library->FindFunction<PluginThreadSafeProc>("PLUGINTHREADSAFE");
+        entry.threadSafe = threadSafe && threadSafe() != 0;
         if (!entry.info || !entry.picture) {
             slot.library.reset();
             entry = Entry {};
@@ -139,6 +142,11 @@ bool PluginSlots::HasReducedDecode(int slot) const
     return slot >= 0 && slot < kPluginSlots && entries_[slot].reduced;
 }
 
+bool PluginSlots::IsThreadSafe(int slot) const
+{
+    return slot >= 0 && slot < kPluginSlots && entries_[slot].threadSafe;
+}
+
 std::unique_ptr<PluginPicture> PluginSlots::Decode(int slot, const std::string& dosPath) const
 {
     const std::optional<std::string> native = platform::NativeFromDos(dosPath);
@@ -164,12 +172,28 @@ std::unique_ptr<PluginPicture> PluginSlots::DecodeReducedNative(
     return DecodeWith(slot, nativePath, std::pair { minimumWidth, minimumHeight });
 }
 
+std::int16_t PluginSlots::CallPlugin(int slot, const std::string& nativePath,
+    std::optional<std::pair<int, int>> atLeast, platform::MemoryHandle* info,
+    platform::MemoryHandle* pixels) const
+{
+    const Entry& entry = entries_[slot];
+    std::unique_lock<std::mutex> oneCallAtATime(callLocks_[slot], std::defer_lock);
+    if (!entry.threadSafe)
+        oneCallAtATime.lock();
+    if (atLeast && entry.reduced) {
+        auto side
+            = [](int value) { return static_cast<std::int16_t>(std::clamp(value, 1, 32767)); };
+        return entry.reduced(nativePath.c_str(), 0, 0, side(atLeast->first), side(atLeast->second),
+            info, pixels, nullptr, 0);
+    }
+    return entry.picture(nativePath.c_str(), 0, 0, info, pixels, nullptr, 0);
+}
+
 std::unique_ptr<PluginPicture> PluginSlots::DecodeWith(
     int slot, const std::string& nativePath, std::optional<std::pair<int, int>> atLeast) const
 {
     if (slot < 0 || slot >= kPluginSlots || !slots_[slot].library)
         return nullptr;
-    const Entry& entry = entries_[slot];
     // The plug-in opens the native file; only a regular file is given to it, so that it never
     // waits on a pipe or reads a device.
     std::error_code error;
@@ -179,15 +203,7 @@ std::unique_ptr<PluginPicture> PluginSlots::DecodeWith(
     PluginAllocations allocations;
     platform::MemoryHandle info = 0;
     platform::MemoryHandle pixels = 0;
-    std::int16_t result = kPluginNotImplemented;
-    if (atLeast && entry.reduced) {
-        auto side
-            = [](int value) { return static_cast<std::int16_t>(std::clamp(value, 1, 32767)); };
-        result = entry.reduced(nativePath.c_str(), 0, 0, side(atLeast->first),
-            side(atLeast->second), &info, &pixels, nullptr, 0);
-    } else {
-        result = entry.picture(nativePath.c_str(), 0, 0, &info, &pixels, nullptr, 0);
-    }
+    const std::int16_t result = CallPlugin(slot, nativePath, atLeast, &info, &pixels);
     if (result != kPluginSuccess || info == pixels || !allocations.Take(info))
         return nullptr;
     if (!allocations.Take(pixels)) {

@@ -9,7 +9,9 @@
 // anything trusts it: both handles must be blocks the plug-in allocated in that call, the
 // header's size and depth legal, its colour count and table inside its block, the dimensions
 // positive and within kPluginMaxSide and kPluginMaxPixels, the pixel block as long as the rows.
-// Anything else is refused quietly and every block of the call freed.
+// Anything else is refused quietly and every block of the call freed. A plug-in that does not
+// declare itself thread-safe (PLUGINTHREADSAFE) is called one call at a time, whichever threads
+// decode through its slot.
 
 #include "images/PluginInterface.h"
 #include "images/PluginPicture.h"
@@ -17,6 +19,7 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,17 +74,27 @@ public:
 
     // Whether the slot's plug-in has the reduced-size entry point.
     bool HasReducedDecode(int slot) const;
+    // Whether the slot's plug-in declared that it may decode on several threads at once.
+    bool IsThreadSafe(int slot) const;
 
 private:
     struct Entry {
         GetPluginInfoProc info = nullptr;
         GetPictureProc picture = nullptr;
         GetPictureReducedProc reduced = nullptr;
+        bool threadSafe = false;
     };
 
+    // Calls the slot's GETPICTUREREDUCED (with `atLeast`, where it has one) or GETPICTURE, under
+    // the slot's lock unless the plug-in is thread-safe.
+    std::int16_t CallPlugin(int slot, const std::string& nativePath,
+        std::optional<std::pair<int, int>> atLeast, platform::MemoryHandle* info,
+        platform::MemoryHandle* pixels) const;
     std::unique_ptr<PluginPicture> DecodeWith(
         int slot, const std::string& nativePath, std::optional<std::pair<int, int>> atLeast) const;
 
     std::array<Slot, kPluginSlots> slots_ {};
     std::array<Entry, kPluginSlots> entries_ {};
+    // Held around each call of a plug-in that is not thread-safe.
+    mutable std::array<std::mutex, kPluginSlots> callLocks_;
 };

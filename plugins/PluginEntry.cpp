@@ -31,4 +31,11 @@ std::int16_t GETPICTURE(const char* fileName, std::int32_t, std::int16_t,
     return AnswerPicture(fileName, 0, 0, info, pixels);
 }
 
+// Every shipped plug-in keeps its state in the call: its libraries are used through objects of
+// their own per file.
+std::int16_t PLUGINTHREADSAFE()
+{
+    return 1;
+}
+
 } // extern "C"

@@ -223,6 +223,37 @@ TEST_F(PluginFolder, NativePathsDecodeOnManyThreadsAtOnce)
     EXPECT_EQ(slots_.DecodeNative(0, folder_), nullptr) << "a folder is no file";
 }
 
+// The overlap plug-ins answer a picture as wide as the most calls they saw inside at once: a
+// plug-in that did not declare itself thread-safe must never see two.
+TEST_F(PluginFolder, OnlyAThreadSafePluginIsCalledOnSeveralThreadsAtOnce)
+{
+    const struct {
+        const char* plugin;
+        bool threadSafe;
+        int threads;
+    } cases[] = { { "overlap", false, 3 }, { "overlap-safe", true, 2 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plugin);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        Add(c.plugin, "OVL.PLG");
+        Load();
+        EXPECT_EQ(slots_.IsThreadSafe(0), c.threadSafe);
+        std::vector<int> widths(c.threads);
+        std::vector<std::thread> workers;
+        for (int t = 0; t < c.threads; ++t)
+            workers.emplace_back([&, t] {
+                std::unique_ptr<PluginPicture> picture = t % 2
+                    ? slots_.DecodeReducedNative(0, picture_, 150, 90)
+                    : slots_.DecodeNative(0, picture_);
+                widths[t] = picture ? picture->Width() : 0;
+            });
+        for (std::thread& worker : workers)
+            worker.join();
+        EXPECT_EQ(widths, std::vector<int>(c.threads, c.threadSafe ? 2 : 1));
+    }
+}
+
 TEST_F(PluginFolder, OnlyRegularFilesAreHandedToAPlugin)
 {
     Add("good-jpg", "GOOD.PLG");

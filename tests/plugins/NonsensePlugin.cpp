@@ -13,13 +13,19 @@
 //   foreign     handles it never allocated; it also tries to free every handle up to 300
 //   failleak    allocates two blocks, then reports a broken file
 //   failhandles reports a broken file with two valid handles written out
-// NONSENSE_NO_PICTURE leaves GETPICTURE out.
+//   overlap     waits up to NONSENSE_OVERLAP_WAIT_MS for a second call to come in while one is
+//               inside, and answers a picture as wide as the most calls ever inside at once
+// NONSENSE_NO_PICTURE leaves GETPICTURE out; NONSENSE_THREAD_SAFE declares the plug-in
+// thread-safe.
 
 #include "images/PluginInterface.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 #ifndef NONSENSE_NO_PICTURE
 namespace {
@@ -70,10 +76,39 @@ platform::MemoryHandle RedRows()
     return block;
 }
 
+#ifndef NONSENSE_OVERLAP_WAIT_MS
+#define NONSENSE_OVERLAP_WAIT_MS 0
+#endif
+
+// The calls inside GETPICTURE now, and the most there ever were at once.
+std::atomic<int> inside = 0;
+std::atomic<int> most = 0;
+
+// Waits up to NONSENSE_OVERLAP_WAIT_MS for two calls to have been inside at once; then the most
+// there ever were.
+int MostCallsInside()
+{
+    const auto until
+        = std::chrono::steady_clock::now() + std::chrono::milliseconds(NONSENSE_OVERLAP_WAIT_MS);
+    const int now = ++inside;
+    for (int seen = most.load(); seen < now && !most.compare_exchange_weak(seen, now);) { }
+    while (most.load() < 2 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    --inside;
+    return most.load();
+}
+
 } // namespace
 #endif
 
 extern "C" {
+
+#ifdef NONSENSE_THREAD_SAFE
+std::int16_t PLUGINTHREADSAFE()
+{
+    return 1;
+}
+#endif
 
 std::int16_t GETPLUGININFO(std::int16_t infoNumber, char* buffer, std::int16_t bufferLength)
 {
@@ -136,6 +171,9 @@ std::int16_t GETPICTURE(const char*, std::int32_t, std::int16_t, platform::Memor
         *info = Header(3, 2, 24);
         *pixels = RedRows();
         return 3;
+    } else if (kMode == "overlap") {
+        *info = Header(MostCallsInside(), 2, 24, 0, 40);
+        *pixels = RedRows();
     }
     return 0;
 }

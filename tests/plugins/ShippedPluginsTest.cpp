@@ -83,10 +83,14 @@ protected:
     PluginSlots slots_;
 };
 
-TEST_F(ShippedPlugins, EveryFormatHasItsPluginInTheProgramFolder)
+TEST_F(ShippedPlugins, EveryFormatHasItsThreadSafePluginInTheProgramFolder)
 {
-    for (const char* extension : { ".JPG", ".JPE", ".GIF", ".TIF", ".PNG", ".WEB" })
-        EXPECT_TRUE(slots_.FindSlot(extension)) << extension;
+    for (const char* extension :
+        { ".JPG", ".JPE", ".GIF", ".TIF", ".PNG", ".WEB", ".MAG", ".PI", ".PIC", ".P2" }) {
+        const std::optional<int> slot = slots_.FindSlot(extension);
+        ASSERT_TRUE(slot) << extension;
+        EXPECT_TRUE(slots_.IsThreadSafe(*slot)) << extension;
+    }
 }
 
 struct SolidCase {
