@@ -2,6 +2,7 @@
 // the same folder (read the names, then lstat and one extended-attribute query per entry).
 #include "BenchHome.h"
 #include "platform/DosFs.h"
+#include "platform/ShortNames.h"
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -91,8 +92,10 @@ BENCHMARK(FindFilesFirstVisit)->Unit(benchmark::kMillisecond);
 void ResolveOneAlias(benchmark::State& state)
 {
     Folder();
+    const std::string probe
+        = "D:\\" + platform::MakeShortNames({ "Holiday picture 9.jpeg" }).front();
     for (auto _ : state) {
-        auto native = platform::NativeFromDos("D:\\HOLIDA~9.JPE");
+        auto native = platform::NativeFromDos(probe);
         benchmark::DoNotOptimize(native);
     }
 }

@@ -85,6 +85,15 @@ bool IsStill(const platform::NativeStatus& now, const platform::NativeStatus& th
 
 } // namespace
 
+std::optional<BatchEntry> ResolveBatchEntry(std::string_view dosPath)
+{
+    const std::string full = platform::FullDosPath(dosPath);
+    std::optional<std::string> native = platform::NativeFromDos(full);
+    if (full.empty() || !native)
+        return std::nullopt;
+    return BatchEntry { full, *native, platform::LongDosPath(full) };
+}
+
 int PercentOf(std::uint64_t done, std::uint64_t size)
 {
     if (size == 0)
@@ -111,7 +120,7 @@ void CopyEngine::Record(const Place& source)
 
 void CopyEngine::Record(const Place& source, const platform::NativeStatus& status)
 {
-    copied_.push_back({ source.dos, source.native, status });
+    copied_.push_back({ source.shown, source.native, status });
 }
 
 // --- one file ---------------------------------------------------------------------------------
@@ -123,12 +132,15 @@ CopyResult CopyEngine::CopyOneFile(
     std::optional<std::string> to = platform::NativeFromDos(destination);
     if (!from)
         return CopyResult::Skipped;
+    const std::string shownSource = platform::LongDosPath(source);
+    const std::string shownDestination = platform::LongDosPath(destination);
     if (!to) {
-        control_.FileError(CopyError::ReadError, FitPath(source, kShownPathWidth),
-            FitPath(destination, kShownPathWidth));
+        control_.FileError(CopyError::ReadError, FitPath(shownSource, kShownPathWidth),
+            FitPath(shownDestination, kShownPathWidth));
         return CopyResult::Failed;
     }
-    return CopyFileAt({ std::string(source), *from }, { std::string(destination), *to }, ask);
+    return CopyFileAt({ std::string(source), *from, shownSource },
+        { std::string(destination), *to, shownDestination }, ask);
 }
 
 CopyResult CopyEngine::CopyFileAt(
@@ -146,7 +158,7 @@ CopyResult CopyEngine::CopyFileAt(
     if (existing.kind == NativeKind::Link)
         existing = platform::GetNativeStatus(destination.native);
     if (exists && ask != OverwriteQuestion::Never
-        && control_.OverwriteOnConflict(destination.dos) != ConflictAnswer::Replace)
+        && control_.OverwriteOnConflict(destination.shown) != ConflictAnswer::Replace)
         return CopyResult::Skipped;
     // The same file under another spelling, an alias, or a link to it: copying would truncate
     // the source itself.
@@ -155,8 +167,8 @@ CopyResult CopyEngine::CopyFileAt(
     if (control_.UserCancelled())
         return CopyResult::Failed;
 
-    const std::string shownSource = FitPath(source.dos, kShownPathWidth);
-    const std::string shownDestination = FitPath(destination.dos, kShownPathWidth);
+    const std::string shownSource = FitPath(source.shown, kShownPathWidth);
+    const std::string shownDestination = FitPath(destination.shown, kShownPathWidth);
     control_.UpdateProgress(0);
     control_.UpdateStatusLine(1, shownSource);
     control_.UpdateStatusLine(2, "   --->");
@@ -269,7 +281,7 @@ CopyResult CopyEngine::CopyLinkAt(const Place& source, const Place& destination)
     const bool exists
         = platform::GetNativeStatus(destination.native, platform::Links::DoNotFollow).kind
         != platform::NativeKind::Missing;
-    if (exists && control_.OverwriteOnConflict(destination.dos) != ConflictAnswer::Replace)
+    if (exists && control_.OverwriteOnConflict(destination.shown) != ConflictAnswer::Replace)
         return CopyResult::Skipped;
     if (control_.UserCancelled())
         return CopyResult::Failed;
@@ -278,7 +290,7 @@ CopyResult CopyEngine::CopyLinkAt(const Place& source, const Place& destination)
     if (status != platform::WriteStatus::Written) {
         control_.FileError(
             status == platform::WriteStatus::DiskFull ? CopyError::DiskFull : CopyError::ReadError,
-            FitPath(source.dos, kShownPathWidth), FitPath(destination.dos, kShownPathWidth));
+            FitPath(source.shown, kShownPathWidth), FitPath(destination.shown, kShownPathWidth));
         return CopyResult::Failed;
     }
     Record(source);
@@ -299,14 +311,15 @@ CopyResult CopyEngine::WalkTree(
         if ((folder.attributes & platform::kDosDirectory) == 0)
             continue;
         const Place s { JoinDos(source.dos, folder.name),
-            JoinNative(source.native, folder.nativeName) };
+            JoinNative(source.native, folder.nativeName), JoinDos(source.shown, folder.longName) };
         if (!copy) {
             const bool emptied = folder.isLink || WalkTree(s, {}, operation) == CopyResult::Copied;
             whole = RemoveOne(s, !folder.isLink, folder.isLink) && emptied && whole;
             continue;
         }
         const Place t { JoinDos(destination.dos, folder.name),
-            JoinNative(destination.native, folder.nativeName) };
+            JoinNative(destination.native, folder.nativeName),
+            JoinDos(destination.shown, folder.longName) };
         const CopyResult copied = folder.isLink ? CopyLinkAt(s, t) : CopyFolderAt(s, t);
         if (copied == CopyResult::Failed)
             return CopyResult::Failed;
@@ -315,15 +328,16 @@ CopyResult CopyEngine::WalkTree(
     for (const platform::DosDirEntry& file : entries) {
         if ((file.attributes & platform::kDosDirectory) != 0 || (file.attributes & kFilePass) == 0)
             continue;
-        const Place s { JoinDos(source.dos, file.name),
-            JoinNative(source.native, file.nativeName) };
+        const Place s { JoinDos(source.dos, file.name), JoinNative(source.native, file.nativeName),
+            JoinDos(source.shown, file.longName) };
         const bool isLink = file.isLink || file.isDanglingLink;
         if (!copy) {
             whole = RemoveOne(s, false, isLink) && whole;
             continue;
         }
         const Place t { JoinDos(destination.dos, file.name),
-            JoinNative(destination.native, file.nativeName) };
+            JoinNative(destination.native, file.nativeName),
+            JoinDos(destination.shown, file.longName) };
         CopyResult copied = isLink
             ? CopyLinkAt(s, t)
             : CopyFileAt(s, t, OverwriteQuestion::Ask,
@@ -343,8 +357,8 @@ CopyResult CopyEngine::CopyFolderAt(const Place& source, Place target)
     target.fresh = platform::MakeNativeFolder(target.native) == 0;
     if (!target.fresh
         && platform::GetNativeStatus(target.native).kind != platform::NativeKind::Folder) {
-        control_.FileError(CopyError::ReadError, FitPath(source.dos, kShownPathWidth),
-            FitPath(target.dos, kShownPathWidth));
+        control_.FileError(CopyError::ReadError, FitPath(source.shown, kShownPathWidth),
+            FitPath(target.shown, kShownPathWidth));
         return CopyResult::Failed;
     }
     CopyResult result = WalkTree(source, target, WalkOperation::Copy);
@@ -362,9 +376,10 @@ int CopyEngine::WalkDir(
     std::optional<std::string> native = platform::NativeFromDos(from);
     if (from.empty() || !native)
         return -1;
+    const Place top { from, *native, platform::LongDosPath(from) };
     if (operation == WalkOperation::Remove) {
-        bool whole = WalkTree({ from, *native }, {}, operation) == CopyResult::Copied;
-        whole = RemoveOne({ from, *native }, true, false) && whole;
+        bool whole = WalkTree(top, {}, operation) == CopyResult::Copied;
+        whole = RemoveOne(top, true, false) && whole;
         return whole ? 0 : -1;
     }
     const std::string to = platform::FullDosPath(destination);
@@ -372,35 +387,46 @@ int CopyEngine::WalkDir(
     if (to.empty() || !target || IsSameOrBelow(Upper(to), Upper(from), '\\')
         || IsSameOrBelow(platform::ResolvedPath(*target), platform::ResolvedPath(*native), '/'))
         return -1;
-    return WalkTree({ from, *native }, { to, *target }, operation) == CopyResult::Failed ? -1 : 0;
+    return WalkTree(top, { to, *target, platform::LongDosPath(to) }, operation)
+            == CopyResult::Failed
+        ? -1
+        : 0;
 }
 
 // --- entries of a batch -----------------------------------------------------------------------
 
 CopyResult CopyEngine::CopyEntry(std::string_view source, std::string_view folder)
 {
+    const std::optional<BatchEntry> from = ResolveBatchEntry(source);
+    if (!from)
+        return ActsForDragSource() ? CopyResult::Failed : CopyResult::Skipped;
+    const std::string into = platform::FullDosPath(folder);
+    return CopyEntry(*from,
+        ResolveBatchEntry(folder).value_or(BatchEntry { into, "", platform::LongDosPath(into) }));
+}
+
+CopyResult CopyEngine::CopyEntry(const BatchEntry& from, const BatchEntry& into)
+{
     if (!ActsForDragSource())
         return CopyResult::Skipped;
-    const std::string from = platform::FullDosPath(source);
-    const std::string into = platform::FullDosPath(folder);
-    std::optional<std::string> fromNative = platform::NativeFromDos(from);
-    std::optional<std::string> intoNative = platform::NativeFromDos(into);
-    if (from.empty() || !fromNative)
-        return CopyResult::Failed;
     const platform::NativeStatus status
-        = platform::GetNativeStatus(*fromNative, platform::Links::DoNotFollow);
+        = platform::GetNativeStatus(from.native, platform::Links::DoNotFollow);
     if (status.kind == platform::NativeKind::Missing)
         return CopyResult::Failed;
-    const Place s { from, *fromNative };
-    const std::string dosTarget = JoinDos(into, NameAfterLast(from, '\\'));
-    if (into.empty() || !intoNative) {
-        control_.FileError(CopyError::ReadError, FitPath(from, kShownPathWidth),
-            FitPath(dosTarget, kShownPathWidth));
+    const Place s { from.dos, from.native, from.shown };
+    // The destination is the source's native name in the folder: the entry that will be written,
+    // named as people read it.
+    const std::string nativeName = NameAfterLast(from.native, '/');
+    const std::string shownTarget = JoinDos(into.shown, platform::LongNameFromNative(nativeName));
+    if (into.native.empty()) {
+        control_.FileError(CopyError::ReadError, FitPath(from.shown, kShownPathWidth),
+            FitPath(shownTarget, kShownPathWidth));
         return CopyResult::Failed;
     }
-    const Place t { dosTarget, JoinNative(*intoNative, NameAfterLast(*fromNative, '/')) };
-    if (std::find(destinations_.begin(), destinations_.end(), *intoNative) == destinations_.end())
-        destinations_.push_back(*intoNative);
+    const std::string nativeTarget = JoinNative(into.native, nativeName);
+    const Place t { JoinDos(into.dos, NameAfterLast(from.dos, '\\')), nativeTarget, shownTarget };
+    if (std::find(destinations_.begin(), destinations_.end(), into.native) == destinations_.end())
+        destinations_.push_back(into.native);
 
     if (status.kind == platform::NativeKind::Link)
         return CopyLinkAt(s, t);
@@ -409,20 +435,18 @@ CopyResult CopyEngine::CopyEntry(std::string_view source, std::string_view folde
     }
     // A folder into itself or below itself, by its DOS spelling or where it really lies (a link
     // on the way): the walk would copy into its own copy without end.
-    const std::string upperSource = Upper(from);
-    const std::string upperTarget = Upper(dosTarget);
-    if (IsSameOrBelow(upperTarget, upperSource, '\\')
+    if (IsSameOrBelow(Upper(t.dos), Upper(from.dos), '\\')
         || IsSameOrBelow(
-            platform::ResolvedPath(*intoNative), platform::ResolvedPath(*fromNative), '/')) {
-        control_.FileError(CopyError::FolderIntoItself, upperSource, upperTarget);
+            platform::ResolvedPath(into.native), platform::ResolvedPath(from.native), '/')) {
+        control_.FileError(CopyError::FolderIntoItself, from.shown, shownTarget);
         return CopyResult::Failed;
     }
     if (platform::GetNativeStatus(t.native, platform::Links::DoNotFollow).kind
         != platform::NativeKind::Missing) {
-        control_.FileError(CopyError::FolderExists, upperTarget, "");
+        control_.FileError(CopyError::FolderExists, shownTarget, "");
         return CopyResult::Failed;
     }
-    return CopyFolderAt(s, { upperTarget, t.native });
+    return CopyFolderAt(s, t);
 }
 
 // --- removing ---------------------------------------------------------------------------------
@@ -443,23 +467,31 @@ bool CopyEngine::RemoveOne(const Place& entry, bool isFolder, bool isLink)
 
 int CopyEngine::RemoveEntry(std::string_view path)
 {
+    const std::optional<BatchEntry> entry = ResolveBatchEntry(path);
+    if (!entry)
+        return ActsForDragSource() ? -1 : 0;
+    return RemoveEntry(*entry);
+}
+
+int CopyEngine::RemoveEntry(const BatchEntry& entry)
+{
     if (!ActsForDragSource())
         return 0;
-    const std::string full = platform::FullDosPath(path);
-    std::optional<std::string> native = platform::NativeFromDos(full);
-    if (full.empty() || !native)
-        return -1;
+    const Place place { entry.dos, entry.native, entry.shown };
     const platform::NativeStatus status
-        = platform::GetNativeStatus(*native, platform::Links::DoNotFollow);
+        = platform::GetNativeStatus(entry.native, platform::Links::DoNotFollow);
     switch (status.kind) {
     case platform::NativeKind::Missing:
         return -1;
-    case platform::NativeKind::Folder:
-        return WalkDir(full, "", WalkOperation::Remove);
+    case platform::NativeKind::Folder: {
+        bool whole = WalkTree(place, {}, WalkOperation::Remove) == CopyResult::Copied;
+        whole = RemoveOne(place, true, false) && whole;
+        return whole ? 0 : -1;
+    }
     case platform::NativeKind::Link:
-        return RemoveOne({ full, *native }, false, true) ? 0 : -1;
+        return RemoveOne(place, false, true) ? 0 : -1;
     default:
-        return RemoveOne({ full, *native }, false, false) ? 0 : -1;
+        return RemoveOne(place, false, false) ? 0 : -1;
     }
 }
 
@@ -482,7 +514,7 @@ std::vector<std::string> CopyEngine::DeleteCopiedSources(std::size_t first)
                 removed = platform::DeleteNativeEntry(source.native) == 0;
         }
         if (!removed)
-            stayed.push_back(source.dos);
+            stayed.push_back(source.shown);
     }
     return stayed;
 }

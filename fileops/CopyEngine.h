@@ -26,6 +26,7 @@
 #include "platform/FileIo.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,10 +47,24 @@ enum class CopyResult {
 // A source that was copied completely, as it was then; a move deletes it only while it is still
 // that entry.
 struct CopiedSource {
-    std::string dos;
+    std::string shown; // its path as people read it (long names)
     std::string native;
     platform::NativeStatus status; // links not followed
 };
+
+// An entry of a batch as it was resolved before the batch acted on any: its full DOS path, its
+// native path and its path as people read it (every component by its long name). A batch
+// resolves all its paths first, so that nothing it does on the way changes what a later path
+// names.
+struct BatchEntry {
+    std::string dos;
+    std::string native;
+    std::string shown;
+};
+
+// The entry a DOS path names now; nothing when its drive is not mapped. A missing last component
+// is resolved too (its native path formed from the text).
+std::optional<BatchEntry> ResolveBatchEntry(std::string_view dosPath);
 
 // The whole percent that `done` bytes are of `size` (0 for an empty file), for sizes up to
 // 2^64 - 1 without overflow.
@@ -71,12 +86,15 @@ public:
     // first failure; a removal goes on and leaves what it could not remove).
     int WalkDir(std::string_view source, std::string_view destination, WalkOperation operation);
 
-    // Copies the file or folder `source` into the folder `folder` under the source's own long
-    // name.
+    // Copies the file or folder `source` into the folder `folder` under the source's own native
+    // name; the overwrite question and the messages name the destination entry by its long names.
+    CopyResult CopyEntry(const BatchEntry& source, const BatchEntry& folder);
+    // The same for DOS paths, resolved first.
     CopyResult CopyEntry(std::string_view source, std::string_view folder);
 
     // Removes a file, link or folder tree for good. 0, or -1 when it does not exist or
     // something stayed (a read-only file, and the folders above it).
+    int RemoveEntry(const BatchEntry& entry);
     int RemoveEntry(std::string_view path);
 
     // The sources copied completely so far, each folder after its contents.
@@ -89,8 +107,9 @@ public:
 
 private:
     struct Place {
-        std::string dos; // as shown to the user
+        std::string dos; // the DOS path the walk lists it by
         std::string native;
+        std::string shown; // as shown to the user: every component by its long name
         // A folder that this copy has just made: nothing stands in it but what the copy put
         // there, so its entries need not be looked for first (a name that appeared meanwhile is
         // still never replaced).

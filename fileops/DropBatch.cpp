@@ -52,15 +52,15 @@ enum class Deletion { Gone, Stayed };
 
 // Deletes one existing entry of a delete batch: to the trash where the settings and its file
 // system allow, otherwise for good.
-Deletion DeleteOne(CopyEngine& engine, const std::string& dos, const std::string& native,
-    const platform::NativeStatus& status, bool toTrash)
+Deletion DeleteOne(
+    CopyEngine& engine, const BatchEntry& entry, const platform::NativeStatus& status, bool toTrash)
 {
     const bool folder = status.kind == platform::NativeKind::Folder;
     const bool link = status.kind == platform::NativeKind::Link;
     if (!folder && !link && (status.mode & 0200) == 0)
         return Deletion::Stayed;
     if (toTrash) {
-        switch (platform::MoveToTrash(native)) {
+        switch (platform::MoveToTrash(entry.native)) {
         case platform::TrashResult::Trashed:
             return Deletion::Gone;
         case platform::TrashResult::Failed:
@@ -69,7 +69,20 @@ Deletion DeleteOne(CopyEngine& engine, const std::string& dos, const std::string
             break;
         }
     }
-    return engine.RemoveEntry(dos) == 0 ? Deletion::Gone : Deletion::Stayed;
+    return engine.RemoveEntry(entry) == 0 ? Deletion::Gone : Deletion::Stayed;
+}
+
+// The entries of a batch, every path resolved before any is acted on; paths on no mapped drive
+// are left out.
+std::vector<BatchEntry> ResolveAll(const std::vector<std::string>& paths)
+{
+    std::vector<BatchEntry> entries;
+    entries.reserve(paths.size());
+    for (const std::string& path : paths) {
+        if (std::optional<BatchEntry> entry = ResolveBatchEntry(path))
+            entries.push_back(std::move(*entry));
+    }
+    return entries;
 }
 
 ConfirmKind DeleteQuestion(bool folder, bool several)
@@ -88,20 +101,26 @@ BatchResult CopyDroppedEntries(
         return BatchResult::Declined;
     // The lists take no press, and so no second drop, until the batch is done.
     const ScopedDialogOpen busy(environment);
+    const std::vector<BatchEntry> sources = ResolveAll(batch.sources);
+    const std::string into = platform::FullDosPath(batch.destination);
+    const BatchEntry destination
+        = ResolveBatchEntry(batch.destination)
+              .value_or(BatchEntry { into, "", platform::LongDosPath(into) });
     if (batch.question == CopyQuestion::AskFirst) {
         const ConfirmKind kind
             = batch.sources.size() == 1 ? ConfirmKind::CopyOne : ConfirmKind::CopySeveral;
-        if (Confirm(environment, owner, kind, batch.sources.back(), batch.destination)
-            != platform::IDOK)
+        const std::string last
+            = sources.empty() ? platform::LongDosPath(batch.sources.back()) : sources.back().shown;
+        if (Confirm(environment, owner, kind, last, destination.shown) != platform::IDOK)
             return BatchResult::Declined;
     }
     CopyEngine engine(control, environment.DragSource());
     const bool shown = batch.progress == ProgressDisplay::Shown;
     if (shown)
         control.ShowProgressWindow(true);
-    bool skipped = false;
-    for (const std::string& source : batch.sources) {
-        const CopyResult result = engine.CopyEntry(source, batch.destination);
+    bool skipped = sources.size() != batch.sources.size();
+    for (const BatchEntry& source : sources) {
+        const CopyResult result = engine.CopyEntry(source, destination);
         if (result == CopyResult::Failed) {
             if (shown)
                 control.ShowProgressWindow(false);
@@ -129,30 +148,27 @@ BatchResult DeleteDroppedEntries(
     // Removing asks nothing; the engine's control stays silent.
     ScriptedCopyLoopControl silent;
     CopyEngine engine(silent, environment.DragSource());
-    bool asked = false;
-    bool stayed = false;
-    for (const std::string& path : paths) {
-        const std::string dos = platform::FullDosPath(path);
-        const std::optional<std::string> native = platform::NativeFromDos(dos);
-        // An entry that is gone is passed over without a word, but the batch did not delete it.
-        if (dos.empty() || !native) {
-            stayed = true;
-            continue;
-        }
+    struct Victim {
+        BatchEntry entry;
+        platform::NativeStatus status;
+    };
+    std::vector<Victim> victims;
+    for (BatchEntry& entry : ResolveAll(paths)) {
         const platform::NativeStatus status
-            = platform::GetNativeStatus(*native, platform::Links::DoNotFollow);
-        if (status.kind == platform::NativeKind::Missing) {
-            stayed = true;
-            continue;
-        }
-        if (!asked) {
-            const ConfirmKind kind
-                = DeleteQuestion(status.kind == platform::NativeKind::Folder, paths.size() > 1);
-            if (Confirm(environment, owner, kind, path) != platform::IDOK)
-                return BatchResult::Declined;
-            asked = true;
-        }
-        stayed = DeleteOne(engine, dos, *native, status, toTrash) == Deletion::Stayed || stayed;
+            = platform::GetNativeStatus(entry.native, platform::Links::DoNotFollow);
+        if (status.kind != platform::NativeKind::Missing)
+            victims.push_back({ std::move(entry), status });
     }
+    // An entry that is gone is passed over without a word, but the batch did not delete it.
+    bool stayed = victims.size() != paths.size();
+    if (victims.empty())
+        return BatchResult::Incomplete;
+    const ConfirmKind kind = DeleteQuestion(
+        victims.front().status.kind == platform::NativeKind::Folder, paths.size() > 1);
+    if (Confirm(environment, owner, kind, victims.front().entry.shown) != platform::IDOK)
+        return BatchResult::Declined;
+    for (const Victim& victim : victims)
+        stayed
+            = DeleteOne(engine, victim.entry, victim.status, toTrash) == Deletion::Stayed || stayed;
     return stayed ? BatchResult::Incomplete : BatchResult::Done;
 }

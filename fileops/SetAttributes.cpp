@@ -15,7 +15,7 @@ constexpr unsigned kBoxBits = platform::kDosReadOnly | platform::kDosHidden | pl
 
 void ReportFailure(std::string_view what, std::string_view path)
 {
-    platform::MessageBox(platform::Cp932FromUtf8(what) + "\n" + std::string(path), {},
+    platform::MessageBox(platform::Cp932FromUtf8(what) + "\n" + platform::LongDosPath(path), {},
         platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 

@@ -20,6 +20,26 @@ void ReplaceFirst(std::string& text, std::string_view pattern, std::string_view 
         text.replace(at, pattern.size(), replacement);
 }
 
+// The long name of the file a DOS path names; the path's last component as it stands when no
+// such file exists.
+std::string NameForProgram(std::string_view path)
+{
+    std::string name = platform::LongNameOf(path);
+    if (name.empty()) {
+        const std::size_t backslash = platform::FindLastChar(path, '\\');
+        return backslash == std::string_view::npos ? std::string()
+                                                   : std::string(path.substr(backslash + 1));
+    }
+    return name;
+}
+
+// A value for a command line: in double quotes when it holds a blank, so that it stays one
+// argument.
+std::string AsOneWord(const std::string& value)
+{
+    return value.find_first_of(" \t") == std::string::npos ? value : "\"" + value + "\"";
+}
+
 } // namespace
 
 std::string ReplaceAll(std::string text, std::string_view pattern, std::string_view replacement)
@@ -95,17 +115,16 @@ LaunchPlan PlanLaunch(std::string_view entry, std::string_view path)
     EntryFields fields = DecodeEntry(entry);
     std::string& parameters = fields.parameters;
     if (!path.empty()) {
-        const std::size_t backslash = platform::FindLastChar(path, '\\');
-        const std::string name = backslash == std::string_view::npos
-            ? std::string()
-            : std::string(path.substr(backslash + 1));
+        // A native program opens the file by its native name in the folder it starts in, so the
+        // name codes hand it the long name, not the alias.
+        const std::string name = NameForProgram(path);
         const std::size_t dot = platform::FindLastChar(name, '.');
         const std::string base = dot == std::string::npos ? std::string() : name.substr(0, dot);
         const std::string extension
             = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-        ReplaceFirst(parameters, "%F", name);
-        ReplaceFirst(parameters, "%N", base);
-        ReplaceFirst(parameters, "%E", extension);
+        ReplaceFirst(parameters, "%F", AsOneWord(name));
+        ReplaceFirst(parameters, "%N", AsOneWord(base));
+        ReplaceFirst(parameters, "%E", AsOneWord(extension));
         ReplaceFirst(parameters, "%P", path);
     }
     if (parameters.empty())

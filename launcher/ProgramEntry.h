@@ -49,7 +49,10 @@ bool HasProgramKind(std::string_view text);
 bool IsProgramPath(std::string_view path);
 
 // What Launch does for an entry and a file (the path may be empty): the working folder it makes
-// current (empty: none) and the command line it starts.
+// current (empty: none) and the command line it starts. The first %F of the parameters becomes
+// the file's long (native) name, %N and %E its part before and after the last dot (each in double
+// quotes when it holds a blank), %P the DOS path, which reaches the program as the native path;
+// parameters that are empty become the path.
 struct LaunchPlan {
     std::string workingFolder;
     std::string commandLine;

@@ -90,11 +90,6 @@ bool IsAscii(std::string_view text)
     return true;
 }
 
-std::string LongNameFromNative(std::string_view native)
-{
-    return IsAscii(native) ? std::string(native) : Cp932FromUtf8(native);
-}
-
 std::string NativeFromCp932(std::string_view name)
 {
     return IsAscii(name) ? std::string(name) : Utf8FromCp932(name);
@@ -144,8 +139,8 @@ void MakeRoom(State& state, const std::string& incoming, std::size_t names)
 }
 
 // The names of a folder, from the cache when it is still valid. When `stats` is given and the
-// names have to be made, every entry is looked at once (which the birth order needs anyway) and
-// its lstat handed back, so that a search need not look again; `stats` stays empty otherwise.
+// names have to be made, every entry is looked at once while the folder is open and its lstat
+// handed back, so that a search need not look again; `stats` stays empty otherwise.
 std::shared_ptr<const FolderNames> NamesOf(
     const std::string& nativeFolder, std::vector<EntryStat>* stats = nullptr)
 {
@@ -173,35 +168,19 @@ std::shared_ptr<const FolderNames> NamesOf(
         if (name != "." && name != "..")
             names->natives.emplace_back(name);
     }
-    const int fd = ::dirfd(dir);
-    auto birthOf = [](const struct statx& sx) -> std::int64_t {
-        if (!(sx.stx_mask & STATX_BTIME))
-            return 0;
-        return std::int64_t(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
-    };
-    std::vector<std::int64_t> births;
     if (stats) {
+        const int fd = ::dirfd(dir);
         stats->assign(names->natives.size(), {});
-        births.assign(names->natives.size(), 0);
         for (std::size_t i = 0; i < names->natives.size(); ++i) {
             struct statx sx;
-            if (::statx(fd, names->natives[i].c_str(), AT_SYMLINK_NOFOLLOW,
-                    STATX_BASIC_STATS | STATX_BTIME, &sx)
+            if (::statx(fd, names->natives[i].c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &sx)
                 == 0) {
                 (*stats)[i].ok = true;
                 FromStatx(sx, (*stats)[i].st);
-                births[i] = birthOf(sx);
             }
         }
     }
-    names->aliases = MakeShortNames(names->natives, [&](std::size_t i) -> std::int64_t {
-        if (stats)
-            return births[i];
-        struct statx sx;
-        if (::statx(fd, names->natives[i].c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) == 0)
-            return birthOf(sx);
-        return 0;
-    });
+    names->aliases = MakeShortNames(names->natives);
     ::closedir(dir);
     const std::size_t count = names->natives.size();
     names->longNames.reserve(count);
@@ -256,6 +235,7 @@ struct Resolved {
     bool exists = true; // every component matched an entry
     std::string longName; // of the last component, when it exists
     std::string dos; // the full DOS path with every matched component as its alias
+    std::string longPath; // the same with every matched component as its long name
 };
 
 // The components of a full DOS path below its root ("C:\A\B" gives A, B).
@@ -285,9 +265,12 @@ std::optional<Resolved> Resolve(std::string_view dosPath)
     result.native = drive->nativeRoot;
     result.longName = full.substr(0, 2);
     result.dos = full.substr(0, 3);
+    result.longPath = result.dos;
     for (std::string_view component : Components(full)) {
-        if (result.dos.size() > 3)
+        if (result.dos.size() > 3) {
             result.dos += '\\';
+            result.longPath += '\\';
+        }
         std::optional<std::size_t> index;
         std::shared_ptr<const FolderNames> names;
         if (result.exists) {
@@ -298,11 +281,13 @@ std::optional<Resolved> Resolve(std::string_view dosPath)
             result.native = JoinNative(result.native, names->natives[*index]);
             result.longName = names->longNames[*index];
             result.dos += names->aliases[*index];
+            result.longPath += names->longNames[*index];
         } else {
             result.exists = false;
             result.native = JoinNative(result.native, NativeFromCp932(component));
             result.longName.clear();
             result.dos.append(component);
+            result.longPath.append(component);
         }
     }
     return result;
@@ -637,6 +622,17 @@ std::string LongNameOf(std::string_view dosPath)
     if (::lstat(resolved->native.c_str(), &st) != 0)
         return {};
     return resolved->longName;
+}
+
+std::string LongNameFromNative(std::string_view native)
+{
+    return IsAscii(native) ? std::string(native) : Cp932FromUtf8(native);
+}
+
+std::string LongDosPath(std::string_view dosPath)
+{
+    std::optional<Resolved> resolved = Resolve(dosPath);
+    return resolved ? resolved->longPath : std::string(dosPath);
 }
 
 // ---------------------------------------------------------------------------------------------

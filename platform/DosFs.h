@@ -14,9 +14,11 @@
 // Native paths (the std::string results named "native...") are the bytes the kernel takes, in
 // practice UTF-8; everything else is cp932.
 //
-// The 8.3 aliases are made per folder (rules in ShortNames.h) and kept per folder while the
-// folder's change time stays the same, so that a search of a large folder and the resolving of
-// its paths read the folder once. Single-threaded, as the programs are.
+// An 8.3 alias depends on its native name alone (rules in ShortNames.h), so a stored DOS path
+// keeps naming the same file whatever else its folders gain or lose. The aliases of a folder are
+// made together (the rare names that meet on one alias are settled there) and kept per folder
+// while the folder's change time stays the same, so that a search of a large folder and the
+// resolving of its paths read the folder once; the cache is locked, so that workers may resolve.
 
 #include <cstdint>
 #include <optional>
@@ -107,6 +109,14 @@ std::optional<std::string> DosFromNative(std::string_view nativePath);
 // The long name (the native name in cp932, "_" for what cp932 cannot hold) of the last component
 // of a DOS path; empty when it does not exist. A root gives its drive text ("C:").
 std::string LongNameOf(std::string_view dosPath);
+
+// The long name of a native name: its cp932 form, "_" for what cp932 cannot hold.
+std::string LongNameFromNative(std::string_view nativeName);
+
+// The full form of a DOS path as people read it: every component that exists as its long name
+// ("D:\\Holiday 2023 a\\IMG_0001.JPG" for "D:\\HO~K3QF2\\IMG_0001.JPG"), the rest as given. The
+// path itself when it names no mapped drive. For questions and messages; never resolve it back.
+std::string LongDosPath(std::string_view dosPath);
 
 // True for a valid 8.3 name in cp932 as it stands (upper case is not required here):
 // 1-8 name bytes, optionally "." and 1-3 extension bytes, no character DOS forbids, no

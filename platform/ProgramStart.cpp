@@ -147,6 +147,9 @@ std::optional<std::string> ResolveProgram(std::string_view word)
     std::string_view name = FileNameOf(word);
     if (UpperAscii(name) == "COMMAND.COM")
         return Terminal();
+    // A program typed as a native absolute path is that file, not a folder of the current drive.
+    if (word.size() > 1 && word.front() == '/' && word[1] != '/')
+        return Utf8FromCp932(word);
     if (IsDosPathWord(word)) {
         std::optional<std::string> native = NativeFromDos(word);
         if (native && IsRegularFile(*native))

@@ -9,6 +9,7 @@
 //     exist and its name is NAME.EXE (or NAME.COM), to our own native program `name` (lower case,
 //     no extension) in the program folder, so that "C:\WINDOWS\write.exe" and "TAVREN.EXE" start
 //     the programs installed beside korva;
+//   - a native absolute path ("/usr/bin/xmessage") to that file;
 //   - a bare name to our own program of that name in the program folder, else through PATH;
 //   - "COMMAND.COM" (bare or in any folder) to the user's terminal: $TERMINAL, else
 //     x-terminal-emulator through PATH;

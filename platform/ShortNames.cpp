@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace platform {
@@ -182,97 +181,86 @@ AliasParts SplitForAlias(std::string_view nativeName)
     std::string_view stem = dot == std::string_view::npos ? rest : rest.substr(0, dot);
     std::string_view ext
         = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
-    AppendAliasChars(stem, 6, parts.base);
+    AppendAliasChars(stem, 2, parts.base);
     if (parts.base.empty())
         parts.base.push_back('_');
     AppendAliasChars(ext, 3, parts.extension);
     return parts;
 }
 
-std::string FormatAlias(const AliasParts& parts, unsigned number)
+std::uint32_t StandardAliasHash(std::string_view nativeName, unsigned salt)
 {
-    std::string digits = std::to_string(number);
-    std::size_t room = 8 - 1 - std::min<std::size_t>(digits.size(), 7);
-    std::string base;
-    for (std::size_t i = 0; i < parts.base.size();) {
-        std::size_t length = CharLength(parts.base, i);
-        if (base.size() + length > room)
-            break;
-        base.append(parts.base, i, length);
-        i += length;
-    }
-    std::string alias = base + "~" + digits;
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    auto mix = [&h](unsigned char c) {
+        h ^= c;
+        h *= 0x100000001b3ULL;
+    };
+    // Letter case is folded, so that a rename that changes only the case keeps the alias.
+    for (char c : nativeName)
+        mix(static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c));
+    for (int shift = 0; shift < 32; shift += 8)
+        mix(static_cast<unsigned char>(salt >> shift));
+    return static_cast<std::uint32_t>((h ^ (h >> 25) ^ (h >> 50)) & 0x1FFFFFF);
+}
+
+std::string FormatAlias(const AliasParts& parts, std::uint32_t hash)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUV";
+    std::string alias = parts.base + "~";
+    for (int shift = 20; shift >= 0; shift -= 5)
+        alias += kDigits[(hash >> shift) & 31];
     if (!parts.extension.empty())
         alias += "." + parts.extension;
     return alias;
 }
 
 std::vector<std::string> MakeShortNames(
-    const std::vector<std::string>& nativeNames, const BirthKey& birthKey)
+    const std::vector<std::string>& nativeNames, const AliasHash& hash)
 {
+    const AliasHash& hashOf = hash ? hash : AliasHash(StandardAliasHash);
     const std::size_t count = nativeNames.size();
     std::vector<std::string> aliases(count);
     std::vector<AliasParts> parts(count);
-    std::unordered_map<std::string, std::size_t> keptCount;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (nativeNames[i] == "." || nativeNames[i] == "..")
-            continue;
-        parts[i] = SplitForAlias(nativeNames[i]);
-        if (parts[i].keepsName)
-            ++keptCount[parts[i].upper];
-    }
-
-    // Names that keep their own form take their places first.
-    std::unordered_set<std::string> taken;
-    std::unordered_map<std::string, std::vector<std::size_t>> groups;
+    // The names in the order their claims are settled: own upper-case forms, then upper-cased
+    // forms, then generated aliases; each group by native bytes.
+    enum Claim { kOwnForm, kUpperCased, kGenerated };
+    std::vector<std::pair<Claim, std::size_t>> order;
+    order.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         if (nativeNames[i] == "." || nativeNames[i] == "..") {
             aliases[i] = nativeNames[i];
-        } else if (parts[i].keepsName && keptCount[parts[i].upper] == 1) {
-            aliases[i] = parts[i].upper;
-            taken.insert(aliases[i]);
-        } else {
-            groups[parts[i].base + '.' + parts[i].extension].push_back(i);
-        }
-    }
-
-    // A name alone in its group takes the first free number. Its alias cannot meet a numbered
-    // alias of another group: those have the same six-byte base only from number 10 on, when
-    // the base is cut.
-    std::vector<std::size_t> shared;
-    for (auto& [key, members] : groups) {
-        if (members.size() > 1) {
-            shared.insert(shared.end(), members.begin(), members.end());
             continue;
         }
-        std::size_t i = members.front();
-        for (unsigned n = 1;; ++n) {
-            std::string alias = FormatAlias(parts[i], n);
-            if (taken.insert(alias).second) {
-                aliases[i] = alias;
-                break;
-            }
-        }
+        parts[i] = SplitForAlias(nativeNames[i]);
+        Claim claim = kGenerated;
+        if (parts[i].keepsName)
+            claim = nativeNames[i] == parts[i].upper ? kOwnForm : kUpperCased;
+        order.emplace_back(claim, i);
     }
-
-    // Names that share a group are numbered by birth, then by their bytes, over all groups, so
-    // that cut bases meeting across groups are also decided in birth order.
-    std::vector<std::pair<std::int64_t, std::size_t>> order;
-    order.reserve(shared.size());
-    for (std::size_t i : shared)
-        order.emplace_back(birthKey ? birthKey(i) : 0, i);
     std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
         if (a.first != b.first)
             return a.first < b.first;
         return nativeNames[a.second] < nativeNames[b.second];
     });
-    std::unordered_map<std::string, unsigned> nextNumber;
-    for (const auto& [birth, i] : order) {
-        unsigned& n = nextNumber[parts[i].base + '.' + parts[i].extension];
-        for (++n;; ++n) {
-            std::string alias = FormatAlias(parts[i], n);
+
+    std::unordered_set<std::string> taken;
+    taken.reserve(count);
+    // First every name's first choice, so that a name that lost its own can never take the
+    // first choice of a name settled after it.
+    std::vector<std::pair<Claim, std::size_t>> losers;
+    for (const auto& [claim, i] : order) {
+        std::string wanted = claim == kGenerated ? FormatAlias(parts[i], hashOf(nativeNames[i], 0))
+                                                 : parts[i].upper;
+        if (taken.insert(wanted).second)
+            aliases[i] = std::move(wanted);
+        else
+            losers.emplace_back(claim, i);
+    }
+    for (const auto& [claim, i] : losers) {
+        for (unsigned salt = claim == kGenerated ? 1 : 0;; ++salt) {
+            std::string alias = FormatAlias(parts[i], hashOf(nativeNames[i], salt));
             if (taken.insert(alias).second) {
-                aliases[i] = alias;
+                aliases[i] = std::move(alias);
                 break;
             }
         }

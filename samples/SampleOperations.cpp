@@ -93,7 +93,8 @@ void MakeSamples(SampleWork& work, MakeWhich which)
         return;
     std::optional<PreviousStore> previous;
     if (platform::GetFileAttributes(paths.strip) >= 0) {
-        if (Confirm(pane.Environment(), &pane, ConfirmKind::RemakeSamples, paths.strip)
+        if (Confirm(pane.Environment(), &pane, ConfirmKind::RemakeSamples,
+                platform::LongDosPath(paths.strip))
             != platform::IDOK)
             return;
         previous.emplace();

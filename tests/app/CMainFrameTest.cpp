@@ -17,6 +17,7 @@
 #include "platform/Profile.h"
 #include "platform/ProgramStart.h"
 #include "platform/Text.h"
+#include "support/AliasOf.h"
 #include "support/ListInput.h"
 #include "support/TempKorvaHome.h"
 
@@ -157,7 +158,7 @@ TEST_F(MainFrameTest, StartsWithPaneOneOnTheCurrentFolderAndPaneTwoEmpty)
 
     EXPECT_EQ(Pane(1).Folder(), "D:\\WORK");
     EXPECT_EQ(FileNames(Pane(1).FileList()),
-        (Names { "..", "ALPHA", "BETA", "ALONGP~1.BMP", "NOTES.TXT" }));
+        (Names { "..", "ALPHA", "BETA", AliasOf("A long picture name.bmp"), "NOTES.TXT" }));
     EXPECT_EQ(Pane(1).LabelText(2), Shown("D:\\WORK"));
     EXPECT_EQ(Pane(1).LabelText(1).size(), 5u) << Pane(1).LabelText(1);
     EXPECT_EQ(TreePaths(1),
@@ -418,7 +419,7 @@ TEST_F(MainFrameTest, StatusBarShowsTheLongNameOfTheCaretEntry)
     EXPECT_EQ(frame->StatusText(0), CKorvaApp::IdleText()) << "the caret is on \"..\"";
     OwnerDrawList& list = Pane(1).FileList();
     // A press on the selection square moves the caret with a selection change.
-    ClickItem(list, IndexOfName(list, "ALONGP~1.BMP"), 5);
+    ClickItem(list, IndexOfName(list, AliasOf("A long picture name.bmp")), 5);
     EXPECT_EQ(frame->StatusText(0), "A long picture name.bmp");
     for (int n = 1; n < 5; ++n)
         EXPECT_EQ(frame->StatusText(n), "");

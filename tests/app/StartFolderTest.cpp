@@ -1,6 +1,7 @@
 #include "app/StartFolder.h"
 
 #include "platform/DosFs.h"
+#include "support/AliasOf.h"
 #include "support/TempKorvaHome.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +29,10 @@ TEST(StartFolder, ANativeOrDosFolderBecomesTheCurrentOneAndAnythingElseChangesNo
     struct Case {
         std::string argument;
         bool used;
-        const char* current;
+        std::string current;
     };
     const Case cases[] = {
-        { pictures, true, "D:\\PICTUR~1" },
+        { pictures, true, "D:\\" + AliasOf("Pictures of 2026") },
         { "c:\\work", true, "C:\\WORK" },
         { home.Native("D:/"), true, "D:\\" },
         { home.Native("D:/A.TXT"), false, "D:\\" },
@@ -46,7 +47,7 @@ TEST(StartFolder, ANativeOrDosFolderBecomesTheCurrentOneAndAnythingElseChangesNo
     // Relative to the working folder, as a shell passes it.
     ASSERT_EQ(::chdir(home.Native("D:/").c_str()), 0);
     EXPECT_TRUE(UseStartFolder("Pictures of 2026"));
-    EXPECT_EQ(CurrentFolder(), "D:\\PICTUR~1");
+    EXPECT_EQ(CurrentFolder(), "D:\\" + AliasOf("Pictures of 2026"));
 }
 
 } // namespace

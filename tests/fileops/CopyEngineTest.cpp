@@ -4,6 +4,7 @@
 
 #include "fileops/ScriptedCopyLoopControl.h"
 #include "model/FitPath.h"
+#include "support/AliasOf.h"
 #include "support/FileContents.h"
 #include "support/SmallTmpfs.h"
 #include "support/TempKorvaHome.h"
@@ -60,7 +61,8 @@ TEST_F(CopyEngineTest, AFileArrivesWithItsLongNameContentAndTime)
 {
     const std::string source = File("D:/PHOTO/photo 1.jpg", Pattern(20000));
     home.AddFolder("D:/BACKUP");
-    EXPECT_EQ(engine.CopyEntry("D:\\PHOTO\\PHOTO1~1.JPG", "D:\\BACKUP"), CopyResult::Copied);
+    EXPECT_EQ(
+        engine.CopyEntry("D:\\PHOTO\\" + AliasOf("photo 1.jpg"), "D:\\BACKUP"), CopyResult::Copied);
     const std::string copy = home.Native("D:/BACKUP/photo 1.jpg");
     EXPECT_EQ(ReadContents(copy), ReadContents(source));
     EXPECT_EQ(platform::GetNativeStatus(copy).modified, platform::GetNativeStatus(source).modified);
@@ -69,8 +71,8 @@ TEST_F(CopyEngineTest, AFileArrivesWithItsLongNameContentAndTime)
     EXPECT_NE(std::find(control.Progress().begin(), control.Progress().end(), 100),
         control.Progress().end());
     EXPECT_EQ(control.StatusLines(),
-        (std::vector<StatusLine> { { 1, FitPath("D:\\PHOTO\\PHOTO1~1.JPG", 40) }, { 2, "   --->" },
-            { 3, FitPath("D:\\BACKUP\\PHOTO1~1.JPG", 40) }, { 1, "" }, { 2, "" } }));
+        (std::vector<StatusLine> { { 1, FitPath("D:\\PHOTO\\photo 1.jpg", 40) }, { 2, "   --->" },
+            { 3, FitPath("D:\\BACKUP\\photo 1.jpg", 40) }, { 1, "" }, { 2, "" } }));
     EXPECT_EQ(engine.Copied().size(), 1u);
     EXPECT_TRUE(control.Errors().empty());
 }
@@ -117,11 +119,12 @@ TEST_F(CopyEngineTest, TheSameFileUnderAnotherSpellingIsNeverCopiedOntoItself)
     const std::string source = File("D:/A/photo 1.jpg", "precious");
     ASSERT_EQ(::link(source.c_str(), home.Native("D:/A/HARD.JPG").c_str()), 0);
     home.AddLink("D:/A/SOFT.JPG", "photo 1.jpg");
-    for (const char* other :
-        { "D:\\A\\PHOTO1~1.JPG", "D:\\A\\HARD.JPG", "D:\\A\\SOFT.JPG", "d:\\a\\photo1~1.jpg" }) {
+    const std::string alias = "D:\\A\\" + AliasOf("photo 1.jpg");
+    for (const std::string& other : { alias, std::string("D:\\A\\HARD.JPG"),
+             std::string("D:\\A\\SOFT.JPG"), std::string("d:\\a\\photo 1.JPG") }) {
         ScriptedCopyLoopControl replacing({ ConflictAnswer::Replace });
         CopyEngine copying(replacing, DragSourceKind::FileList);
-        EXPECT_EQ(copying.CopyOneFile("D:\\A\\PHOTO1~1.JPG", other), CopyResult::Failed) << other;
+        EXPECT_EQ(copying.CopyOneFile(alias, other), CopyResult::Failed) << other;
         EXPECT_EQ(replacing.Conflicts().size(), 1u) << "asked first, as the old engine did";
         EXPECT_TRUE(replacing.Errors().empty()) << "without a message";
         EXPECT_EQ(ReadContents(source), "precious") << other;

@@ -11,6 +11,7 @@
 #include "platform/ModalAnswerer.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"
+#include "support/AliasOf.h"
 #include "support/FileContents.h"
 #include "support/TempKorvaHome.h"
 #include "support/TestEnvironment.h"
@@ -71,7 +72,8 @@ protected:
     CopyBatch Batch(SourcesAfterCopy afterCopy = SourcesAfterCopy::Ask)
     {
         CopyBatch batch;
-        batch.sources = { "D:\\SRC\\PHOTO1~1.JPG", "D:\\SRC\\TWO.TXT", "D:\\SRC\\ALBUM" };
+        batch.sources
+            = { "D:\\SRC\\" + AliasOf("photo 1.jpg"), "D:\\SRC\\TWO.TXT", "D:\\SRC\\ALBUM" };
         batch.destination = "D:\\DEST";
         batch.afterCopy = afterCopy;
         return batch;
@@ -125,7 +127,7 @@ TEST_F(DropBatchTest, CancelAtTheFirstQuestionDoesNothing)
     EXPECT_EQ(CopyDroppedEntries(environment, nullptr, control, batch), BatchResult::Declined);
     EXPECT_EQ(answerer.Texts(),
         (std::vector<std::string> { platform::Cp932FromUtf8(
-            "ファイルをコピーします。\n    D:\\SRC\\PHOTO1~1.JPG\n--->D:\\DEST") }));
+            "ファイルをコピーします。\n    D:\\SRC\\photo 1.jpg\n--->D:\\DEST") }));
     EXPECT_TRUE(TreeOf(home.Native("D:/DEST")).empty());
     EXPECT_TRUE(control.ProgressWindow().empty());
 }

@@ -5,6 +5,7 @@
 #include "panes/ChangeFolder.h"
 #include "platform/Dialog.h"
 #include "platform/Text.h"
+#include "support/AliasOf.h"
 #include "support/ListInput.h"
 #include "support/PaneFixture.h"
 
@@ -100,7 +101,8 @@ TEST_F(FileCommandsTest, NewFolderMakesTheTypedNameAsItIs)
     EXPECT_TRUE(flagWhileOpen);
     EXPECT_FALSE(f.environment.DialogOpen());
     EXPECT_TRUE(NativeExists("C:/A/New Photos 写真"));
-    EXPECT_EQ(PaneFixture::Names(pane.FileList()), (Names { "..", "NEWPHO~1" })); // re-read
+    EXPECT_EQ(PaneFixture::Names(pane.FileList()),
+        (Names { "..", AliasOf("New Photos 写真") })); // re-read
 
     // Cancel, and names that are not one name, make nothing.
     for (const platform::ModalAnswer& answer :
@@ -111,7 +113,7 @@ TEST_F(FileCommandsTest, NewFolderMakesTheTypedNameAsItIs)
         platform::ScopedModalAnswerer answers({ answer });
         NewFolder(pane);
     }
-    EXPECT_EQ(PaneFixture::Names(pane.FileList()), (Names { "..", "NEWPHO~1" }));
+    EXPECT_EQ(PaneFixture::Names(pane.FileList()), (Names { "..", AliasOf("New Photos 写真") }));
     EXPECT_FALSE(NativeExists("C:/OUT"));
     EXPECT_FALSE(NativeExists("C:/A/X"));
 }
@@ -125,7 +127,7 @@ TEST_F(FileCommandsTest, RenameAsksWithTheLongNameAndCancelStopsAtOnceWithoutARe
     OwnerDrawList& list = pane.FileList();
     const Names before = PaneFixture::Items(list);
     list.SetSel(PaneFixture::IndexOf(list, "ONE.TXT"), true);
-    list.SetSel(PaneFixture::IndexOf(list, "PHOTO2~1.JPG"), true);
+    list.SetSel(PaneFixture::IndexOf(list, AliasOf("photo 2.jpg")), true);
     list.SetSel(PaneFixture::IndexOf(list, "THREE.TXT"), true);
 
     // In list order (by extension): the picture, then the two texts.
@@ -151,7 +153,7 @@ TEST_F(FileCommandsTest, RenameOfTheCaretEntryKeepsAnUnchangedNameAndReReads)
     f.home.AddFile("C:/A/cat.jpg");
     FilePane& pane = PaneOn("C:\\A");
     OwnerDrawList& list = pane.FileList();
-    list.SetCaretIndex(PaneFixture::IndexOf(list, "SMILE_~1.TXT"));
+    list.SetCaretIndex(PaneFixture::IndexOf(list, AliasOf("smile \xE2\x98\xBA.txt")));
     {
         platform::ScopedModalAnswerer answers;
         RenameEntries(pane);
@@ -167,7 +169,8 @@ TEST_F(FileCommandsTest, RenameOfTheCaretEntryKeepsAnUnchangedNameAndReReads)
     }
     EXPECT_TRUE(NativeExists("C:/A/Cat.jpg")); // a new letter case alone renames too
     EXPECT_FALSE(NativeExists("C:/A/cat.jpg"));
-    EXPECT_EQ(PaneFixture::Names(list), (Names { "..", "CAT.JPG", "SMILE_~1.TXT" }));
+    EXPECT_EQ(
+        PaneFixture::Names(list), (Names { "..", "CAT.JPG", AliasOf("smile \xE2\x98\xBA.txt") }));
 }
 
 TEST_F(FileCommandsTest, ARightPressRenamesTheItemAndShowsItsNewNameInPlace)
@@ -186,7 +189,7 @@ TEST_F(FileCommandsTest, ARightPressRenamesTheItemAndShowsItsNewNameInPlace)
     };
     const Case cases[] = {
         { "DOG.JPG", "DOG.JPG", "DOG      .JPG" },
-        { "long dog name.jpeg", "long dog name.jpeg", "LONGDO~1 .JPE" },
+        { "long dog name.jpeg", "long dog name.jpeg", "LO~C2JCI .JPE" },
         { "README", "README", "README       " },
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include "platform/DosFs.h"
 
 #include "model/ListNames.h"
+#include "support/AliasOf.h"
 #include "support/TempKorvaHome.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ TEST(DosFsListedSubfolder, AgreesWithTheFolderSearch)
     const bool hiddenStored = platform::SetFileAttributes("D:\\HIDDEN\\SECRET", 0x10 | 0x02) == 0;
 
     struct Case {
-        const char* folder;
+        std::string folder;
         bool expected;
         bool needsStoredBits = false;
         bool linkOnly = false;
@@ -60,7 +61,7 @@ TEST(DosFsListedSubfolder, AgreesWithTheFolderSearch)
         { "D:\\LINKED", true, false, true },
         { "D:\\DANGLING", false },
         { "D:\\TOFILE", false },
-        { "D:\\LONGFO~1", true },
+        { "D:\\" + AliasOf("Long Folder Name"), true },
         { "d:\\long folder name", true },
         { "D:\\MIXED", true },
         { "D:", true },

@@ -1,5 +1,6 @@
 #include "model/ListNames.h"
 #include "model/DiskSubfolders.h"
+#include "support/AliasOf.h"
 #include "support/TempKorvaHome.h"
 
 #include <algorithm>
@@ -129,7 +130,7 @@ TEST_F(ListNamesTest, TreeRefusesAPathLongerThanTheSystemTakes)
     FolderTreeModel tree(disk);
     ASSERT_EQ(tree.ShowPath("D:\\WORK"), 0);
     const Names shown = tree.Items();
-    const std::string alias = "NNNNNN~1";
+    const std::string alias = AliasOf(name);
     EXPECT_EQ(tree.ShowPath(DosChain("D:\\LONG", alias, 40)), -1);
     EXPECT_EQ(tree.Items(), shown);
     EXPECT_EQ(tree.ShownPath(), "D:\\WORK");

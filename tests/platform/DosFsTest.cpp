@@ -2,6 +2,7 @@
 #include "platform/DosFs.h"
 #include "platform/ModuleFolders.h"
 #include "platform/Text.h"
+#include "support/AliasOf.h"
 #include "support/TempKorvaHome.h"
 
 #include <algorithm>
@@ -131,24 +132,34 @@ TEST_F(DosFs, FullPathsFoldRelativeFormsAgainstTheCurrentFolders)
     EXPECT_FALSE(platform::DosFromNative(nativeCut + "x"));
 }
 
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    return text;
+}
+
 TEST_F(DosFs, AliasesResolveBothWays)
 {
     const std::string bad = "bad\xFF\xFE.bmp";
+    const std::string pictures = AliasOf("My Pictures");
+    const std::string summer = AliasOf("Summer 2023.jpeg");
     struct Case {
         std::string native; // below D:
         std::string dos;
         std::string longName;
     } cases[] = {
-        { "Long File Name.txt", "D:\\LONGFI~1.TXT", "Long File Name.txt" },
+        { "Long File Name.txt", "D:\\" + AliasOf("Long File Name.txt"), "Long File Name.txt" },
         { "photo.bmp", "D:\\PHOTO.BMP", "photo.bmp" },
-        { "My Pictures/Summer 2023.jpeg", "D:\\MYPICT~1\\SUMMER~1.JPE", "Summer 2023.jpeg" },
-        { "My Pictures", "D:\\MYPICT~1", "My Pictures" }, // made by the line above
-        { "日本語のファイル.bmp", Sjis("D:\\日本語~1.BMP"), Sjis("日本語のファイル.bmp") },
+        { "My Pictures/Summer 2023.jpeg", "D:\\" + pictures + "\\" + summer, "Summer 2023.jpeg" },
+        { "My Pictures", "D:\\" + pictures, "My Pictures" }, // made by the line above
+        { "日本語のファイル.bmp", "D:\\" + AliasOf("日本語のファイル.bmp"),
+            Sjis("日本語のファイル.bmp") },
         { "ｶﾅ.txt", Sjis("D:\\ｶﾅ.TXT"), Sjis("ｶﾅ.txt") },
-        { "caf\xC3\xA9.txt", "D:\\CAF_~1.TXT", "caf_.txt" },
-        { bad, "D:\\BAD__~1.BMP", "bad__.bmp" },
-        { ".profile", "D:\\PROFIL~1", ".profile" },
-        { "v1.2.3.tar.gz", "D:\\V123TA~1.GZ", "v1.2.3.tar.gz" },
+        { "caf\xC3\xA9.txt", "D:\\" + AliasOf("caf\xC3\xA9.txt"), "caf_.txt" },
+        { bad, "D:\\" + AliasOf(bad), "bad__.bmp" },
+        { ".profile", "D:\\" + AliasOf(".profile"), ".profile" },
+        { "v1.2.3.tar.gz", "D:\\" + AliasOf("v1.2.3.tar.gz"), "v1.2.3.tar.gz" },
     };
     for (const Case& c : cases) {
         if (!Exists(d_ + "/" + c.native))
@@ -163,11 +174,11 @@ TEST_F(DosFs, AliasesResolveBothWays)
         EXPECT_EQ(platform::LongNameOf(c.dos), c.longName) << c.native;
     }
     // Components match ASCII case-insensitively, and long names are found too.
-    EXPECT_EQ(platform::NativeFromDos("d:\\mypict~1\\summer~1.jpe"),
+    EXPECT_EQ(platform::NativeFromDos(Lower("d:\\" + pictures + "\\" + summer)),
         d_ + "/My Pictures/Summer 2023.jpeg");
     EXPECT_EQ(platform::NativeFromDos("D:\\my pictures\\SUMMER 2023.JPEG"),
         d_ + "/My Pictures/Summer 2023.jpeg");
-    EXPECT_EQ(platform::NativeFromDos("D:\\MYPICT~1\\..\\PHOTO.BMP"), d_ + "/photo.bmp");
+    EXPECT_EQ(platform::NativeFromDos("D:\\" + pictures + "\\..\\PHOTO.BMP"), d_ + "/photo.bmp");
 }
 
 TEST_F(DosFs, NamesThatCollideCaseInsensitivelyStayApart)
@@ -178,7 +189,8 @@ TEST_F(DosFs, NamesThatCollideCaseInsensitivelyStayApart)
     ASSERT_EQ(found.size(), 2u);
     EXPECT_NE(found[0].name, found[1].name);
     for (const DosDirEntry& e : found) {
-        EXPECT_EQ(e.name.rfind("README~", 0), 0u) << e.name;
+        // The name that is its own upper-case form keeps it; its twin gets another.
+        EXPECT_EQ(e.name == "README", e.nativeName == "README") << e.name;
         EXPECT_EQ(ReadNative(*platform::NativeFromDos("D:\\" + e.name)),
             e.nativeName == "readme" ? "lower" : "upper");
     }
@@ -189,8 +201,8 @@ TEST_F(DosFs, NamesThatCollideCaseInsensitivelyStayApart)
 TEST_F(DosFs, MissingComponentsAreTakenLiterally)
 {
     home_.AddFolder("D:/Long Folder");
-    EXPECT_EQ(
-        platform::NativeFromDos("D:\\LONGFO~1\\NEWDIR\\X.TXT"), d_ + "/Long Folder/NEWDIR/X.TXT");
+    EXPECT_EQ(platform::NativeFromDos("D:\\" + AliasOf("Long Folder") + "\\NEWDIR\\X.TXT"),
+        d_ + "/Long Folder/NEWDIR/X.TXT");
     EXPECT_EQ(platform::NativeFromDos(Sjis("D:\\新規")), d_ + "/新規");
     EXPECT_EQ(platform::NativeFromDos("D:"), d_);
     EXPECT_FALSE(platform::NativeFromDos("Q:\\X"));
@@ -205,31 +217,31 @@ TEST_F(DosFs, TheDriveWithTheLongestRootWins)
     std::string inner = home_.AddFolder("D:/Inner Root");
     home_.AddFile("D:/Inner Root/File Inside.txt");
     home_.MapDrive('E', inner);
-    EXPECT_EQ(platform::DosFromNative(inner + "/File Inside.txt"), "E:\\FILEIN~1.TXT");
+    EXPECT_EQ(
+        platform::DosFromNative(inner + "/File Inside.txt"), "E:\\" + AliasOf("File Inside.txt"));
     EXPECT_EQ(platform::DosFromNative(inner), "E:\\");
     EXPECT_EQ(platform::DosFromNative(d_ + "/Inner Root/../Inner Root"), "E:\\");
 }
 
-TEST_F(DosFs, AddingANameLeavesExistingAliasesAlone)
+TEST_F(DosFs, AliasesStayWhateverTheFolderGainsOrLoses)
 {
-    // Birth times come from a coarse clock; the pauses keep them apart.
-    home_.AddFile("D:/Report zebra.doc");
-    ::usleep(30000);
-    home_.AddFile("D:/Report yak.doc");
-    struct statx sx;
-    if (::statx(AT_FDCWD, (d_ + "/Report yak.doc").c_str(), 0, STATX_BTIME, &sx) != 0
-        || !(sx.stx_mask & STATX_BTIME))
-        GTEST_SKIP() << "the test file system keeps no birth times";
-    std::string zebra = *platform::DosFromNative(d_ + "/Report zebra.doc");
-    std::string yak = *platform::DosFromNative(d_ + "/Report yak.doc");
-    EXPECT_EQ(zebra, "D:\\REPORT~1.DOC"); // born first
-    EXPECT_EQ(yak, "D:\\REPORT~2.DOC");
-    // A name that sorts before the others is created after them.
-    ::usleep(30000);
-    home_.AddFile("D:/Report alpha.doc");
-    EXPECT_EQ(platform::DosFromNative(d_ + "/Report zebra.doc"), zebra);
-    EXPECT_EQ(platform::DosFromNative(d_ + "/Report yak.doc"), yak);
-    EXPECT_EQ(platform::DosFromNative(d_ + "/Report alpha.doc"), "D:\\REPORT~3.DOC");
+    const std::vector<std::string> names
+        = { "Holiday photo 1.jpeg", "Holiday photo 2.jpeg", "Holiday photo 3.jpeg" };
+    std::vector<std::string> aliases;
+    for (const std::string& name : names) {
+        home_.AddFile("D:/ALIAS/" + name, FixtureFile().Content(name));
+        aliases.push_back(*platform::DosFromNative(d_ + "/ALIAS/" + name));
+    }
+    // Another name that once would have taken a number, then the first photo's removal: the
+    // others keep their DOS paths, and each still opens its own file.
+    home_.AddFile("D:/ALIAS/HOLIDA~1.JPE");
+    ASSERT_EQ(::unlink((d_ + "/ALIAS/" + names[0]).c_str()), 0);
+    ASSERT_EQ(::rename((d_ + "/ALIAS/HOLIDA~1.JPE").c_str(), (d_ + "/ALIAS/zzz").c_str()), 0);
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        EXPECT_EQ(platform::DosFromNative(d_ + "/ALIAS/" + names[i]), aliases[i]) << names[i];
+        EXPECT_EQ(ReadNative(*platform::NativeFromDos(aliases[i])), names[i]);
+    }
+    EXPECT_FALSE(Exists(*platform::NativeFromDos(aliases[0])));
 }
 
 TEST_F(DosFs, ChangesRightAfterASearchAreSeen)
@@ -238,7 +250,7 @@ TEST_F(DosFs, ChangesRightAfterASearchAreSeen)
     EXPECT_EQ(SortedNames(FindFiles("D:\\*.*", 0)), (std::vector<std::string> { "FIRST.TXT" }));
     home_.AddFile("D:/Second Long.txt");
     EXPECT_EQ(SortedNames(FindFiles("D:\\*.*", 0)),
-        (std::vector<std::string> { "FIRST.TXT", "SECOND~1.TXT" }));
+        (std::vector<std::string> { "FIRST.TXT", AliasOf("Second Long.txt") }));
     ASSERT_EQ(::rename((d_ + "/first.txt").c_str(), (d_ + "/third.txt").c_str()), 0);
     EXPECT_EQ(platform::NativeFromDos("D:\\THIRD.TXT"), d_ + "/third.txt");
 }
@@ -260,7 +272,7 @@ TEST_F(DosFs, SearchGivesSizesTimesAndBothNames)
     EXPECT_EQ(found[0].attributes, platform::kDosDirectory);
     EXPECT_EQ(found[0].modified.year, 2001);
     EXPECT_EQ(found[1].attributes, platform::kDosDirectory);
-    const DosDirEntry* photo = Find(found, "HOLIDA~1.BMP");
+    const DosDirEntry* photo = Find(found, AliasOf("Holiday Photo.bmp"));
     ASSERT_TRUE(photo);
     EXPECT_EQ(photo->attributes, platform::kDosArchive);
     EXPECT_EQ(photo->size, 1234u);
@@ -269,7 +281,7 @@ TEST_F(DosFs, SearchGivesSizesTimesAndBothNames)
     const platform::DosDateTime& m = photo->modified;
     EXPECT_EQ((std::vector<int> { m.year, m.month, m.day, m.hour, m.minute, m.second }),
         (std::vector<int> { 2003, 5, 6, 7, 8, 10 }));
-    const DosDirEntry* sub = Find(found, "SUBFOL~1");
+    const DosDirEntry* sub = Find(found, AliasOf("Sub Folder"));
     ASSERT_TRUE(sub);
     EXPECT_EQ(sub->attributes, platform::kDosDirectory);
     EXPECT_EQ(sub->size, 0u);
@@ -301,18 +313,18 @@ TEST_F(DosFs, AttributeMasksFollowDos)
         { 0x00, { "A.TXT", "RO.TXT" } }, // normal, read-only and archive files always
         { 0x01, { "A.TXT", "RO.TXT" } },
         { 0x20, { "A.TXT", "RO.TXT" } },
-        { 0x02, { "A.TXT", "HID~1", "RO.TXT" } },
+        { 0x02, { "A.TXT", AliasOf(".hid"), "RO.TXT" } },
         { 0x10, { "A.TXT", "RO.TXT", "SUB" } },
-        { 0x12, { "A.TXT", "GIT~1", "HID~1", "RO.TXT", "SUB" } },
-        { 0x27, { "A.TXT", "HID~1", "RO.TXT" } },
-        { 0x37, { "A.TXT", "GIT~1", "HID~1", "RO.TXT", "SUB" } },
+        { 0x12, { "A.TXT", AliasOf(".git"), AliasOf(".hid"), "RO.TXT", "SUB" } },
+        { 0x27, { "A.TXT", AliasOf(".hid"), "RO.TXT" } },
+        { 0x37, { "A.TXT", AliasOf(".git"), AliasOf(".hid"), "RO.TXT", "SUB" } },
     };
     for (const Case& c : cases)
         EXPECT_EQ(SortedNames(FindFiles("D:\\*.*", c.mask)), c.names) << "mask " << c.mask;
     std::vector<DosDirEntry> all = FindFiles("D:\\*.*", 0x37);
     EXPECT_EQ(Find(all, "RO.TXT")->attributes, 0x21u);
-    EXPECT_EQ(Find(all, "HID~1")->attributes, 0x22u);
-    EXPECT_EQ(Find(all, "GIT~1")->attributes, 0x12u);
+    EXPECT_EQ(Find(all, AliasOf(".hid"))->attributes, 0x22u);
+    EXPECT_EQ(Find(all, AliasOf(".git"))->attributes, 0x12u);
 }
 
 TEST_F(DosFs, PatternsMatchTheShortNames)
@@ -322,13 +334,14 @@ TEST_F(DosFs, PatternsMatchTheShortNames)
     home_.AddFile("D:/README");
     home_.AddFile("D:/tavren.txt");
     struct Case {
-        const char* pattern;
+        std::string pattern;
         std::vector<std::string> names;
     } cases[] = {
-        { "D:\\*.*", { "CLIP.AVI", "HOLIDA~1.BMP", "README", "TAVREN.TXT" } },
-        { "D:\\*.BMP", { "HOLIDA~1.BMP" } },
-        { "D:\\*.bmp", { "HOLIDA~1.BMP" } },
-        { "D:\\HOLIDA~1.*", { "HOLIDA~1.BMP" } },
+        { "D:\\*.*", { "CLIP.AVI", AliasOf("Holiday Photo.bmp"), "README", "TAVREN.TXT" } },
+        { "D:\\*.BMP", { AliasOf("Holiday Photo.bmp") } },
+        { "D:\\*.bmp", { AliasOf("Holiday Photo.bmp") } },
+        { "D:\\" + AliasOf("Holiday Photo.bmp").substr(0, 3) + "*.*",
+            { AliasOf("Holiday Photo.bmp") } },
         { "D:\\*.", { "README" } },
         { "D:\\TAVREN.TXT", { "TAVREN.TXT" } },
         { "D:\\NOSUCH.*", {} },
@@ -404,14 +417,14 @@ TEST_F(DosFs, StatusOfFilesFoldersAndRoots)
     ::chmod(home_.AddFile("D:/locked.txt").c_str(), 0400);
     home_.AddFile("D:/.dotfile");
     struct Case {
-        const char* path;
+        std::string path;
         int attributes;
     } cases[] = {
         { "D:\\FILE.TXT", 0x20 },
         { "d:\\file.txt", 0x20 },
         { "D:\\FOLDER", 0x10 },
         { "D:\\LOCKED.TXT", 0x21 },
-        { "D:\\DOTFIL~1", 0x22 },
+        { "D:\\" + AliasOf(".dotfile"), 0x22 },
         { "D:", 0x10 },
         { "D:\\", 0x10 },
         { "D:\\NOSUCH", -1 },
@@ -491,8 +504,8 @@ TEST_F(DosFs, BitsLinuxCannotCarryAreStoredBesideTheFile)
 TEST_F(DosFs, DotNamesStayHidden)
 {
     home_.AddFile("D:/.hidden");
-    EXPECT_EQ(platform::SetFileAttributes("D:\\HIDDEN~1", 0x20), 0);
-    EXPECT_EQ(platform::GetFileAttributes("D:\\HIDDEN~1"), 0x22);
+    EXPECT_EQ(platform::SetFileAttributes("D:\\" + AliasOf(".hidden"), 0x20), 0);
+    EXPECT_EQ(platform::GetFileAttributes("D:\\" + AliasOf(".hidden")), 0x22);
 }
 
 TEST_F(DosFs, ModificationTimeCanBeSet)
@@ -519,20 +532,20 @@ TEST_F(DosFs, CurrentFolderPerDrive)
     ASSERT_EQ(platform::GetCurrentFolder(4, folder), 0);
     EXPECT_EQ(folder, "D:\\");
 
-    ASSERT_EQ(platform::SetCurrentFolder("D:\\WORK\\DEEPFO~1"), 0);
+    ASSERT_EQ(platform::SetCurrentFolder("D:\\WORK\\" + AliasOf("Deep Folder")), 0);
     EXPECT_EQ(platform::GetCurrentDrive(), 3);
     EXPECT_EQ(WorkingFolder(), home_.Root() + "/drive_c"); // D: is not the current drive
     ASSERT_EQ(platform::GetCurrentFolder(4, folder), 0);
-    EXPECT_EQ(folder, "D:\\WORK\\DEEPFO~1");
+    EXPECT_EQ(folder, "D:\\WORK\\" + AliasOf("Deep Folder"));
 
     ASSERT_EQ(platform::SetCurrentFolder("d:\\work\\Deep Folder"), 0); // kept by its aliases
     ASSERT_EQ(platform::GetCurrentFolder(4, folder), 0);
-    EXPECT_EQ(folder, "D:\\WORK\\DEEPFO~1");
+    EXPECT_EQ(folder, "D:\\WORK\\" + AliasOf("Deep Folder"));
 
     ASSERT_EQ(platform::SetCurrentDrive(4), 0);
     EXPECT_EQ(WorkingFolder(), d_ + "/WORK/Deep Folder");
     ASSERT_EQ(platform::GetCurrentFolder(0, folder), 0);
-    EXPECT_EQ(folder, "D:\\WORK\\DEEPFO~1");
+    EXPECT_EQ(folder, "D:\\WORK\\" + AliasOf("Deep Folder"));
     ASSERT_EQ(platform::SetCurrentFolder("D:"), 0);
     EXPECT_EQ(WorkingFolder(), d_);
 
@@ -566,8 +579,8 @@ TEST_F(DosFs, StartFolderComesFromTheWorkingFolder)
     EXPECT_EQ(platform::GetCurrentDrive(), 4);
     std::string folder;
     ASSERT_EQ(platform::GetCurrentFolder(0, folder), 0);
-    EXPECT_EQ(folder, "D:\\WORKAR~1\\SUB");
-    EXPECT_EQ(platform::FullDosPath("X.TXT"), "D:\\WORKAR~1\\SUB\\X.TXT");
+    EXPECT_EQ(folder, "D:\\" + AliasOf("Work Area") + "\\SUB");
+    EXPECT_EQ(platform::FullDosPath("X.TXT"), "D:\\" + AliasOf("Work Area") + "\\SUB\\X.TXT");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -581,9 +594,9 @@ TEST_F(DosFs, FoldersAreMadeAndRemoved)
     EXPECT_EQ(platform::MakeFolder("D:\\NOPARENT\\X"), -1);
     EXPECT_EQ(platform::MakeFolder("D:"), -1);
     home_.AddFile("D:/Full Folder/keep.txt", FixtureFile().Content("keep"));
-    EXPECT_EQ(platform::RemoveFolder("D:\\FULLFO~1"), -1);
+    EXPECT_EQ(platform::RemoveFolder("D:\\" + AliasOf("Full Folder")), -1);
     EXPECT_EQ(ReadNative(d_ + "/Full Folder/keep.txt"), "keep");
-    EXPECT_EQ(platform::RemoveFolder("D:\\FULLFO~1\\KEEP.TXT"), -1);
+    EXPECT_EQ(platform::RemoveFolder("D:\\" + AliasOf("Full Folder") + "\\KEEP.TXT"), -1);
     EXPECT_EQ(platform::RemoveFolder("D:\\NEW"), 0);
     EXPECT_FALSE(Exists(d_ + "/NEW"));
     EXPECT_EQ(platform::RemoveFolder("D:\\NEW"), -1);
@@ -593,14 +606,14 @@ TEST_F(DosFs, RenameNeverReplacesAnEntry)
 {
     home_.AddFile("D:/Long Source Name.txt", FixtureFile().Content("source"));
     home_.AddFile("D:/other.txt", FixtureFile().Content("other"));
-    EXPECT_EQ(platform::RenameFile("D:\\LONGSO~1.TXT", "D:\\OTHER.TXT"), -1);
+    EXPECT_EQ(platform::RenameFile("D:\\" + AliasOf("Long Source Name.txt"), "D:\\OTHER.TXT"), -1);
     EXPECT_EQ(ReadNative(d_ + "/other.txt"), "other");
     EXPECT_EQ(ReadNative(d_ + "/Long Source Name.txt"), "source");
     // Another spelling of the same entry changes nothing.
     EXPECT_EQ(platform::RenameFile("D:\\other.txt", "D:\\OTHER.TXT"), 0);
     EXPECT_TRUE(Exists(d_ + "/other.txt"));
 
-    EXPECT_EQ(platform::RenameFile("D:\\LONGSO~1.TXT", "D:\\SHORT.TXT"), 0);
+    EXPECT_EQ(platform::RenameFile("D:\\" + AliasOf("Long Source Name.txt"), "D:\\SHORT.TXT"), 0);
     EXPECT_EQ(ReadNative(d_ + "/SHORT.TXT"), "source");
     EXPECT_FALSE(Exists(d_ + "/Long Source Name.txt"));
     EXPECT_EQ(platform::RenameFile("D:\\NOSUCH.TXT", "D:\\X.TXT"), -1);
@@ -615,22 +628,24 @@ TEST_F(DosFs, RenameToNameTakesTheNameAsTheNativeName)
     home_.AddFile("D:/cat.jpg", FixtureFile().Content("cat"));
     home_.AddFile("D:/other.txt", FixtureFile().Content("other"));
     home_.AddFolder("D:/DIR");
+    // A rename that changes only the letter case keeps the alias.
+    const std::string holiday = "D:\\" + AliasOf("holiday photo.JPEG");
     struct Case {
-        const char* from;
+        std::string from;
         const char* name;
         int result;
         const char* native; // the native name afterwards, of the entry renamed or refused
     };
     const Case cases[] = {
         { "D:\\CAT.JPG", "holiday photo.JPEG", 0, "holiday photo.JPEG" },
-        { "D:\\HOLIDA~1.JPE", "Holiday Photo.jpeg", 0, "Holiday Photo.jpeg" }, // case alone
-        { "D:\\HOLIDA~1.JPE", "Holiday Photo.jpeg", 0, "Holiday Photo.jpeg" }, // unchanged
-        { "D:\\HOLIDA~1.JPE", "OTHER.TXT", -1, "Holiday Photo.jpeg" }, // another's alias
-        { "D:\\HOLIDA~1.JPE", "dir", -1, "Holiday Photo.jpeg" }, // another's name
-        { "D:\\HOLIDA~1.JPE", "..\\x.jpg", -1, "Holiday Photo.jpeg" },
-        { "D:\\HOLIDA~1.JPE", "a/b", -1, "Holiday Photo.jpeg" },
-        { "D:\\HOLIDA~1.JPE", "", -1, "Holiday Photo.jpeg" },
-        { "D:\\HOLIDA~1.JPE", "..", -1, "Holiday Photo.jpeg" },
+        { holiday, "Holiday Photo.jpeg", 0, "Holiday Photo.jpeg" }, // case alone
+        { holiday, "Holiday Photo.jpeg", 0, "Holiday Photo.jpeg" }, // unchanged
+        { holiday, "OTHER.TXT", -1, "Holiday Photo.jpeg" }, // another's alias
+        { holiday, "dir", -1, "Holiday Photo.jpeg" }, // another's name
+        { holiday, "..\\x.jpg", -1, "Holiday Photo.jpeg" },
+        { holiday, "a/b", -1, "Holiday Photo.jpeg" },
+        { holiday, "", -1, "Holiday Photo.jpeg" },
+        { holiday, "..", -1, "Holiday Photo.jpeg" },
         { "D:\\NOSUCH.JPG", "x.jpg", -1, "Holiday Photo.jpeg" },
         { "D:\\DIR", "Pictures", 0, "Pictures" },
     };
@@ -668,11 +683,11 @@ TEST_F(DosFs, LinksAreListedAsTheirTargets)
     home_.AddLink("D:/file link.txt", "real/data.txt");
     home_.AddLink("D:/dangling", "nowhere");
     std::vector<DosDirEntry> found = FindFiles("D:\\*.*", 0x37);
-    const DosDirEntry* folder = Find(found, "FOLDER~1");
+    const DosDirEntry* folder = Find(found, AliasOf("Folder Link"));
     ASSERT_TRUE(folder);
     EXPECT_EQ(folder->attributes, platform::kDosDirectory);
     EXPECT_TRUE(folder->isLink);
-    const DosDirEntry* file = Find(found, "FILELI~1.TXT");
+    const DosDirEntry* file = Find(found, AliasOf("file link.txt"));
     ASSERT_TRUE(file);
     EXPECT_EQ(file->attributes, platform::kDosArchive);
     EXPECT_EQ(file->size, 4u);
@@ -682,9 +697,9 @@ TEST_F(DosFs, LinksAreListedAsTheirTargets)
     EXPECT_EQ(dangling->attributes, platform::kDosArchive);
     EXPECT_TRUE(dangling->isDanglingLink);
     // Browsing goes through a link.
-    EXPECT_EQ(
-        SortedNames(FindFiles("D:\\FOLDER~1\\*.*", 0)), (std::vector<std::string> { "DATA.TXT" }));
-    EXPECT_EQ(platform::GetFileAttributes("D:\\FOLDER~1"), 0x10);
+    EXPECT_EQ(SortedNames(FindFiles("D:\\" + AliasOf("Folder Link") + "\\*.*", 0)),
+        (std::vector<std::string> { "DATA.TXT" }));
+    EXPECT_EQ(platform::GetFileAttributes("D:\\" + AliasOf("Folder Link")), 0x10);
 }
 
 TEST_F(DosFs, TreeWalksRemoveAndRecreateLinksNotTheirTargets)
@@ -692,13 +707,13 @@ TEST_F(DosFs, TreeWalksRemoveAndRecreateLinksNotTheirTargets)
     home_.AddFile("D:/real/data.txt", FixtureFile().Content("data"));
     home_.AddLink("D:/Folder Link", "real");
     home_.AddLink("D:/dangling", "nowhere");
-    EXPECT_TRUE(platform::IsSymbolicLink("D:\\FOLDER~1"));
+    EXPECT_TRUE(platform::IsSymbolicLink("D:\\" + AliasOf("Folder Link")));
     EXPECT_FALSE(platform::IsSymbolicLink("D:\\REAL"));
     EXPECT_FALSE(platform::IsSymbolicLink("D:\\NOSUCH"));
-    EXPECT_EQ(platform::RemoveFolder("D:\\FOLDER~1"), -1); // never through a link
+    EXPECT_EQ(platform::RemoveFolder("D:\\" + AliasOf("Folder Link")), -1); // never through a link
 
     std::string target;
-    ASSERT_EQ(platform::ReadSymbolicLink("D:\\FOLDER~1", target), 0);
+    ASSERT_EQ(platform::ReadSymbolicLink("D:\\" + AliasOf("Folder Link"), target), 0);
     EXPECT_EQ(target, "real");
     EXPECT_EQ(platform::ReadSymbolicLink("D:\\REAL", target), -1);
     ASSERT_EQ(platform::MakeSymbolicLink(target, "D:\\COPY"), 0);
@@ -706,7 +721,7 @@ TEST_F(DosFs, TreeWalksRemoveAndRecreateLinksNotTheirTargets)
     EXPECT_EQ(ReadNative(*platform::NativeFromDos("D:\\COPY\\DATA.TXT")), "data");
     EXPECT_EQ(platform::MakeSymbolicLink(target, "D:\\COPY"), -1);
 
-    EXPECT_EQ(platform::RemoveSymbolicLink("D:\\FOLDER~1"), 0);
+    EXPECT_EQ(platform::RemoveSymbolicLink("D:\\" + AliasOf("Folder Link")), 0);
     EXPECT_FALSE(Exists(d_ + "/Folder Link"));
     EXPECT_EQ(ReadNative(d_ + "/real/data.txt"), "data");
     EXPECT_EQ(platform::RemoveSymbolicLink("D:\\REAL"), -1);
@@ -724,8 +739,8 @@ TEST_F(DosFs, ProgramFolderFollowsTheEnvironment)
     std::string folder = home_.AddFolder("C:/Korva Program");
     ::setenv("KORVA_PROGRAM_DIR", (folder + "/").c_str(), 1);
     EXPECT_EQ(platform::NativeProgramFolder(), folder);
-    EXPECT_EQ(platform::ProgramFolder(), "C:\\KORVAP~1");
-    EXPECT_EQ(platform::ModuleFileName().rfind("C:\\KORVAP~1\\", 0), 0u)
+    EXPECT_EQ(platform::ProgramFolder(), "C:\\" + AliasOf("Korva Program"));
+    EXPECT_EQ(platform::ModuleFileName().rfind("C:\\" + AliasOf("Korva Program") + "\\", 0), 0u)
         << platform::ModuleFileName();
     ::setenv("KORVA_PROGRAM_DIR", (home_.Root() + "/drive_c").c_str(), 1);
     EXPECT_EQ(platform::ProgramFolder(), "C:"); // a root is the bare drive
@@ -783,7 +798,8 @@ TEST_F(DosFs, PathsResolveOnSeveralThreadsAtOnce)
     auto resolve = [&](int seed) {
         for (int n = 0; n < 600; ++n) {
             const int i = (seed * 7919 + n * 104729) % kFolders;
-            const std::string dos = "D:\\F" + std::to_string(i) + "\\LONGNA~1.JPG";
+            const std::string dos = "D:\\F" + std::to_string(i) + "\\"
+                + AliasOf("long name " + std::to_string(i) + ".jpg");
             const std::optional<std::string> native = platform::NativeFromDos(dos);
             if (!native
                 || native->find("long name " + std::to_string(i) + ".jpg") == std::string::npos)

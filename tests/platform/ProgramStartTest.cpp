@@ -3,6 +3,7 @@
 #include "platform/ProgramStart.h"
 #include "platform/DosFs.h"
 #include "platform/Text.h"
+#include "support/AliasOf.h"
 #include "support/TempKorvaHome.h"
 
 #include <cerrno>
@@ -124,8 +125,8 @@ TEST_F(ProgramStartTest, DosPathsResolveToNativeFilesAndArgumentsToNativePaths)
 {
     std::string viewer = AddExecutable(home_, "D:/Tools/Viewer.exe");
     home_.AddFile("D:/Pics/Long Name.bmp");
-    std::optional<ProgramCommand> command
-        = ResolveCommandLine("D:\\TOOLS\\VIEWER.EXE -v D:\\PICS\\LONGNA~1.BMP CAT.BMP", drive_d_);
+    std::optional<ProgramCommand> command = ResolveCommandLine(
+        "D:\\TOOLS\\VIEWER.EXE -v D:\\PICS\\" + AliasOf("Long Name.bmp") + " CAT.BMP", drive_d_);
     ASSERT_TRUE(command);
     EXPECT_EQ(command->program, viewer);
     EXPECT_EQ(command->arguments, (Words { "-v", drive_d_ + "/Pics/Long Name.bmp", "CAT.BMP" }));
@@ -260,7 +261,7 @@ TEST_F(ProgramStartTest, ADesktopFileStartsTheProgramOfItsExecLine)
             "[Desktop Entry]\nName=Viewer\nExec=viewer --new \"two words\" %F %i\nIcon=viewer\n"
             "[Desktop Action X]\nExec=other\n"));
     std::optional<ProgramCommand> command
-        = ResolveCommandLine("D:\\APPS\\VIEWER~1.DES D:\\A.BMP", drive_d_);
+        = ResolveCommandLine("D:\\APPS\\" + AliasOf("viewer.desktop") + " D:\\A.BMP", drive_d_);
     ASSERT_TRUE(command);
     EXPECT_EQ(command->program, viewer);
     EXPECT_EQ(command->arguments, (Words { "--new", "two words", drive_d_ + "/A.BMP" }));
@@ -274,13 +275,13 @@ TEST_F(ProgramStartTest, NativeProgramsAreExecutableFilesAndDesktopFilesWithAnEx
     home_.AddFile("D:/bad.desktop", FixtureFile().Content("[Desktop Entry]\nName=No program\n"));
     home_.AddFolder("D:/folder");
     struct Case {
-        const char* path;
+        std::string path;
         bool program;
     } cases[] = {
         { "D:\\TOOL", true },
         { "D:\\NOTES.TXT", false },
-        { "D:\\GOOD~1.DES", true },
-        { "D:\\BAD~1.DES", false },
+        { "D:\\" + AliasOf("good.desktop"), true },
+        { "D:\\" + AliasOf("bad.desktop"), false },
         { "D:\\FOLDER", false },
         { "D:\\MISSING", false },
         { "Q:\\TOOL", false },

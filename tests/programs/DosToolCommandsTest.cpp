@@ -1,5 +1,6 @@
 // korva-tool drives, native, dos and manual, run as the developer runs them.
 #include "platform/Text.h"
+#include "support/AliasOf.h"
 #include "support/KorvaToolRun.h"
 #include "support/TempKorvaHome.h"
 
@@ -30,8 +31,11 @@ TEST(DosToolCommands, NativeAndDosTranslatePaths)
     std::string file = home.AddFile("D:/写真 Folder/Long Name.jpeg");
     ToolRun dos = RunTool({ "dos", QString::fromStdString(file) });
     EXPECT_EQ(dos.exitCode, 0) << dos.err;
-    EXPECT_EQ(dos.out, "D:\\写真FO~1\\LONGNA~1.JPE\n"); // printed as UTF-8
-    ToolRun native = RunTool({ "native", "d:\\写真fo~1\\longna~1.jpe" });
+    // Another process makes the same aliases; printed as UTF-8.
+    const std::string alias = "D:\\" + AliasOf("写真 Folder") + "\\" + AliasOf("Long Name.jpeg");
+    EXPECT_EQ(dos.out, platform::Utf8FromCp932(alias) + "\n");
+    ToolRun native
+        = RunTool({ "native", QString::fromStdString(platform::Utf8FromCp932(alias)).toLower() });
     EXPECT_EQ(native.exitCode, 0) << native.err;
     EXPECT_EQ(native.out, file + "\n");
 

@@ -1,5 +1,7 @@
 // korva-tool launch and groups, run as the program itself on a temporary home whose program
 // folder holds the group files.
+#include "platform/Text.h"
+#include "support/AliasOf.h"
 #include "support/TempKorvaHome.h"
 
 #include <QProcess>
@@ -64,6 +66,36 @@ TEST_F(LaunchCommandTest, ADryRunPrintsWhatWouldStart)
         "command C:\\BIN\\VIEWER -v CAT.BMP\nprogram " + home_.Native("C:/BIN/viewer")
             + "\nargument -v\n" + "argument CAT.BMP\nfolder " + home_.Native("C:/WORK") + "\n");
     EXPECT_NE(::access((home_.Root() + "/out").c_str(), F_OK), 0) << "nothing was started";
+}
+
+// A native program starts in the file's folder and opens the file by its native name, so the name
+// codes hand it the long name; a program typed as a native path is that path.
+TEST_F(LaunchCommandTest, NameCodesHandNativeProgramsTheNativeNames)
+{
+    home_.AddDrive('D');
+    home_.AddFile("D:/readme.txt");
+    home_.AddFile("D:/メモ 第五版 final version.txt");
+    const std::string viewer = home_.Native("C:/BIN/viewer");
+    struct Case {
+        std::string entry;
+        std::string file;
+        std::string arguments; // each followed by a line break
+    } cases[] = {
+        { "V|C:\\BIN\\VIEWER|-file##%F|D:", "D:\\README.TXT",
+            "argument -file\nargument readme.txt\n" },
+        { "V|" + viewer + "|%N##%E|D:", "D:\\README.TXT", "argument readme\nargument txt\n" },
+        { "V|" + viewer + "|%F|D:",
+            "D:\\" + platform::Utf8FromCp932(AliasOf("メモ 第五版 final version.txt")),
+            "argument メモ 第五版 final version.txt\n" },
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = Tool({ "launch", QString::fromStdString(c.entry),
+            QString::fromStdString(c.file), "--dry-run" });
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("\nprogram " + viewer + "\n" + c.arguments), std::string::npos)
+            << c.entry << "\n"
+            << run.out;
+    }
 }
 
 TEST_F(LaunchCommandTest, WithoutDryRunItStartsTheProgram)
