@@ -7,9 +7,11 @@
 #include "plugins/P2Decoder.h"
 #include "plugins/PiDecoder.h"
 #include "plugins/PicDecoder.h"
+#include "plugins/Q4Decoder.h"
 #include "support/RetroEncoders.h"
 
 #include <benchmark/benchmark.h>
+#include <random>
 
 namespace {
 
@@ -84,6 +86,22 @@ void BM_P2Fast24(benchmark::State& state)
 {
     DecodeEach(state, EncodeP2(TrueColourScreen(8), 24, "P2SF"), DecodeP2);
 }
+// Q4 in its 16 colours of 4-bit channels: the screen picture, and noise, which gives the most
+// codes and the widest.
+void BM_Q4(benchmark::State& state)
+{
+    IndexedPicture picture = ScreenPicture(16);
+    picture.colours = Q4TestPicture().colours;
+    DecodeEach(state, EncodeQ4(picture), DecodeQ4);
+}
+void BM_Q4Noise(benchmark::State& state)
+{
+    IndexedPicture picture = Q4TestPicture();
+    std::mt19937 random(16);
+    for (std::uint8_t& pixel : picture.pixels)
+        pixel = std::uint8_t(random() % 16);
+    DecodeEach(state, EncodeQ4(picture), DecodeQ4);
+}
 
 BENCHMARK(BM_Mag16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mag256)->Unit(benchmark::kMillisecond);
@@ -93,5 +111,7 @@ BENCHMARK(BM_PicIndexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pic24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_P2Arithmetic15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_P2Fast24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Q4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Q4Noise)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,13 +1,14 @@
 // The plug-ins of the Japanese computer picture formats: one source serves "mag.plg", "pi.plg",
-// "pic.plg" and "p2.plg", and the build gives each its pattern, its kind and its decoder. A file is
-// read whole (these pictures are small; a file beyond kLargestFile is no such picture) and decoded
-// by our own code into 8-bit rows with the file's colours, or 24-bit rows.
+// "pic.plg", "p2.plg" and "q4.plg", and the build gives each its pattern, its kind and its decoder.
+// A file is read whole (these pictures are small; a file beyond kLargestFile is no such picture)
+// and decoded by our own code into 8-bit rows with the file's colours, or 24-bit rows.
 
 #include "plugins/MagDecoder.h"
 #include "plugins/P2Decoder.h"
 #include "plugins/PiDecoder.h"
 #include "plugins/PicDecoder.h"
 #include "plugins/PluginResult.h"
+#include "plugins/Q4Decoder.h"
 
 #include <cstring>
 #include <vector>

@@ -2,6 +2,7 @@
 #include "plugins/P2Decoder.h"
 #include "plugins/PiDecoder.h"
 #include "plugins/PicDecoder.h"
+#include "plugins/Q4Decoder.h"
 #include "support/RetroEncoders.h"
 
 #include <algorithm>
@@ -323,11 +324,224 @@ TEST(RetroDecodersTest, P2RawWordsByHand)
     EXPECT_EQ(picture->At(1, 0), (RetroColour { 132, 0, 8 }));
 }
 
+TEST(RetroDecodersTest, Q4PicturesComeBackExactlyByEveryPathOfTheCoding)
+{
+    const IndexedPicture picture = Q4TestPicture();
+    const struct {
+        const char* name;
+        Q4Options options;
+    } cases[] = {
+        { "plain", {} },
+        { "both extra blocks", { .flags = 0x0A } },
+        { "the first extra block", { .flags = 0x02, .version = { 1, 0, 1 } } },
+        { "the second extra block", { .flags = 0x08, .version = { 0, 0, 0 } } },
+        { "a code after the last pixel", { .trailingCode = true } },
+        { "blocks of 10 lines", { .blockPixels = 6400, .version = { 9, 2, 7 } } },
+        { "blocks of an odd number of lines", { .blockPixels = 1920 } },
+    };
+    for (const auto& c : cases) {
+        Q4Coding coding;
+        const std::vector<std::uint8_t> file = EncodeQ4(picture, c.options, &coding);
+        ASSERT_FALSE(file.empty()) << c.name;
+        const std::optional<RetroPicture> decoded = DecodeQ4(file);
+        ASSERT_TRUE(decoded) << c.name;
+        EXPECT_TRUE(decoded->Indexed()) << c.name;
+        ExpectSamePixels(*decoded, picture, c.name);
+        EXPECT_EQ(coding.extraBlocks,
+            (c.options.flags & 0x02 ? 1 : 0) + (c.options.flags & 0x08 ? 1 : 0));
+        // The writer took every path of the coding.
+        EXPECT_GT(coding.literalCodes, 0) << c.name;
+        EXPECT_GT(coding.dictionaryCodes, 0) << c.name;
+        EXPECT_GT(coding.codesOfTheEntryInTheMaking, 0) << c.name;
+        EXPECT_GE(coding.widenings, 8) << c.name << ": codes of 11 bits and more";
+        EXPECT_GT(coding.repeatRuns, 0) << c.name;
+        EXPECT_GT(coding.colourRuns, 0) << c.name;
+        EXPECT_GT(coding.imageBlocks, 10) << c.name;
+    }
+}
+
+TEST(RetroDecodersTest, Q4BlockThatRunsShortIsFilledWithColour0)
+{
+    IndexedPicture picture = Q4TestPicture();
+    const std::vector<std::uint8_t> file
+        = EncodeQ4(picture, { .blockPixels = 64000, .shortBlock = 1 });
+    std::fill(picture.pixels.begin() + 96000, picture.pixels.begin() + 128000, 0);
+    const std::optional<RetroPicture> decoded = DecodeQ4(file);
+    ASSERT_TRUE(decoded);
+    ExpectSamePixels(*decoded, picture, "short block");
+}
+
+// `value` in `width` bits, for FromBits.
+std::string CodeBits(std::uint32_t value, int width)
+{
+    std::string bits;
+    for (int bit = width - 1; bit >= 0; --bit)
+        bits += char('0' + ((value >> bit) & 1));
+    return bits + " ";
+}
+
+void AppendQ4Block(std::vector<std::uint8_t>& file, const std::vector<std::uint8_t>& data,
+    std::uint16_t codes, std::uint16_t halfPixels)
+{
+    Append(file,
+        { std::uint8_t(data.size()), std::uint8_t(data.size() >> 8), std::uint8_t(codes),
+            std::uint8_t(codes >> 8), std::uint8_t(halfPixels), std::uint8_t(halfPixels >> 8) });
+    Append(file, data);
+}
+
+// A Q4 header and colour table written field by field: table entry e has red e, green 15 - e and
+// blue 3e mod 16 as its symbols 1, 3 and 5, in literal codes widened twice to 5 bits.
+std::vector<std::uint8_t> Q4HeadAndTable()
+{
+    std::vector<std::uint8_t> file = { 0x1A, 0, 2, 0, 0x00, 1, 2, 3, 0, 0, 0 };
+    Append(file, { 'M', 'A', 'J', 'Y', 'O' });
+    std::string table = "001 0001";
+    for (int e = 0; e < 16; ++e)
+        for (const int symbol : { 7, e, 0, 15 - e, 16, e * 3 % 16 })
+            table += CodeBits(std::uint32_t(symbol + 2), 5);
+    AppendQ4Block(file, FromBits(table + "00000"), 96, 0);
+    return file;
+}
+
+// One image block by hand: codes that widen twice, name the entry in the making and a longer
+// string, runs with and without a new colour.
+void AppendQ4BlockByHand(
+    std::vector<std::uint8_t>& file, std::uint16_t codes, std::uint16_t halfPixels)
+{
+    AppendQ4Block(file,
+        FromBits("011" // code 1: pixel 1
+                 " 001 0001" // wider twice, to 5 bits
+                 " 10011" // code 17, the entry in the making: 1 1
+                 " 10010 00010 00111 00011 00100" // 16 0 5 1 2: 19 pixels of the new colour 5
+                 " 10100" // code 18, made of 17 and the first symbol after it: 1 1 16
+                 " 00011 00010" // 1 0: a run of 17 pixels of the colour 5
+                 " 01001" // code 7: pixel 7
+                 " 00000"), // the end
+        codes, halfPixels);
+}
+
+std::vector<std::uint8_t> Q4ByHand(std::uint16_t codes, std::uint16_t halfPixels)
+{
+    std::vector<std::uint8_t> file = Q4HeadAndTable();
+    AppendQ4BlockByHand(file, codes, halfPixels);
+    return file;
+}
+
+// The pixels of the block by hand.
+std::vector<std::uint8_t> Q4RowByHand()
+{
+    std::vector<std::uint8_t> row = { 1, 1, 1 };
+    row.insert(row.end(), 19, 5);
+    Append(row, { 1, 1 });
+    row.insert(row.end(), 17, 5);
+    row.push_back(7);
+    return row;
+}
+
+TEST(RetroDecodersTest, Q4FileByHand)
+{
+    const std::vector<std::uint8_t> row = Q4RowByHand();
+    const struct {
+        std::uint16_t codes;
+        std::uint16_t halfPixels;
+        std::size_t painted; // of the row above
+    } cases[] = {
+        { 11, 25, row.size() }, // the block's last 8 pixels are left to colour 0
+        { 10, 25, row.size() - 1 }, // the code limit ends the block before pixel 7
+        { 11, 15, 30 }, // the pixel count ends it within the second run
+    };
+    for (const auto& c : cases) {
+        const std::optional<RetroPicture> picture = DecodeQ4(Q4ByHand(c.codes, c.halfPixels));
+        ASSERT_TRUE(picture) << c.codes << " " << c.halfPixels;
+        std::vector<std::uint8_t> expected(row.begin(), row.begin() + std::ptrdiff_t(c.painted));
+        expected.resize(640 * 400, 0);
+        EXPECT_EQ(picture->pixels, expected) << c.codes << " " << c.halfPixels;
+    }
+    const std::optional<RetroPicture> picture = DecodeQ4(Q4ByHand(11, 25));
+    ASSERT_TRUE(picture);
+    // Pixel value v is table entry (v & 8) | ((v >> 2) & 1) | ((v & 3) << 1).
+    const int entries[16] = { 0, 2, 4, 6, 1, 3, 5, 7, 8, 10, 12, 14, 9, 11, 13, 15 };
+    for (int v = 0; v < 16; ++v) {
+        const int e = entries[v];
+        EXPECT_EQ(picture->colours[v],
+            (RetroColour { std::uint8_t(17 * e), std::uint8_t(17 * (15 - e)),
+                std::uint8_t(17 * (e * 3 % 16)) }))
+            << v;
+    }
+}
+
+// Blocks of 2 pixels, each of 30000 codes that name the entry in the making: 16, 16 16,
+// 16 16 16 and so on, 450 million symbols a block. A decoder that expanded every string before
+// it looked at the pixels would take half a gigabyte and seconds a block; each block paints its
+// 2 pixels, and the block by hand after them its pixels in their place.
+TEST(RetroDecodersTest, Q4StringsFarLongerThanTheirBlockAreCutShort)
+{
+    std::string chain = "001 0001" + CodeBits(16 + 2, 5);
+    int width = 5;
+    for (std::uint32_t code = 17; code < 17 + 29999; ++code) {
+        for (; code + 2 >= (1u << width); ++width)
+            chain += CodeBits(1, width);
+        chain += CodeBits(code + 2, width);
+    }
+    const std::vector<std::uint8_t> block = FromBits(chain + CodeBits(0, width));
+    std::vector<std::uint8_t> file = Q4HeadAndTable();
+    constexpr int kBlocks = 200;
+    for (int i = 0; i < kBlocks; ++i)
+        AppendQ4Block(file, block, 30000, 1);
+    AppendQ4BlockByHand(file, 11, 25);
+    const std::optional<RetroPicture> picture = DecodeQ4(file);
+    ASSERT_TRUE(picture);
+    std::vector<std::uint8_t> expected(2 * kBlocks, 0);
+    Append(expected, Q4RowByHand());
+    expected.resize(640 * 400, 0);
+    EXPECT_EQ(picture->pixels, expected);
+}
+
+TEST(RetroDecodersTest, Q4FilesThatAreNotQ4OrHaveNoPictureAreRefused)
+{
+    const std::vector<std::uint8_t> good = EncodeQ4(Q4TestPicture());
+    auto changed = [&](std::size_t at, std::vector<std::uint8_t> bytes) {
+        std::vector<std::uint8_t> file = good;
+        std::copy(bytes.begin(), bytes.end(), file.begin() + std::ptrdiff_t(at));
+        return file;
+    };
+    const std::size_t tableEnd = 16 + 6 + (good[16] | good[17] << 8);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> file;
+    } refused[] = {
+        { "another first byte", changed(0, { 0x1B }) },
+        { "another signature", changed(15, { 'Q' }) },
+        { "version 2 0 0", changed(1, { 2, 0, 0 }) },
+        { "version 0 3 2", changed(1, { 0, 3, 2 }) },
+        { "the header cut", { good.begin(), good.begin() + 15 } },
+        { "the table cut", { good.begin(), good.begin() + 30 } },
+        { "no image block", { good.begin(), good.begin() + std::ptrdiff_t(tableEnd) } },
+        { "an extra block announced but missing",
+            [&] {
+                std::vector<std::uint8_t> file(
+                    good.begin(), good.begin() + std::ptrdiff_t(tableEnd));
+                file[4] = 0x02;
+                return file;
+            }() },
+    };
+    for (const auto& c : refused)
+        EXPECT_FALSE(DecodeQ4(c.file)) << c.name;
+}
+
 struct Sample {
     const char* name;
     Decoder decode;
     std::vector<std::uint8_t> file;
 };
+
+// Checks of 5 pixels in two of the 16 Q4 colours: a small file.
+IndexedPicture Q4Checker()
+{
+    IndexedPicture picture = CheckerPicture(640, 400, 16, 5);
+    picture.colours = Q4TestPicture().colours;
+    return picture;
+}
 
 std::vector<Sample> ValidSamples()
 {
@@ -345,6 +559,7 @@ std::vector<Sample> ValidSamples()
         { "P2SS", DecodeP2, EncodeP2(P2Picture(24, 16, 15), 15, "P2SS") },
         { "P2SF", DecodeP2, EncodeP2(P2Picture(24, 16, 24), 24, "P2SF") },
         { "P2BM", DecodeP2, EncodeP2(P2Picture(24, 16, 12), 12, "P2BM") },
+        { "Q4", DecodeQ4, EncodeQ4(Q4Checker()) },
     };
 }
 

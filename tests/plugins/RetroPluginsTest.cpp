@@ -1,4 +1,4 @@
-// The plug-ins of MAG, Pi, PIC and PIC2, loaded from the program folder as KORVA loads them,
+// The plug-ins of MAG, Pi, PIC, PIC2 and Q4, loaded from the program folder as KORVA loads them,
 // reading files made by the tests' writers.
 
 #include "images/PluginSlots.h"
@@ -60,6 +60,7 @@ TEST_F(RetroPlugins, EachFormatIsServedAndDecodedToItsColours)
 {
     const IndexedPicture checker = CheckerPicture(40, 24, 16, 3);
     const IndexedPicture gradient = GradientPicture(33, 17);
+    const IndexedPicture q4 = Q4TestPicture();
     const struct {
         const char* name;
         std::vector<std::uint8_t> file;
@@ -70,6 +71,7 @@ TEST_F(RetroPlugins, EachFormatIsServedAndDecodedToItsColours)
         { "CHECKER.PI", EncodePi(checker), checker },
         { "GRADIENT.PI", EncodePi(gradient), gradient },
         { "GRADIENT.PIC", EncodePicIndexed(gradient), gradient },
+        { "SCREEN.Q4", EncodeQ4(q4), q4 },
     };
     for (const auto& c : cases) {
         Write(c.name, c.file);
@@ -110,7 +112,7 @@ TEST_F(RetroPlugins, TrueColourPicAndPic2AreDecodedTo24Bits)
 TEST_F(RetroPlugins, FilesThatAreNotTheirFormatGetNoPicture)
 {
     const std::vector<std::uint8_t> text = { 'h', 'e', 'l', 'l', 'o' };
-    for (const char* name : { "TEXT.MAG", "TEXT.PI", "TEXT.PIC", "TEXT.P2" }) {
+    for (const char* name : { "TEXT.MAG", "TEXT.PI", "TEXT.PIC", "TEXT.P2", "TEXT.Q4" }) {
         Write(name, text);
         EXPECT_FALSE(Decode(name)) << name;
     }

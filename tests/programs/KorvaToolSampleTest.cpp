@@ -2,6 +2,7 @@
 // plug-ins of the program folder.
 #include "support/BmpFixture.h"
 #include "support/KorvaToolRun.h"
+#include "support/RetroEncoders.h"
 
 #include <QColor>
 #include <QDir>
@@ -128,6 +129,33 @@ TEST_F(KorvaToolSample, SampleMakesOneSampleAsThePaneWould)
 
     EXPECT_EQ(Run({ "sample", Pics() + "/c.txt", home_.filePath("c.smp") }).exitCode, 1);
     EXPECT_EQ(Run({ "sample", Pics() + "/none.bmp", home_.filePath("d.smp") }).exitCode, 2);
+}
+
+// A Q4 picture, which its plug-in decodes to 16 colours, samples exactly as a PNG of the same
+// pixels in 24 bits.
+TEST_F(KorvaToolSample, AQ4PictureSamplesAsAPngOfItsPixels)
+{
+    const IndexedPicture picture = Q4TestPicture();
+    const std::vector<std::uint8_t> q4 = EncodeQ4(picture);
+    std::ofstream((Pics() + "/q.q4").toStdString(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(q4.data()), std::streamsize(q4.size()));
+    QImage png(picture.width, picture.height, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const RetroColour& c = picture.colours[picture.pixels[y * picture.width + x]];
+            png.setPixel(x, y, qRgb(c.red, c.green, c.blue));
+        }
+    }
+    ASSERT_TRUE(png.save(Pics() + "/q.png", "PNG"));
+    for (const char* name : { "P:\\Q.Q4", "P:\\Q.PNG" }) {
+        const ToolRun run = Run({ "sample", name, home_.filePath(QString(name).mid(3) + ".smp") });
+        ASSERT_EQ(run.exitCode, 0) << name << ": " << run.err;
+    }
+    const SampleBytes fromQ4(home_.filePath("Q.Q4.smp"));
+    const SampleBytes fromPng(home_.filePath("Q.PNG.smp"));
+    ASSERT_TRUE(fromQ4.IsSample());
+    EXPECT_EQ(fromQ4.bytes, fromPng.bytes);
+    EXPECT_NE(fromQ4.At(10, 5), fromQ4.At(10, 80)) << "the sample shows the picture";
 }
 
 } // namespace

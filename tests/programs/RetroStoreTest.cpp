@@ -1,6 +1,6 @@
 // korva-tool store on a folder of the Japanese computer formats: one picture each of MAG, Pi,
-// PIC and PIC2 gets its band through the plug-ins of the program folder; the ".Q4" file, a
-// format with no published coding, gets none.
+// PIC, PIC2 and Q4 gets its band through the plug-ins of the program folder, and a ".Q4" file
+// that is no Q4 picture gets none.
 #include "support/KorvaToolRun.h"
 #include "support/RetroEncoders.h"
 
@@ -34,7 +34,8 @@ TEST(RetroStore, EachFormatGetsItsBand)
     Write(old + "/B.PI", EncodePi(checker));
     Write(old + "/C.PIC", EncodePicIndexed(GradientPicture(64, 40)));
     Write(old + "/D.P2", EncodeP2(colours, 24, "P2SS"));
-    Write(old + "/E.Q4", { 'X', 'L', 'D', '4', 0, 0, 0, 0, 0, 0, 0, 'M', 'A', 'J', 'Y', 'O' });
+    Write(old + "/E.Q4", EncodeQ4(Q4TestPicture()));
+    Write(old + "/F.Q4", { 'X', 'L', 'D', '4', 0, 0, 0, 0, 0, 0, 0, 'M', 'A', 'J', 'Y', 'O' });
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", home.path());
@@ -53,10 +54,10 @@ TEST(RetroStore, EachFormatGetsItsBand)
         else
             heads.push_back(line);
     }
-    EXPECT_EQ(bands, (std::set<std::string> { "A", "B", "C", "D" }));
+    EXPECT_EQ(bands, (std::set<std::string> { "A", "B", "C", "D", "E" }));
     ASSERT_EQ(heads.size(), 2u);
-    EXPECT_EQ(heads[0], "strip P:\\TAVREN.BMS 4");
-    EXPECT_EQ(heads[1], "index P:\\TAVREN.TXT 4");
+    EXPECT_EQ(heads[0], "strip P:\\TAVREN.BMS 5");
+    EXPECT_EQ(heads[1], "index P:\\TAVREN.TXT 5");
 }
 
 } // namespace

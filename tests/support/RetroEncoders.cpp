@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
+#include <random>
 #include <string>
 
 namespace {
@@ -1080,4 +1082,174 @@ std::vector<std::uint8_t> P2FileOf(
 std::vector<std::uint8_t> EncodeP2(const RetroPicture& picture, int depth, const char* form)
 {
     return P2FileOf(picture.width, picture.height, depth, { EncodeP2Block(picture, depth, form) });
+}
+
+// ---- Q4 ---------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kQ4Pixels = 640 * 400;
+constexpr int kQ4FirstEntry = 17;
+constexpr int kQ4LargestCode = 65535 - 2;
+constexpr std::uint8_t kQ4RunEscape = 16;
+constexpr int kQ4LongestRun = 16 * 17 + 16;
+constexpr int kQ4ShortestColourRun = 6;
+// The table entry of each pixel value.
+constexpr std::uint8_t kQ4FileEntry[16] = { 0, 2, 4, 6, 1, 3, 5, 7, 8, 10, 12, 14, 9, 11, 13, 15 };
+
+// The LZW stream of `symbols`, ended by value 0, and the number of its codes.
+std::vector<std::uint8_t> Q4Stream(
+    const std::vector<std::uint8_t>& symbols, bool trailingCode, Q4Coding& coding, int& codes)
+{
+    BitWriter bits;
+    int width = 3;
+    codes = 0;
+    auto emit = [&](int code) {
+        const std::uint32_t value = std::uint32_t(code) + 2;
+        for (; value >= (1u << width); ++width, ++coding.widenings)
+            bits.Put(1, width);
+        bits.Put(value, width);
+        if (code < kQ4FirstEntry)
+            ++coding.literalCodes;
+        else
+            ++coding.dictionaryCodes;
+        // The entry the code before made still waits for this code's first symbol.
+        if (code >= kQ4FirstEntry && code == kQ4FirstEntry + codes - 1)
+            ++coding.codesOfTheEntryInTheMaking;
+        ++codes;
+    };
+    std::map<std::pair<int, int>, int> dictionary; // (string, symbol) to the longer string
+    int string = -1;
+    for (const std::uint8_t symbol : symbols) {
+        if (string < 0) {
+            string = symbol;
+            continue;
+        }
+        const auto longer = dictionary.find({ string, symbol });
+        if (longer != dictionary.end()) {
+            string = longer->second;
+            continue;
+        }
+        emit(string);
+        if (kQ4FirstEntry + codes - 1 <= kQ4LargestCode)
+            dictionary[{ string, symbol }] = kQ4FirstEntry + codes - 1;
+        string = symbol;
+    }
+    if (string >= 0)
+        emit(string);
+    if (trailingCode)
+        emit(5);
+    bits.Put(0, width);
+    return bits.Finish();
+}
+
+// The symbols of `count` pixels: runs of at least kQ4ShortestColourRun pixels with a new repeat
+// colour, runs of 17 or more of the repeat colour without one, single pixels otherwise.
+std::vector<std::uint8_t> Q4Symbols(const std::uint8_t* pixels, int count, Q4Coding& coding)
+{
+    std::vector<std::uint8_t> symbols;
+    std::uint8_t repeat = 0;
+    for (int i = 0; i < count;) {
+        const std::uint8_t colour = pixels[i];
+        int length = 1;
+        while (i + length < count && length < kQ4LongestRun && pixels[i + length] == colour)
+            ++length;
+        const auto r = std::uint8_t(length / 17);
+        const auto n = std::uint8_t(length % 17);
+        if (colour == repeat && length >= 17) {
+            symbols.insert(symbols.end(), { kQ4RunEscape, r, n });
+            ++coding.repeatRuns;
+        } else if (length >= kQ4ShortestColourRun) {
+            symbols.insert(symbols.end(), { kQ4RunEscape, 0, colour, r, n });
+            repeat = colour;
+            ++coding.colourRuns;
+        } else {
+            symbols.push_back(colour);
+            length = 1;
+        }
+        i += length;
+    }
+    return symbols;
+}
+
+// A block: its data's length, its codes, half its pixels, its data.
+bool AppendQ4Block(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& symbols,
+    int pixels, bool trailingCode, Q4Coding& coding)
+{
+    int codes = 0;
+    const std::vector<std::uint8_t> data = Q4Stream(symbols, trailingCode, coding, codes);
+    if (data.size() > 0xFFFF || codes > 0xFFFF || pixels / 2 > 0xFFFF)
+        return false;
+    Little16(out, unsigned(data.size()));
+    Little16(out, unsigned(codes));
+    Little16(out, unsigned(pixels / 2));
+    out.insert(out.end(), data.begin(), data.end());
+    return true;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeQ4(
+    const IndexedPicture& picture, Q4Options options, Q4Coding* coding)
+{
+    Q4Coding counted;
+    std::vector<std::uint8_t> out = { 0x1A, options.version[0], options.version[1],
+        options.version[2], options.flags, 0x30, 0x12, 0x05, 0, 0, 0 };
+    Append(out, "MAJYO");
+    // Each table entry: red, green and blue as its symbols 1, 3 and 5, among others.
+    std::vector<std::uint8_t> table(96);
+    for (int v = 0; v < 16; ++v) {
+        const RetroColour& colour = picture.colours[std::size_t(v)];
+        const int entry = kQ4FileEntry[v];
+        const std::uint8_t symbols[6] = { std::uint8_t(entry), std::uint8_t(colour.red / 17),
+            std::uint8_t(15 - entry), std::uint8_t(colour.green / 17), std::uint8_t(entry ^ 9),
+            std::uint8_t(colour.blue / 17) };
+        std::copy_n(symbols, 6, &table[std::size_t(entry) * 6]);
+    }
+    bool ok = AppendQ4Block(out, table, 0, options.trailingCode, counted);
+    // The extra blocks look like image blocks of 40 pixels, so that a decoder that took one for
+    // the picture would paint them.
+    for (const std::uint8_t flag : { 0x02, 0x08 }) {
+        if (options.flags & flag) {
+            ok = ok && AppendQ4Block(out, std::vector<std::uint8_t>(40, 9), 40, false, counted);
+            ++counted.extraBlocks;
+        }
+    }
+    for (int start = 0, block = 0; ok && start < kQ4Pixels; start += options.blockPixels, ++block) {
+        const int pixels = std::min(options.blockPixels, kQ4Pixels - start);
+        const int coded = block == options.shortBlock ? pixels / 2 : pixels;
+        ok = AppendQ4Block(out, Q4Symbols(&picture.pixels[std::size_t(start)], coded, counted),
+            pixels, options.trailingCode, counted);
+        ++counted.imageBlocks;
+    }
+    if (!ok)
+        return {};
+    for (int i = 0; i < 3; ++i)
+        out[8 + i] = std::uint8_t(out.size() >> (8 * i));
+    if (coding)
+        *coding = counted;
+    return out;
+}
+
+IndexedPicture Q4TestPicture()
+{
+    IndexedPicture picture { 640, 400, {}, std::vector<std::uint8_t>(kQ4Pixels) };
+    for (int i = 0; i < 16; ++i)
+        picture.colours.push_back({ std::uint8_t(17 * i), std::uint8_t(17 * ((i * 7) % 16)),
+            std::uint8_t(17 * (15 - i)) });
+    std::mt19937 random(640400);
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            std::uint8_t& pixel = picture.pixels[std::size_t(y) * 640 + x];
+            if (y < 100)
+                pixel = std::uint8_t(y / 10 % 16); // bands
+            else if (y < 200)
+                pixel = std::uint8_t(x % 2 ? 4 : 11); // stripes
+            else if (y < 300)
+                pixel = std::uint8_t((x / 3 + y / 3) % 3 + 1); // checks
+            else
+                pixel = x < 160 ? std::uint8_t(random() % 16) : std::uint8_t(x / 40 % 16);
+        }
+    }
+    return picture;
 }

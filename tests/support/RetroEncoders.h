@@ -7,6 +7,7 @@
 
 #include "plugins/RetroPicture.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -48,6 +49,33 @@ P2BlockBytes EncodeP2Block(const RetroPicture& picture, int depth, const char* f
     int y = 0, std::int64_t transparent = -1);
 std::vector<std::uint8_t> P2FileOf(
     int width, int height, int depth, const std::vector<P2BlockBytes>& blocks);
+
+// Q4 of a 640 x 400 picture of 16 colours, each channel a 4-bit value widened (a multiple of 17):
+// runs of one colour become runs, of the repeat colour or with a new one, and the symbols are
+// coded with LZW in widening codes. Empty when a block would not fit its 16-bit fields.
+struct Q4Options {
+    int blockPixels = 20000; // of each image block, even; the last block holds what is left
+    std::uint8_t flags = 0; // 0x02 and 0x08 each add a block after the colour table
+    std::array<std::uint8_t, 3> version = { 0, 2, 0 }; // header bytes 1 to 3
+    int shortBlock = -1; // this image block's stream stops at half its pixels
+    bool trailingCode = false; // every stream ends with one code more than its symbols
+};
+// The paths the writer's coding took, counted, so that a test sees each of them taken.
+struct Q4Coding {
+    int literalCodes = 0;
+    int dictionaryCodes = 0;
+    int codesOfTheEntryInTheMaking = 0; // the string, its first symbol, the string again
+    int widenings = 0;
+    int repeatRuns = 0; // of the repeat colour
+    int colourRuns = 0; // with a new repeat colour
+    int imageBlocks = 0;
+    int extraBlocks = 0;
+};
+std::vector<std::uint8_t> EncodeQ4(
+    const IndexedPicture& picture, Q4Options options = {}, Q4Coding* coding = nullptr);
+// A 640 x 400 picture in 16 colours of 4-bit channels: bands of one colour, stripes a pixel wide,
+// small checks, and a patch of noise, so that its Q4 file takes every path of the coding.
+IndexedPicture Q4TestPicture();
 
 // Test pictures: one colour; vertical stripes of `width` pixels; a checkerboard of `cell`-pixel
 // squares; every index of a 256-colour table in turn.
