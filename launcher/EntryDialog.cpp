@@ -1,6 +1,7 @@
 #include "launcher/EntryDialog.h"
 
 #include "images/ClientFrame.h"
+#include "platform/MessageBox.h"
 #include "platform/Text.h"
 
 EntryDialog::EntryDialog(const KorvaEnvironment& environment, QWidget* owner, EntryFields fields)
@@ -43,8 +44,21 @@ void EntryDialog::OnInitDialog()
 
 void EntryDialog::OnOk()
 {
-    fields_ = { ItemText(kEntryTitleId), ItemText(kEntryProgramId), ItemText(kEntryParametersId),
-        ItemText(kEntryFolderId) };
+    EntryFields typed { ItemText(kEntryTitleId), ItemText(kEntryProgramId),
+        ItemText(kEntryParametersId), ItemText(kEntryFolderId) };
+    // The stored entry separates its fields by "|" and has no escape for it.
+    for (const std::string* field :
+        { &typed.title, &typed.program, &typed.parameters, &typed.folder }) {
+        if (HoldsFieldSeparator(*field)) {
+            platform::MessageBox(platform::Cp932FromUtf8("「|"
+                                                         "」は使えません。タイトル、パス、パラメー"
+                                                         "タ、実行時フォルダから除いてください。"),
+                platform::Cp932FromUtf8("設定ダイアログ"),
+                platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            return;
+        }
+    }
+    fields_ = std::move(typed);
     platform::Dialog::OnOk();
 }
 

@@ -81,6 +81,20 @@ EntryFields SplitEntry(std::string_view entry)
     return { fields[0], fields[1], fields[2], fields[3] };
 }
 
+bool HoldsFieldSeparator(std::string_view text)
+{
+    return platform::FindChar(text, '|') != std::string_view::npos;
+}
+
+bool IsStartableEntry(std::string_view entry)
+{
+    std::size_t bars = 0;
+    for (std::size_t at = platform::FindChar(entry, '|'); at != std::string_view::npos;
+         at = platform::FindChar(entry, '|', at + 1))
+        ++bars;
+    return bars <= 3 && !SplitEntry(entry).program.empty();
+}
+
 EntryFields DecodeEntry(std::string_view entry)
 {
     EntryFields fields = SplitEntry(entry);
@@ -112,6 +126,8 @@ bool IsProgramPath(std::string_view path)
 
 LaunchPlan PlanLaunch(std::string_view entry, std::string_view path)
 {
+    if (!IsStartableEntry(entry))
+        return {};
     EntryFields fields = DecodeEntry(entry);
     std::string& parameters = fields.parameters;
     if (!path.empty()) {
@@ -130,6 +146,8 @@ LaunchPlan PlanLaunch(std::string_view entry, std::string_view path)
     if (parameters.empty())
         parameters = path;
     const std::string program = fields.program == kFileItself ? std::string(path) : fields.program;
+    if (program.empty())
+        return {};
     return { fields.folder, program + " " + parameters };
 }
 
@@ -150,6 +168,8 @@ void EnterWorkingFolder(std::string_view folder)
 unsigned Launch(std::string_view entry, std::string_view path)
 {
     const LaunchPlan plan = PlanLaunch(entry, path);
+    if (plan.commandLine.empty())
+        return platform::kStartFileNotFound;
     EnterWorkingFolder(plan.workingFolder);
     return platform::StartProgram(plan.commandLine);
 }

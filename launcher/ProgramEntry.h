@@ -33,6 +33,13 @@ std::string EncodeEntry(std::string_view title, std::string_view program,
 // The four stored fields, split at "|" (stepping over double-byte characters) and unchanged.
 EntryFields SplitEntry(std::string_view entry);
 
+// True when a field's text holds "|", which the stored form cannot carry.
+bool HoldsFieldSeparator(std::string_view text);
+
+// True when an entry can be started: it names a program, and no field held a "|" (a stored entry
+// with more than three is taken for one whose fields ran into each other, and starts nothing).
+bool IsStartableEntry(std::string_view entry);
+
 // The four fields with "##" turned back into a blank in the title and the parameters.
 EntryFields DecodeEntry(std::string_view entry);
 
@@ -49,10 +56,11 @@ bool HasProgramKind(std::string_view text);
 bool IsProgramPath(std::string_view path);
 
 // What Launch does for an entry and a file (the path may be empty): the working folder it makes
-// current (empty: none) and the command line it starts. The first %F of the parameters becomes
-// the file's long (native) name, %N and %E its part before and after the last dot (each in double
-// quotes when it holds a blank), %P the DOS path, which reaches the program as the native path;
-// parameters that are empty become the path.
+// current (empty: none) and the command line it starts; both empty for an entry that is not
+// startable, so that it starts nothing (not even the file itself). The first %F of the parameters
+// becomes the file's long (native) name, %N and %E its part before and after the last dot (each in
+// double quotes when it holds a blank), %P the DOS path, which reaches the program as the native
+// path; parameters that are empty become the path.
 struct LaunchPlan {
     std::string workingFolder;
     std::string commandLine;

@@ -129,7 +129,10 @@ std::optional<DesktopEntry> ReadDesktopEntry(const std::string& nativePath)
         else if (key == "Icon" && entry.icon.empty())
             entry.icon = value;
     }
-    if (entry.exec.empty() || entry.exec.front().empty())
+    // The program of the Exec line is a name or path of its own; a field code there would make
+    // a file the program.
+    if (entry.exec.empty() || entry.exec.front().empty()
+        || entry.exec.front().find('%') != std::string::npos)
         return std::nullopt;
     return entry;
 }

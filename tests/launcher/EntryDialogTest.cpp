@@ -30,6 +30,20 @@ TEST(EntryDialogTest, OpensWithTheDecodedFieldsAndEncodesTheEditedOnesOnOk)
     EXPECT_EQ(entry, "New##Title|C:\\MYTOOLS\\T.EXE|-a##%F|C:\\W");
 }
 
+// The stored entry has no escape for "|": a field holding one is refused with a message, and
+// nothing is stored.
+TEST(EntryDialogTest, AFieldHoldingABarIsRefusedWithAMessage)
+{
+    TestEnvironment environment;
+    for (const int field : { kEntryTitleId, kEntryProgramId, kEntryFolderId, kEntryParametersId }) {
+        platform::ScopedModalAnswerer answer(
+            { { .button = platform::IDOK, .typed = { { field, "A|B" } } } });
+        EXPECT_EQ(EditEntry(environment, nullptr, "T|C:\\BV\\BV.EXE||"), std::nullopt) << field;
+        ASSERT_EQ(answer.Questions().size(), 2u) << field;
+        EXPECT_NE(answer.Questions()[1].text.find("|"), std::string::npos) << field;
+    }
+}
+
 TEST(EntryDialogTest, CancelGivesNothingAndTheFlagIsSetOnlyWhileOpen)
 {
     TestEnvironment environment;

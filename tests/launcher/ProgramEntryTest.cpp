@@ -130,9 +130,14 @@ TEST(PlanLaunchTest, CommandLinesForFiles)
         { "T|P.EXE|%F", "", "P.EXE %F" }, // no file: no placeholders replaced
         { "T|P.EXE", "", "P.EXE " },
         { "T|XX", "C:\\X\\RUN.BAT", "C:\\X\\RUN.BAT C:\\X\\RUN.BAT" },
-        { "T|XX|-q", "", " -q" },
-        { "ALL##TITLE", "", " " },
-        { "ALL##TITLE", "C:\\A.BMP", " C:\\A.BMP" },
+        // An entry without a program starts nothing, never the file itself.
+        { "T|XX|-q", "", "" },
+        { "ALL##TITLE", "", "" },
+        { "ALL##TITLE", "C:\\A.BMP", "" },
+        { "T||%P|", "C:\\A.BMP", "" },
+        { "T|||", "C:\\A.BMP", "" },
+        // Fields that held a "|" ran into each other: the entry is no longer what was stored.
+        { "Viewer|Z:\\BIN\\SH|-c##x|C:\\BV.EXE|-v|C:", "C:\\A.BMP", "" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(PlanLaunch(c.entry, c.path).commandLine, c.line) << c.entry << " / " << c.path;
@@ -203,8 +208,9 @@ TEST_F(LaunchTest, AnEntryWithoutProgramFailsQuietly)
     platform::ScopedProgramStartRecorder recorder;
     EXPECT_LT(Launch("ALL##TITLE", ""), platform::kFirstInstance);
     EXPECT_LT(Launch("T|XX", ""), platform::kFirstInstance);
+    EXPECT_LT(Launch("T||%P|", "D:\\BV\\BV.EXE"), platform::kFirstInstance);
     EXPECT_TRUE(recorder.Commands().empty());
-    EXPECT_EQ(recorder.Lines(), (std::vector<std::string> { " ", " " }));
+    EXPECT_TRUE(recorder.Lines().empty()) << "nothing was even tried";
 }
 
 } // namespace

@@ -41,6 +41,9 @@ TEST(DesktopEntryTest, ReadsTheMainGroupOnly)
         { "[Desktop Entry]\r\nExec = tool\r\n", Words { "tool" }, "" },
         { "", std::nullopt, "" },
         { "[Desktop Entry]\nExec=\n", std::nullopt, "" },
+        // A field code cannot be the program: the file handed over would be started.
+        { "[Desktop Entry]\nExec=%f\n", std::nullopt, "" },
+        { "[Desktop Entry]\nExec=%F --x\n", std::nullopt, "" },
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -114,6 +114,16 @@ TEST_F(LaunchCommandTest, WithoutDryRunItStartsTheProgram)
 
 TEST_F(LaunchCommandTest, AnEntryWithoutProgramIsRefused)
 {
+    // A desktop file whose Exec line is a bare field code names no program; neither it nor the
+    // file becomes one.
+    home_.AddDrive('D');
+    home_.AddFile("D:/X.DESKTOP", FixtureFile().Content("[Desktop Entry]\nExec=%f\n"));
+    home_.AddFile("D:/CAT.BMP");
+    for (const char* entry : { "T|D:\\X.DESKTOP", "T||%P|", "T|||", "JustTitle" }) {
+        const ToolRun run = Tool({ "launch", entry, "D:\\CAT.BMP", "--dry-run" });
+        EXPECT_EQ(run.status, 1) << entry << run.out << run.err;
+        EXPECT_EQ(run.out.find("program "), std::string::npos) << entry << run.out;
+    }
     EXPECT_EQ(Tool({ "launch", "TITLE##ONLY", "--dry-run" }).status, 1);
     EXPECT_EQ(Tool({ "launch" }).status, 2);
 }
