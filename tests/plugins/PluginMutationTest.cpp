@@ -74,6 +74,24 @@ FixturePicture FewColours(FixturePicture picture)
     return picture;
 }
 
+// The photo as grey with alpha at `bits` bits a sample: the green channel as grey, the red as
+// alpha.
+FixtureGreyAlpha GreyAlpha(const FixturePicture& photo, int bits, bool separatePlanes)
+{
+    FixtureGreyAlpha picture { .width = photo.width,
+        .height = photo.height,
+        .bits = bits,
+        .separatePlanes = separatePlanes,
+        .whiteIsZero = false,
+        .greys = {},
+        .alphas = {} };
+    for (std::size_t i = 0; i < photo.rgb.size(); i += 3) {
+        picture.greys.push_back(std::uint8_t(photo.rgb[i + 1] >> (8 - bits)));
+        picture.alphas.push_back(std::uint8_t(photo.rgb[i] >> (8 - bits)));
+    }
+    return picture;
+}
+
 struct Format {
     const char* name;
     std::function<bool(const std::string&, const FixturePicture&)> write;
@@ -100,6 +118,14 @@ const Format kFormats[] = {
     { "A.TIF",
         [](const std::string& path, const FixturePicture& photo) {
             return WriteTiff(path, { photo, photo });
+        } },
+    { "B.TIF",
+        [](const std::string& path, const FixturePicture& photo) {
+            return WriteTiffGreyAlpha(path, GreyAlpha(photo, 1, false));
+        } },
+    { "C.TIF",
+        [](const std::string& path, const FixturePicture& photo) {
+            return WriteTiffGreyAlpha(path, GreyAlpha(photo, 2, true));
         } },
     { "A.PNG",
         [](const std::string& path, const FixturePicture& photo) {

@@ -326,6 +326,51 @@ TEST_F(ShippedPlugins, AlphaIsLaidOverWhite)
     EXPECT_EQ(PixelAt(*clear, 3, 3), (FixtureRgb { 255, 255, 255 }));
 }
 
+// Grey with alpha below 8 bits a sample, which libtiff's RGBA reader refuses: a transparent pixel
+// is white whatever its grey, an opaque one its grey.
+TEST_F(ShippedPlugins, TiffGreyWithAlphaOfFewBitsIsLaidOverWhite)
+{
+    const struct {
+        int bits;
+        bool separatePlanes;
+        bool whiteIsZero;
+    } cases[] = { { 1, false, false }, { 1, true, false }, { 1, false, true }, { 2, false, false },
+        { 4, true, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bits) + " bits" + (c.separatePlanes ? ", two planes" : "")
+            + (c.whiteIsZero ? ", white is zero" : ""));
+        const std::uint8_t top = std::uint8_t((1 << c.bits) - 1);
+        const std::uint8_t mid = std::uint8_t(top / 2); // 0 at 1 bit
+        // Pixels: full opaque, none opaque, none transparent, full transparent, middle opaque;
+        // a second and a third row (in the second strip) the same.
+        FixtureGreyAlpha picture { .width = 5,
+            .height = 3,
+            .bits = c.bits,
+            .separatePlanes = c.separatePlanes,
+            .whiteIsZero = c.whiteIsZero,
+            .greys = {},
+            .alphas = {} };
+        for (int y = 0; y < picture.height; ++y) {
+            picture.greys.insert(picture.greys.end(), { top, 0, 0, top, mid });
+            picture.alphas.insert(picture.alphas.end(), { top, top, 0, 0, top });
+        }
+        ASSERT_TRUE(WriteTiffGreyAlpha(Native("GREY.TIF"), picture));
+        std::unique_ptr<PluginPicture> decoded = Decode("GREY.TIF");
+        ASSERT_NE(decoded, nullptr);
+        ASSERT_EQ(decoded->Width(), 5);
+        auto grey = [&](std::uint8_t value) {
+            const std::uint8_t wide = std::uint8_t(value * 255 / top);
+            const std::uint8_t shown = c.whiteIsZero ? std::uint8_t(255 - wide) : wide;
+            return FixtureRgb { shown, shown, shown };
+        };
+        const FixtureRgb white { 255, 255, 255 };
+        const FixtureRgb expected[5] = { grey(top), grey(0), white, white, grey(mid) };
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(PixelAt(*decoded, x, y), expected[x]) << x << "," << y;
+    }
+}
+
 TEST_F(ShippedPlugins, TheReducedWebpDecodeKeepsTheProportionsAndTheSizeAskedFor)
 {
     ASSERT_TRUE(WriteWebp(Native("BIG.WEB"), FixturePicture::Solid(4000, 3000, { 90, 180, 30 })));

@@ -271,6 +271,53 @@ bool WritePngRows(
 
 } // namespace
 
+bool WriteTiffGreyAlpha(const std::string& path, const FixtureGreyAlpha& picture)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (!tiff)
+        return false;
+    const std::uint16_t alpha[1] = { EXTRASAMPLE_UNASSALPHA };
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, picture.width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, picture.height);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 2);
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, alpha);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, picture.bits);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
+        picture.whiteIsZero ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG,
+        picture.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 2);
+    // A row of the samples of each pixel taken from `planes` in turn, packed from the high bits.
+    using Plane = const std::vector<std::uint8_t>*;
+    auto pack = [&](int y, std::vector<Plane> planes) {
+        const int perPixel = int(planes.size());
+        std::vector<std::uint8_t> row((picture.width * perPixel * picture.bits + 7) / 8);
+        for (int x = 0; x < picture.width; ++x) {
+            for (int k = 0; k < perPixel; ++k) {
+                const int bit = (x * perPixel + k) * picture.bits;
+                const std::uint8_t value = (*planes[k])[std::size_t(y) * picture.width + x];
+                row[bit / 8] |= std::uint8_t(value << (8 - picture.bits - bit % 8));
+            }
+        }
+        return row;
+    };
+    const std::vector<std::vector<Plane>> rows = picture.separatePlanes
+        ? std::vector<std::vector<Plane>> { { &picture.greys }, { &picture.alphas } }
+        : std::vector<std::vector<Plane>> { { &picture.greys, &picture.alphas } };
+    bool ok = true;
+    for (std::size_t plane = 0; plane < rows.size(); ++plane) {
+        for (int y = 0; ok && y < picture.height; ++y) {
+            std::vector<std::uint8_t> row = pack(y, rows[plane]);
+            ok = TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y),
+                     static_cast<std::uint16_t>(plane))
+                == 1;
+        }
+    }
+    TIFFClose(tiff);
+    return ok;
+}
+
 bool WritePng(const std::string& path, const FixturePicture& picture)
 {
     return WritePngRows(path, picture, false, 0xFFFF);

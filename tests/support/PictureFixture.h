@@ -52,6 +52,18 @@ struct FixtureGifFrame {
 bool WriteGifFrame(const std::string& path, const FixtureGifFrame& frame);
 // One page per picture, 8-bit RGB.
 bool WriteTiff(const std::string& path, const std::vector<FixturePicture>& pages);
+// Grey with unassociated alpha at `bits` bits a sample (1, 2 or 4): each pixel's grey and alpha
+// are values of that many bits, stored interleaved or in two planes, in strips of 2 rows, LZW.
+struct FixtureGreyAlpha {
+    int width = 0;
+    int height = 0;
+    int bits = 1;
+    bool separatePlanes = false;
+    bool whiteIsZero = false;
+    std::vector<std::uint8_t> greys;
+    std::vector<std::uint8_t> alphas;
+};
+bool WriteTiffGreyAlpha(const std::string& path, const FixtureGreyAlpha& picture);
 // 8-bit RGB, or 16-bit RGBA with every pixel's alpha `alpha16` (65535 opaque).
 bool WritePng(const std::string& path, const FixturePicture& picture);
 bool WritePng16Alpha(const std::string& path, const FixturePicture& picture, std::uint16_t alpha16);
