@@ -326,7 +326,7 @@ CopyResult CopyEngine::WalkTree(
         whole = whole && copied == CopyResult::Copied;
     }
     for (const platform::DosDirEntry& file : entries) {
-        if ((file.attributes & platform::kDosDirectory) != 0 || (file.attributes & kFilePass) == 0)
+        if ((file.attributes & platform::kDosDirectory) != 0)
             continue;
         const Place s { JoinDos(source.dos, file.name), JoinNative(source.native, file.nativeName),
             JoinDos(source.shown, file.longName) };

@@ -101,8 +101,9 @@ int ReadFolder(FileListData& list)
         if (entry.attributes & kDosDirectory) {
             if (InFolderPass(entry))
                 folders.Add(entry);
-        } else if ((entry.attributes & kFileBits) != 0 && nameMask
-            && (everyName || MatchesDosWildcard(list.mask, entry.name))) {
+        } else if (nameMask && (everyName || MatchesDosWildcard(list.mask, entry.name))) {
+            // Every file is listed, also one whose attribute byte is all clear: on this platform
+            // that comes from a stored value (Samba's), and hiding it would hide a real file.
             files.Add(entry);
         }
     }

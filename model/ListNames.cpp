@@ -9,13 +9,23 @@ bool IsDotEntry(const std::string& name)
     return name == "." || name == "..";
 }
 
+// Whether a search with `mask` takes the entry: by its bits, and every file whose attribute byte
+// is all clear when files are asked for at all (a stored value, never a reason to pass it over).
+bool Taken(const platform::DosDirEntry& entry, unsigned mask)
+{
+    if ((entry.attributes & mask) != 0)
+        return true;
+    constexpr unsigned kPlainFile = platform::kDosReadOnly | platform::kDosArchive;
+    return entry.attributes == 0 && (mask & kPlainFile) != 0;
+}
+
 } // namespace
 
 std::vector<platform::DosDirEntry> ListEntries(unsigned mask, std::string_view pattern)
 {
     std::vector<platform::DosDirEntry> taken;
     for (platform::DosDirEntry& entry : platform::FindFiles(pattern, mask)) {
-        if ((entry.attributes & mask) != 0 && !IsDotEntry(entry.name))
+        if (Taken(entry, mask) && !IsDotEntry(entry.name))
             taken.push_back(std::move(entry));
     }
     return taken;

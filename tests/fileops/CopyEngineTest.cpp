@@ -161,6 +161,21 @@ TEST_F(CopyEngineTest, AFolderTreeCopiesWithLongNamesTimesHiddenEntriesAndLinks)
     EXPECT_EQ(engine.Copied().back().native, home.Native("D:/SRC"));
 }
 
+// A file whose stored attribute bits are all clear is an ordinary file: a folder copy takes it
+// along and a removal removes it, never leaving it behind unseen.
+TEST_F(CopyEngineTest, AFileWithNoAttributeBitsIsCopiedAndRemovedWithItsFolder)
+{
+    File("D:/SRC/BARE.TXT", "bare");
+    File("D:/SRC/PLAIN.TXT", "plain");
+    home.AddFolder("D:/DEST");
+    if (platform::SetFileAttributes("D:\\SRC\\BARE.TXT", 0) != 0)
+        GTEST_SKIP() << "attribute bits cannot be stored on this file system";
+    EXPECT_EQ(engine.CopyEntry("D:\\SRC", "D:\\DEST"), CopyResult::Copied);
+    EXPECT_EQ(ReadContents(home.Native("D:/DEST/SRC/BARE.TXT")), "bare");
+    EXPECT_EQ(engine.RemoveEntry("D:\\SRC"), 0);
+    EXPECT_FALSE(fs::exists(home.Native("D:/SRC")));
+}
+
 TEST_F(CopyEngineTest, AFolderIsNeverCopiedIntoItselfOrOverAFolderThatExists)
 {
     File("D:/PHOTO/OLD/A.JPG", "a");

@@ -125,13 +125,15 @@ TEST_F(DirectoryModel, WhichEntriesAreListed)
         GTEST_SKIP() << "attribute bits cannot be stored on this file system";
     ASSERT_EQ(platform::GetFileAttributes("D:\\WORK\\BARE.TXT"), 0);
 
+    // A file whose stored bits are all clear (as Samba stores them when a Windows client
+    // clears the archive bit) is an ordinary file and listed like one.
     ASSERT_EQ(OpenFolder(list, "D:\\WORK"), 0);
     std::vector<std::string> names = Names(list);
-    ASSERT_EQ(names.size(), 4u) << testing::PrintToString(names);
+    ASSERT_EQ(names.size(), 5u) << testing::PrintToString(names);
     EXPECT_EQ(names[0], "..");
     EXPECT_EQ(names[1], "SHOWN");
-    EXPECT_EQ(names[3], "PLAIN.TXT");
-    EXPECT_EQ(ParseEntry(list.Text(2)).attributes, "__H_A") << list.Text(2);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "BARE.TXT"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "PLAIN.TXT"), 1);
 }
 
 TEST_F(DirectoryModel, SortModesOrderEachGroup)
