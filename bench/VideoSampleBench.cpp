@@ -3,17 +3,24 @@
 // (the ticks between are not counted); beside it "ffmpegthumbnailer -s 150" on the same files.
 // Twenty generated 640 x 480 videos of 200 frames: MPEG-4 with B-frames in AVI and MP4, and
 // MJPEG in AVI. The counter "s/video" is the wall time per video.
+//
+// Then whole processes on MP4 files whose key frames lie far apart (eight 640 x 480 videos of
+// 750 frames, a key frame every 250, open groups of pictures with two B-frames), where the four
+// exact frames cost most of the file's decoding: "korva-tool mosaic" against ffmpegthumbnailer,
+// each started once per video.
 #include "images/CDib.h"
 #include "maker/CaptureBox.h"
 #include "maker/VideoCapture.h"
 #include "platform/Bitmap.h"
 #include "platform/Dc.h"
+#include "support/BenchHome.h"
 #include "support/VideoFixture.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -96,25 +103,31 @@ void BM_TavrenVideoSample(benchmark::State& state)
 }
 BENCHMARK(BM_TavrenVideoSample)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
-// Runs "ffmpegthumbnailer -s 150 -i path -o out" and waits for it; false when it cannot start
-// or fails.
-bool Thumbnail(const std::string& path, const std::string& out)
+// Runs the program with its arguments, its output thrown away, and waits for it; false when it
+// cannot start or fails.
+bool RunProgram(std::vector<std::string> args)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string program = "ffmpegthumbnailer", size = "-s", width = "150", in = "-i", output = "-o";
-    std::string input = path, target = out;
-    char* argv[] = { program.data(), size.data(), width.data(), in.data(), input.data(),
-        output.data(), target.data(), nullptr };
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
     int status = -1;
-    const bool started = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0;
+    const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     if (started)
         waitpid(pid, &status, 0);
     return started && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// "ffmpegthumbnailer -s 150 -i path -o out".
+bool Thumbnail(const std::string& path, const std::string& out)
+{
+    return RunProgram({ "ffmpegthumbnailer", "-s", "150", "-i", path, "-o", out });
 }
 
 void BM_FfmpegThumbnailer(benchmark::State& state)
@@ -133,5 +146,81 @@ void BM_FfmpegThumbnailer(benchmark::State& state)
         kVideos, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FfmpegThumbnailer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+constexpr int kLongGopVideos = 8;
+
+// The MP4 files with key frames far apart, on drive D: of a home of their own, where korva-tool
+// finds them by their DOS paths.
+struct LongGopVideos {
+    LongGopVideos();
+    BenchHome home;
+    std::vector<std::string> paths;
+    bool made = true;
+};
+
+LongGopVideos::LongGopVideos()
+{
+    for (int i = 0; i < kLongGopVideos; ++i) {
+        VideoSpec spec;
+        spec.frames = 750;
+        spec.width = 640;
+        spec.height = 480;
+        spec.codec = VideoCodec::Mpeg4;
+        spec.keyInterval = 250;
+        spec.openGop = true;
+        spec.draw = [i](int number, QImage& picture) { MovingPattern(number + 31 * i, picture); };
+        const std::string path = home.DriveD() + "/LONG" + std::to_string(i) + ".MP4";
+        made = made && WriteVideo(path, spec);
+        paths.push_back(path);
+    }
+}
+
+const LongGopVideos& LongGop()
+{
+    static const LongGopVideos videos;
+    return videos;
+}
+
+// Runs `program` once per long-gap video, started as `make(path, out)` gives its command.
+void RunPerLongGopVideo(benchmark::State& state,
+    const std::function<std::vector<std::string>(const std::string&, const std::string&)>& make,
+    const std::string& out)
+{
+    const LongGopVideos& videos = LongGop();
+    if (!videos.made || !RunProgram(make(videos.paths.front(), out))) {
+        state.SkipWithError("the program cannot run (or the videos are missing)");
+        return;
+    }
+    for (auto _ : state) {
+        for (const std::string& path : videos.paths)
+            RunProgram(make(path, out));
+    }
+    state.counters["s/video"] = benchmark::Counter(kLongGopVideos,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_MosaicProcessLongGop(benchmark::State& state)
+{
+    const std::string tool = std::string(KORVA_BUILT_PROGRAM_DIR) + "/korva-tool";
+    RunPerLongGopVideo(
+        state,
+        [&](const std::string& path, const std::string& out) {
+            return std::vector<std::string> { tool, "mosaic", path, out };
+        },
+        LongGop().home.DriveD() + "/OUT.SMP");
+}
+BENCHMARK(BM_MosaicProcessLongGop)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_FfmpegThumbnailerLongGop(benchmark::State& state)
+{
+    RunPerLongGopVideo(
+        state,
+        [](const std::string& path, const std::string& out) {
+            return std::vector<std::string> { "ffmpegthumbnailer", "-s", "150", "-i", path, "-o",
+                out };
+        },
+        LongGop().home.DriveD() + "/OUT.png");
+}
+BENCHMARK(BM_FfmpegThumbnailerLongGop)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 } // namespace

@@ -16,6 +16,12 @@ bool VideoCapture::Start(const std::string& nativePath, QWidget* playbackBox)
         : header_.totalFrames;
     frameCounter_ = -1;
     frameStep_ = total / 4;
+    // The four frames of the mosaic are decoded on threads of their own where their key frames
+    // lie far apart; the steps then take them as they are ready.
+    if (frameStep_ > 0) {
+        const std::int64_t step = frameStep_;
+        device_.DecodeAhead({ step, 2 * step, 3 * step, 4 * step });
+    }
     device_.Step(frameStep_);
     return true;
 }

@@ -11,9 +11,11 @@ extern "C" {
 #include <QObject>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -48,6 +50,18 @@ struct KeyFrame {
 // Seeking pays off only when the wanted frame lies this many frames ahead or more, for the
 // containers whose key frames are found by time.
 constexpr std::int64_t kTimedSeekDistance = 48;
+
+// Decoding ahead on threads pays for opening the file again only when it saves decoding this
+// many frames on the caller's thread.
+constexpr std::int64_t kAheadWorth = 48;
+
+// Frames that one decoder of their own decodes ahead: from the key frame numbered `start` in
+// the file's order, the frames `targets` one after the other, decoding `decoded` frames in all.
+struct AheadRun {
+    std::vector<std::int64_t> targets;
+    std::int64_t decoded = 0;
+    std::int64_t start = 0;
+};
 
 // The most frames that follow a key frame in the file and are shown before it (the deepest
 // reordering the codecs allow).
@@ -84,6 +98,8 @@ struct MediaDevice::Decoder {
     // pictures before it, and any of them the decoder gives out is passed over.
     std::vector<std::int64_t> leadingPositions;
 
+    const std::atomic<bool>* stop = nullptr; // set: decoding gives up (decoding ahead was dropped)
+
     std::int64_t position = -1; // number of `current`
     std::int64_t nextNumber = 0; // number the next decoded frame gets when counted
     bool demuxEnded = false; // every packet of the file was read
@@ -106,6 +122,8 @@ struct MediaDevice::Decoder {
     bool DecodeNext()
     {
         for (;;) {
+            if (stop && stop->load(std::memory_order_relaxed))
+                return false;
             const int received = avcodec_receive_frame(codec.get(), incoming.get());
             if (received == 0) {
                 if (!IsLeading(*incoming))
@@ -392,7 +410,37 @@ struct MediaDevice::Decoder {
             framesPerTick = av_q2d(rate) * av_q2d(stream->time_base);
         startTime = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
         ReadKeyFrames();
-        return DecodeUntil(0) && position >= 0;
+        return true;
+    }
+
+    // Takes `frame`, numbered `number`, as the current frame, decoded elsewhere. The decoder
+    // stays where it was in the file: a later step decodes on from there past the frames at or
+    // before it, or seeks.
+    void Adopt(const AVFrame& frame, std::int64_t number)
+    {
+        av_frame_unref(current.get());
+        if (av_frame_ref(current.get(), &frame) == 0)
+            position = number;
+    }
+
+    // Groups the frames `targets` (ascending) into runs that one decoder reaches from one seek
+    // each: a frame whose key frame lies beyond the frame before it starts a run of its own.
+    // Each run is the frames it takes and the frames it decodes to get them. Nothing when the
+    // key frames are not known.
+    std::vector<AheadRun> RunsFor(const std::vector<std::int64_t>& targets) const
+    {
+        std::vector<AheadRun> runs;
+        if (!counted)
+            return runs;
+        for (const std::int64_t target : targets) {
+            const KeyFrame* key = KeyFrameBefore(target);
+            const std::int64_t from = key ? key->number : 0;
+            if (runs.empty() || from > runs.back().targets.back())
+                runs.push_back({ {}, 0, from });
+            runs.back().targets.push_back(target);
+            runs.back().decoded = target - runs.back().start;
+        }
+        return runs;
     }
 
     // The current frame scaled to width x height as a true-colour picture.
@@ -413,6 +461,89 @@ struct MediaDevice::Decoder {
             <= 0)
             return {};
         return image;
+    }
+};
+
+// The frames decoded ahead, each run by a decoder of its own on a thread of its own.
+struct MediaDevice::Ahead {
+    struct Frame {
+        std::int64_t target = 0; // the number asked for
+        std::int64_t number = -1; // the number it got (less at the end of the file)
+        std::unique_ptr<AVFrame, FrameFreer> frame;
+    };
+    // What a run decoded: its frames, and its decoder, left on the last of them.
+    struct Decoded {
+        std::vector<Frame> frames;
+        std::unique_ptr<Decoder> decoder;
+    };
+    struct Run {
+        std::vector<std::int64_t> targets;
+        std::future<Decoded> decoding;
+        Decoded decoded;
+
+        const Frame* FrameFor(std::int64_t target) const
+        {
+            for (const Frame& frame : decoded.frames) {
+                if (frame.target == target)
+                    return &frame;
+            }
+            return nullptr;
+        }
+    };
+
+    std::atomic<bool> stop { false };
+    std::vector<Run> runs;
+
+    ~Ahead()
+    {
+        // The runs' futures wait for their threads, which give up at their next frame.
+        stop = true;
+        runs.clear();
+    }
+
+    // Decodes the frames `targets` of the file one after the other with a decoder of its own.
+    static Decoded DecodeRun(const std::string& path, const std::vector<std::int64_t>& targets,
+        const std::atomic<bool>& stop)
+    {
+        Decoded result;
+        auto decoder = std::make_unique<Decoder>();
+        decoder->stop = &stop;
+        if (!decoder->Open(path))
+            return result;
+        for (const std::int64_t target : targets) {
+            decoder->StepTo(target);
+            if (decoder->position < 0 || stop)
+                return result;
+            std::unique_ptr<AVFrame, FrameFreer> copy(av_frame_clone(decoder->current.get()));
+            if (!copy)
+                return result;
+            result.frames.push_back({ target, decoder->position, std::move(copy) });
+        }
+        decoder->stop = nullptr;
+        result.decoder = std::move(decoder);
+        return result;
+    }
+
+    void Start(const std::string& path, const std::vector<AheadRun>& planned)
+    {
+        for (const AheadRun& run : planned) {
+            runs.push_back({ run.targets,
+                std::async(std::launch::async, &DecodeRun, path, run.targets, std::cref(stop)),
+                {} });
+        }
+    }
+
+    // The run that decodes `target`, once it is done; nullptr when none does.
+    Run* RunOf(std::int64_t target)
+    {
+        for (Run& run : runs) {
+            if (std::find(run.targets.begin(), run.targets.end(), target) == run.targets.end())
+                continue;
+            if (run.decoding.valid())
+                run.decoded = run.decoding.get();
+            return &run;
+        }
+        return nullptr;
     }
 };
 
@@ -453,9 +584,10 @@ bool MediaDevice::Open(const std::string& nativePath)
     av_log_set_level(AV_LOG_QUIET);
     Close();
     auto decoder = std::make_unique<Decoder>();
-    if (!decoder->Open(nativePath))
+    if (!decoder->Open(nativePath) || !decoder->DecodeUntil(0) || decoder->position < 0)
         return false;
     decoder_ = std::move(decoder);
+    path_ = nativePath;
     FrameChanged();
     return true;
 }
@@ -463,6 +595,7 @@ bool MediaDevice::Open(const std::string& nativePath)
 void MediaDevice::Close()
 {
     Show(nullptr);
+    ahead_.reset();
     decoder_.reset();
     picture_ = QImage();
     pictureStale_ = true;
@@ -510,10 +643,46 @@ bool MediaDevice::Step(std::uint32_t frames)
     if (!decoder_)
         return false;
     const std::int64_t before = decoder_->position;
-    decoder_->StepTo(before + frames);
+    const std::int64_t target = before + frames;
+    Ahead::Run* run = ahead_ && frames > 0 ? ahead_->RunOf(target) : nullptr;
+    const Ahead::Frame* ahead = run ? run->FrameFor(target) : nullptr;
+    if (ahead && ahead->number > before) {
+        // On the last frame of its run the run's own decoder goes on from there; before it, the
+        // frame alone is taken.
+        if (target == run->targets.back() && run->decoded.decoder)
+            decoder_ = std::move(run->decoded.decoder);
+        else
+            decoder_->Adopt(*ahead->frame, ahead->number);
+    } else {
+        decoder_->StepTo(target);
+    }
     if (decoder_->position != before)
         FrameChanged();
     return true;
+}
+
+void MediaDevice::DecodeAhead(std::vector<std::int64_t> frames)
+{
+    ahead_.reset();
+    if (!decoder_)
+        return;
+    std::sort(frames.begin(), frames.end());
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    frames.erase(std::remove_if(frames.begin(), frames.end(),
+                     [&](std::int64_t frame) { return frame <= decoder_->position; }),
+        frames.end());
+    const std::vector<AheadRun> runs = decoder_->RunsFor(frames);
+    std::int64_t total = 0;
+    std::int64_t longest = 0;
+    for (const AheadRun& run : runs) {
+        total += run.decoded;
+        longest = std::max(longest, run.decoded);
+    }
+    // The caller waits for the longest run instead of decoding them all one after the other.
+    if (runs.size() < 2 || total - longest < kAheadWorth)
+        return;
+    ahead_ = std::make_unique<Ahead>();
+    ahead_->Start(path_, runs);
 }
 
 std::int64_t MediaDevice::Position() const

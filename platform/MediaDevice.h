@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -57,6 +58,14 @@ public:
     // Steps forward by `frames` frames (0 stays). Past the end, the last frame that decodes
     // stays current. False when the device is closed.
     bool Step(std::uint32_t frames);
+    // Decodes the frames numbered `frames` ahead on threads of their own, where the file's index
+    // tells its key frames and that saves much decoding: each run of the frames that one seek
+    // reaches gets a decoder of its own, which decodes from the key frame before the run's first
+    // frame. A Step that lands on one of them waits for it and takes it: the very frame that
+    // stepping would have decoded. Does nothing when the device is closed; Close, Open and the
+    // next DecodeAhead drop what was not taken.
+    void DecodeAhead(std::vector<std::int64_t> frames);
+
     // The number of the current frame; -1 when the device is closed.
     std::int64_t Position() const;
 
@@ -71,8 +80,11 @@ public:
 
 private:
     struct Decoder;
+    struct Ahead;
     class WindowPainter;
+    std::string path_;
     std::unique_ptr<Decoder> decoder_;
+    std::unique_ptr<Ahead> ahead_;
     std::unique_ptr<WindowPainter> painter_;
     QWidget* window_ = nullptr;
     bool hasDestination_ = false;

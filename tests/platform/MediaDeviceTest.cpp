@@ -128,17 +128,30 @@ TEST_F(MediaDeviceTest, StepsLandOnExactFramesInEveryContainer)
     };
     for (const Format& format : kFormats) {
         const std::string path = MakeVideo(format);
-        for (const Walk& walk : walks) {
-            MediaDevice device;
-            ASSERT_TRUE(device.Open(path)) << format.name;
-            EXPECT_EQ(device.ContainerFrameCount(), 400u) << format.name;
-            EXPECT_EQ(device.Position(), 0);
-            device.SetDestination({ 0, 0, 75, 45 });
-            for (std::size_t i = 0; i < walk.steps.size(); ++i) {
-                ASSERT_TRUE(device.Step(walk.steps[i]));
-                EXPECT_EQ(device.Position(), walk.frames[i]) << format.name << " step " << i;
-                EXPECT_TRUE(ShowsColour(device.Picture(), MarkOf(walk.frames[i])))
-                    << format.name << " step " << i << " to frame " << walk.frames[i];
+        // Each walk twice: stepping on the device's own decoder, and with the frames the steps
+        // go to decoded ahead on threads, which the long groups of pictures make worth it.
+        for (const bool ahead : { false, true }) {
+            for (const Walk& walk : walks) {
+                MediaDevice device;
+                ASSERT_TRUE(device.Open(path)) << format.name;
+                EXPECT_EQ(device.ContainerFrameCount(), 400u) << format.name;
+                EXPECT_EQ(device.Position(), 0);
+                device.SetDestination({ 0, 0, 75, 45 });
+                if (ahead) {
+                    std::vector<std::int64_t> targets;
+                    std::int64_t target = 0;
+                    for (const std::uint32_t step : walk.steps)
+                        targets.push_back(target += step);
+                    device.DecodeAhead(targets);
+                }
+                for (std::size_t i = 0; i < walk.steps.size(); ++i) {
+                    ASSERT_TRUE(device.Step(walk.steps[i]));
+                    EXPECT_EQ(device.Position(), walk.frames[i])
+                        << format.name << " step " << i << (ahead ? " ahead" : "");
+                    EXPECT_TRUE(ShowsColour(device.Picture(), MarkOf(walk.frames[i])))
+                        << format.name << " step " << i << " to frame " << walk.frames[i]
+                        << (ahead ? " ahead" : "");
+                }
             }
         }
     }
