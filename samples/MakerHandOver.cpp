@@ -48,7 +48,27 @@ void TellNoHandOver()
         {}, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
+// The sample folder cannot be named without a blank (it cannot be resolved).
+void TellFolderWithBlank(const std::string& folder)
+{
+    platform::MessageBox(platform::Cp932FromUtf8("空白を含むフォルダーはTAVRENに渡せません。\n")
+            + folder + platform::Cp932FromUtf8("\n動画のサンプルは作成されません。"),
+        {}, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
 } // namespace
+
+std::optional<std::string> HandOverFolder(const std::string& folder)
+{
+    if (platform::FindChar(folder, ' ') == std::string::npos)
+        return folder;
+    // A short name holds no blank: the folder's 8.3 path names the same folder.
+    const std::optional<std::string> native = platform::NativeFromDos(folder);
+    std::optional<std::string> alias = native ? platform::DosFromNative(*native) : std::nullopt;
+    if (!alias || platform::FindChar(*alias, ' ') != std::string::npos)
+        return std::nullopt;
+    return alias;
+}
 
 std::string HandOverList(std::string_view targetFolder, const std::vector<std::string>& names)
 {
@@ -76,8 +96,16 @@ void StartMaker(SampleWork& work, MakeWhich which)
     MakerWatch& watch = *work.watch;
     // A second run in the same pane replaces the watch of the first.
     EndWatch(pane, watch);
-    const platform::MemoryHandle block
-        = HandOverBlock(HandOverList(work.store.StoreFolder(), names));
+    // TAVREN splits the list at blanks, so a target folder with a blank in it (a CD sample
+    // folder "H:\MY SAMPLES") goes by its 8.3 path.
+    const std::optional<std::string> target = HandOverFolder(work.store.StoreFolder());
+    if (!target) {
+        TellFolderWithBlank(work.store.StoreFolder());
+        KeepVideoBands(work, names);
+        FinishMaking(work);
+        return;
+    }
+    const platform::MemoryHandle block = HandOverBlock(HandOverList(*target, names));
     if (block == 0) {
         // Without shared memory TAVREN cannot be handed anything: the run ends with the
         // pictures, and the videos keep what samples they had.

@@ -9,6 +9,7 @@
 #include "platform/MemoryBlock.h"
 #include "samples/SampleOperations.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,11 @@ struct MakerWatch {
 
 // The caption by which TAVREN says that it has worked through the whole list.
 inline constexpr std::string_view kMakeEndCaption = "MAKE END";
+
+// The target folder as the hand-over list names it: without a blank, since TAVREN splits the list
+// at blanks: the folder itself, or its 8.3 path when it holds a blank; nothing when it holds a
+// blank and cannot be resolved.
+std::optional<std::string> HandOverFolder(const std::string& folder);
 
 // The hand-over list: the target folder, then a blank and a bare name for each file.
 std::string HandOverList(std::string_view targetFolder, const std::vector<std::string>& names);

@@ -276,6 +276,38 @@ TEST_F(MakerHandOver, OnADiscTheTargetIsTheDiscFolder)
     platform::FreeBlock(block);
 }
 
+// TAVREN splits the list at blanks: a CD sample folder with a blank in it is handed over by its
+// 8.3 path, which names the same folder, and one that cannot be named so hands nothing over.
+TEST_F(MakerHandOver, ACdSampleFolderWithABlankGoesByItsShortPath)
+{
+    panes.home.AddFolder("C:/MY SAMPLES");
+    panes.environment.sampleFolder = "C:\\MY SAMPLES";
+    panes.home.AddDrive('E', platform::kDriveRemote);
+    panes.home.AddFile("E:/MOVIE/A.AVI");
+    Open("E:\\MOVIE");
+    platform::ScopedProgramStartRecorder recorder;
+    platform::ScopedModalAnswerer answers;
+    MakeAll(work);
+    ASSERT_EQ(recorder.Commands().size(), 1u);
+    const platform::MemoryHandle block = platform::TakeSharedBlock(
+        static_cast<platform::MemoryHandle>(std::stoi(recorder.Commands()[0].arguments.at(0))));
+    ASSERT_NE(block, 0);
+    const std::string list = reinterpret_cast<const char*>(platform::LockBlock(block));
+    platform::UnlockBlock(block);
+    platform::FreeBlock(block);
+    const std::size_t blank = list.find(' ');
+    ASSERT_NE(blank, std::string::npos) << list;
+    EXPECT_EQ(list.substr(blank), " A.AVI");
+    const std::string target = list.substr(0, blank);
+    EXPECT_EQ(target.rfind("C:\\", 0), 0u) << target;
+    EXPECT_EQ(platform::NativeFromDos(target), Native("C:/MY SAMPLES/CD0000")) << target;
+    EXPECT_TRUE(answers.Texts().empty());
+
+    EXPECT_EQ(HandOverFolder("C:\\MOVIE"), "C:\\MOVIE");
+    EXPECT_EQ(HandOverFolder("C:\\MY SAMPLES\\CD0000"), target);
+    EXPECT_EQ(HandOverFolder("C:\\NO SUCH\\CD0000"), std::nullopt);
+}
+
 // Without a video to hand over, nothing is started and the question comes at once.
 TEST_F(MakerHandOver, WithoutVideosTheRunEndsAtOnce)
 {
