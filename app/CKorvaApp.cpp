@@ -65,9 +65,7 @@ bool CKorvaApp::InitInstance()
     std::size_t slash = platform::FindLastChar(module, '\\');
     programFolder_ = slash == std::string::npos ? std::string() : module.substr(0, slash);
 
-    ReadSampleFolder();
-    // It usually exists already; any failure is silent and the folder is used as configured.
-    platform::MakeFolder(SampleFolder());
+    ReadFolders();
 
     pictureStrip_ = LoadPictureStrip();
 

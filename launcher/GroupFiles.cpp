@@ -1,8 +1,11 @@
 #include "launcher/GroupFiles.h"
 
 #include "platform/DosFs.h"
+#include "platform/MessageBox.h"
+#include "platform/ModuleFolders.h"
 #include "platform/Profile.h"
 #include "platform/ReplaceFile.h"
+#include "platform/Text.h"
 
 #include <cstdio>
 #include <fstream>
@@ -39,10 +42,23 @@ std::string GroupKey(int n)
     return key;
 }
 
-std::string GroupFile(std::string_view programFolder, int n, GroupFileName name)
+std::string GroupFile(std::string_view userProgramFolder, int n, GroupFileName name)
 {
-    return std::string(programFolder) + "\\" + GroupKey(n)
+    if (userProgramFolder.empty())
+        return {};
+    return std::string(userProgramFolder) + "\\" + GroupKey(n)
         + (name == GroupFileName::Parked ? "S" : "") + ".LST";
+}
+
+void TellGroupsUnsaved(std::string_view file, int n)
+{
+    const std::string named = file.empty() ? GroupKey(n) + ".LST ("
+            + platform::Cp932FromUtf8(
+                platform::NativeUserProgramFolder() + "/" + GroupKey(n) + ".LST")
+            + ")"
+                                           : std::string(file);
+    platform::MessageBox(platform::Cp932FromUtf8("登録アプリを保存できません。\n") + named, {},
+        platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 std::vector<std::string> ReadGroupNames(const std::string& profilePath)
@@ -96,7 +112,7 @@ bool GroupRenames::Rename(const std::string& from, const std::string& to)
     if (!Exists(from))
         return true;
     if (renamer_(from, to) != 0) {
-        std::fprintf(stderr, "korva: cannot rename %s to %s\n", from.c_str(), to.c_str());
+        failed_ = from;
         return false;
     }
     done_.emplace_back(from, to);

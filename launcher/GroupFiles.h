@@ -2,8 +2,9 @@
 
 // GroupFiles: where the program groups live. Group n's name is the key "PG%04d" (n) of the
 // section "Application" of the settings file, its entries the lines of "PG%04d.LST" (n) in the
-// program folder; during a reorder a file is parked under "PG%04dS.LST". The names are read for
-// n = 1, 2, ... up to the first missing key, so the numbers stay contiguous.
+// user's program folder (KorvaEnvironment::UserProgramFolder); during a reorder a file is parked
+// under "PG%04dS.LST". The names are read for n = 1, 2, ... up to the first missing key, so the
+// numbers stay contiguous.
 
 #include <functional>
 #include <string>
@@ -16,10 +17,15 @@ inline constexpr std::string_view kGroupSection = "Application";
 // "PG0001" for group 1.
 std::string GroupKey(int n);
 
-// The DOS path of group n's file in the program folder, or of its parking name.
+// The DOS path of group n's file in the user's program folder, or of its parking name; empty
+// when there is no such folder.
 enum class GroupFileName { Normal, Parked };
 std::string GroupFile(
-    std::string_view programFolder, int n, GroupFileName name = GroupFileName::Normal);
+    std::string_view userProgramFolder, int n, GroupFileName name = GroupFileName::Normal);
+
+// Tells the user that a file of the program groups (a DOS path; empty: the group file of group n
+// where no drive holds the user's program folder) or the settings file could not be written.
+void TellGroupsUnsaved(std::string_view file, int n = 0);
 
 // The group names in number order, up to the first missing key, from the settings file (native
 // path).
@@ -46,8 +52,11 @@ public:
     bool Rename(const std::string& from, const std::string& to);
     // Puts every rename done so far back, the last first.
     void Undo();
+    // The source of the rename that failed; empty when none has.
+    const std::string& Failed() const { return failed_; }
 
 private:
     Renamer renamer_;
     std::vector<std::pair<std::string, std::string>> done_;
+    std::string failed_;
 };

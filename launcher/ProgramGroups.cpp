@@ -77,7 +77,7 @@ ProgramGroups::~ProgramGroups() = default;
 
 std::string ProgramGroups::FileOf(int n) const
 {
-    return GroupFile(environment_.ProgramFolder(), n);
+    return GroupFile(environment_.UserProgramFolder(), n);
 }
 
 void ProgramGroups::LoadGroups()
@@ -99,20 +99,40 @@ void ProgramGroups::ShowGroup(int n)
     current_ = n;
     const std::string key = GroupKey(n);
     label_->ShowTexts(key, environment_.GetProfileString(kGroupSection, key, kUnnamed), "");
-    entries_->LoadLines(FileOf(n));
+    LoadEntries(n);
     if (n >= 1 && n <= groups_->GetCount())
         groups_->SetCurSel(n - 1);
 }
 
+void ProgramGroups::LoadEntries(int n)
+{
+    const std::string file = FileOf(n);
+    if (file.empty())
+        entries_->Clear();
+    else
+        entries_->LoadLines(file);
+}
+
 void ProgramGroups::SaveGroupNames()
 {
+    bool saved = true;
     for (int i = 0; i < groups_->GetCount(); ++i)
-        environment_.WriteProfileString(kGroupSection, GroupKey(i + 1), groups_->GetText(i));
+        saved = environment_.WriteProfileString(kGroupSection, GroupKey(i + 1), groups_->GetText(i))
+            && saved;
+    if (!saved)
+        TellSettingsUnsaved();
 }
 
 void ProgramGroups::SaveGroupFile()
 {
-    entries_->SaveLines(FileOf(current_));
+    const std::string file = FileOf(current_);
+    if (file.empty() || entries_->SaveLines(file) != 0)
+        TellGroupsUnsaved(file, current_);
+}
+
+void ProgramGroups::TellSettingsUnsaved() const
+{
+    TellGroupsUnsaved(platform::Cp932FromUtf8(environment_.ProfilePath()));
 }
 
 void ProgramGroups::FollowPaneArea(QRect screenArea)
@@ -227,7 +247,8 @@ void ProgramGroups::RenameGroup(int index)
     std::string name = environment_.GetProfileString(kGroupSection, key, "");
     if (AskName(environment_, this, name) != platform::IDOK)
         return;
-    environment_.WriteProfileString(kGroupSection, key, name);
+    if (!environment_.WriteProfileString(kGroupSection, key, name))
+        TellSettingsUnsaved();
     LoadGroups();
 }
 
@@ -259,13 +280,14 @@ void ProgramGroups::DeleteSelectedGroup()
         return;
     ShowGroup(selected + 1);
     const std::string parked
-        = GroupFile(environment_.ProgramFolder(), selected + 1, GroupFileName::Parked);
+        = GroupFile(environment_.UserProgramFolder(), selected + 1, GroupFileName::Parked);
     GroupRenames renames(renamer_);
     bool renamed = renames.Rename(FileOf(selected + 1), parked);
     for (int j = selected + 1; renamed && j <= count - 1; ++j)
         renamed = renames.Rename(FileOf(j + 1), FileOf(j));
     if (!renamed) {
         renames.Undo();
+        TellGroupsUnsaved(renames.Failed());
         return;
     }
     platform::DeleteFile(parked);
@@ -283,8 +305,8 @@ void ProgramGroups::DeleteSelectedGroup()
 
 int ProgramGroups::MoveGroup(int from, int to)
 {
-    const std::string folder = environment_.ProgramFolder();
-    const std::string parked = GroupFile(folder, to + 1, GroupFileName::Parked);
+    const std::string parked
+        = GroupFile(environment_.UserProgramFolder(), to + 1, GroupFileName::Parked);
     GroupRenames renames(renamer_);
     bool renamed = renames.Rename(FileOf(from + 1), parked);
     if (from < to) {
@@ -297,6 +319,7 @@ int ProgramGroups::MoveGroup(int from, int to)
     renamed = renamed && renames.Rename(parked, FileOf(to + 1));
     if (!renamed) {
         renames.Undo();
+        TellGroupsUnsaved(renames.Failed());
         return 0;
     }
     const std::string name = groups_->GetText(from);
@@ -307,9 +330,13 @@ int ProgramGroups::MoveGroup(int from, int to)
 
 void ProgramGroups::AppendToGroup(int n, std::string_view entry)
 {
-    AppendGroupLine(FileOf(n), entry);
+    const std::string file = FileOf(n);
+    if (file.empty() || AppendGroupLine(file, entry) != 0) {
+        TellGroupsUnsaved(file, n);
+        return;
+    }
     if (n == current_)
-        entries_->LoadLines(FileOf(n));
+        LoadEntries(n);
 }
 
 void ProgramGroups::DropOnEntries(std::string_view path, const ProgramDrop& drop)

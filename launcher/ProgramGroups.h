@@ -71,6 +71,8 @@ public:
     void LoadGroups();
     // Makes group n current: the label shows its key and name, the entry list its file.
     void ShowGroup(int n);
+    // Write the names to the settings file and the shown entries to the group's file; a write
+    // that fails is told in a message naming the file.
     void SaveGroupNames();
     void SaveGroupFile();
     int CurrentGroup() const { return current_; }
@@ -105,6 +107,10 @@ protected:
 
 private:
     std::string FileOf(int n) const;
+    // Fills the entry list from group n's file (empty without one).
+    void LoadEntries(int n);
+    // Tells the user that the group names could not be written to the settings file.
+    void TellSettingsUnsaved() const;
     void ApplyLayout();
     void OnListNotify(int id, int code);
     void RenameGroup(int index);

@@ -70,8 +70,12 @@ public:
     // pointer is not const.
     virtual platform::Bitmap* PictureStrip() const = 0;
 
-    // DOS paths without a trailing backslash.
+    // DOS paths without a trailing backslash. The program folder holds what is only read (the
+    // programs, plug-ins and manuals); the user's program folder what KORVA writes beside them
+    // (the group files, the default sample folder), which is the program folder itself only for
+    // a build run from its own folder. Empty when no drive holds the folder.
     virtual const std::string& ProgramFolder() const = 0;
+    virtual const std::string& UserProgramFolder() const = 0;
     virtual const std::string& SampleFolder() const = 0;
     // The sample folder of read-only media (CDSVPass), set by the options; not written here.
     virtual void SetSampleFolder(std::string folder) = 0;

@@ -1,6 +1,8 @@
 #include "model/StoredEnvironment.h"
 
 #include "model/KorvaSettings.h"
+#include "platform/DosFs.h"
+#include "platform/ModuleFolders.h"
 
 void StoredEnvironment::ReadFontsAndColours()
 {
@@ -11,9 +13,14 @@ void StoredEnvironment::ReadFontsAndColours()
     appearance_.SetColours(ReadColours(ProfilePath()));
 }
 
-void StoredEnvironment::ReadSampleFolder()
+void StoredEnvironment::ReadFolders()
 {
+    userProgramFolder_ = platform::UserProgramFolder();
     sampleFolder_ = GetProfileString(kFolderSection, kSampleFolderKey, "");
-    if (sampleFolder_.empty())
-        sampleFolder_ = ProgramFolder() + "\\TAVREN";
+    if (sampleFolder_.empty() && !userProgramFolder_.empty())
+        sampleFolder_ = userProgramFolder_ + "\\TAVREN";
+    // It usually exists already; any failure is silent and the folder is used as configured.
+    // Without a folder (no drive holds the user's program folder) nothing is made anywhere.
+    if (!sampleFolder_.empty())
+        platform::MakeFolder(sampleFolder_);
 }

@@ -13,6 +13,7 @@ public:
     Appearance& GetAppearance() override { return appearance_; }
     const Appearance& GetAppearance() const override { return appearance_; }
 
+    const std::string& UserProgramFolder() const override { return userProgramFolder_; }
     const std::string& SampleFolder() const override { return sampleFolder_; }
     void SetSampleFolder(std::string folder) override { sampleFolder_ = std::move(folder); }
 
@@ -33,11 +34,14 @@ public:
 protected:
     // The three fonts and the eight colours of the settings file (ProfilePath()).
     void ReadFontsAndColours();
-    // The sample folder of the settings file, or "program folder\TAVREN" when it names none.
-    void ReadSampleFolder();
+    // The user's program folder, and the sample folder of the settings file or, when it names
+    // none, "TAVREN" in the user's program folder (empty when no drive holds that one); both are
+    // made when they are missing.
+    void ReadFolders();
 
 private:
     Appearance appearance_;
+    std::string userProgramFolder_;
     std::string sampleFolder_;
     std::int16_t menuDispMode_ = kDefaultMenuDispMode;
     bool dialogOpen_ = false;

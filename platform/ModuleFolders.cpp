@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -17,6 +19,23 @@ std::string ExecutablePath()
     if (length <= 0)
         return {};
     return std::string(path, static_cast<std::size_t>(length));
+}
+
+// Whether the program folder is a build's own, which may take the files that KORVA writes.
+bool WritesBesideTheProgram(const std::string& programFolder)
+{
+    const char* named = std::getenv("KORVA_PROGRAM_DIR");
+    const bool own = (named && *named) || programFolder == KORVA_BUILD_PROGRAM_DIR;
+    return own && ::access(programFolder.c_str(), W_OK | X_OK) == 0;
+}
+
+std::optional<std::string> HeldDosFolder(const std::string& native)
+{
+    std::optional<std::string> dos = DosFromNative(native);
+    // A root is held as the bare drive.
+    if (dos && dos->size() == 3)
+        dos->pop_back();
+    return dos;
 }
 
 } // namespace
@@ -38,11 +57,24 @@ std::string NativeProgramFolder()
 
 std::string ProgramFolder()
 {
-    std::optional<std::string> dos = DosFromNative(NativeProgramFolder());
-    if (!dos)
+    return HeldDosFolder(NativeProgramFolder()).value_or(std::string());
+}
+
+std::string NativeUserProgramFolder()
+{
+    const std::string programs = NativeProgramFolder();
+    if (WritesBesideTheProgram(programs))
+        return programs;
+    return KorvaHomeFolder() + "/drive_c/KORVA";
+}
+
+std::string UserProgramFolder()
+{
+    const std::string native = NativeUserProgramFolder();
+    if (!DosFromNative(native.substr(0, native.rfind('/'))))
         return {};
-    // A root is held as the bare drive.
-    return dos->size() == 3 ? dos->substr(0, 2) : *dos;
+    ::mkdir(native.c_str(), 0777);
+    return HeldDosFolder(native).value_or(std::string());
 }
 
 std::string ModuleFileName()

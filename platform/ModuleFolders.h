@@ -17,6 +17,17 @@ std::string ModuleFileName();
 // empty when no drive holds it.
 std::string ProgramFolder();
 
+// The native folder that holds what KORVA writes beside its programs: the group files and the
+// default sample folder. A build run from its own program folder, or from
+// $KORVA_PROGRAM_DIR, writes there while the user may write it; an installed program folder is
+// never written, by root neither, and the folder is then "KORVA" in the folder of the built-in
+// C: drive ($KORVA_HOME/drive_c/KORVA, which is C:\KORVA).
+std::string NativeUserProgramFolder();
+
+// The DOS path of that folder, without a trailing backslash; it is made when it is missing. Empty
+// when no drive holds the folder it lies in, and then nothing is made.
+std::string UserProgramFolder();
+
 // The Windows folder, "C:\WINDOWS". It is created when it is missing.
 std::string WindowsFolder();
 

@@ -9,6 +9,7 @@
 #include "platform/Bitmap.h"
 #include "platform/DosFs.h"
 #include "platform/MessageBox.h"
+#include "platform/ModuleFolders.h"
 #include "platform/Text.h"
 #include "samples/DiscKey.h"
 #include "samples/StoreRegister.h"
@@ -65,6 +66,11 @@ void SampleStore::SelectDiscFolder(FileListData&, std::string_view drive)
     if (key.empty())
         return;
     const std::string& sampleFolder = environment_.SampleFolder();
+    // No drive holds the user's program folder, where the sample folder would be by default.
+    if (sampleFolder.empty()) {
+        ReportUnwritableSampleFolder();
+        return;
+    }
     const std::string discRegister = sampleFolder + "\\" + kDiscRegisterName;
     int n = LookUpRegister(discRegister, key);
     if (n < 0) {
@@ -86,8 +92,11 @@ void SampleStore::ReportUnwritableSampleFolder() const
     const std::string& folder = environment_.SampleFolder();
     if (!reported.insert(folder).second)
         return;
+    const std::string named = folder.empty()
+        ? platform::Cp932FromUtf8(platform::NativeUserProgramFolder() + "/TAVREN")
+        : folder;
     platform::MessageBox(
-        platform::Cp932FromUtf8("CDサンプルフォルダーに書き込めません。\n") + folder, {},
+        platform::Cp932FromUtf8("CDサンプルフォルダーに書き込めません。\n") + named, {},
         platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 

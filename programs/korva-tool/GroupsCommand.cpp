@@ -1,6 +1,6 @@
 // korva-tool groups: the program groups as KORVA reads them, from the settings file of
-// $KORVA_HOME and the group files of the program folder: a line "PG0001 name" per group, then
-// its entries, each on a line of its own after a tab.
+// $KORVA_HOME and the group files of the user's program folder: a line "PG0001 name" per group,
+// then its entries, each on a line of its own after a tab.
 #include "ToolCommand.h"
 
 #include "launcher/GroupFiles.h"
@@ -20,9 +20,10 @@ int Run(const std::vector<std::string>& args)
     }
     const std::optional<std::string> profile
         = platform::NativeFromDos(platform::WindowsFolder() + "\\KORVA.INI");
-    const std::string folder = platform::ProgramFolder();
+    const std::string folder = platform::UserProgramFolder();
     if (!profile || folder.empty()) {
-        std::fprintf(stderr, "groups: the settings file or the program folder has no DOS path\n");
+        std::fprintf(
+            stderr, "groups: the settings file or the user's program folder has no DOS path\n");
         return 2;
     }
     const std::vector<std::string> names = ReadGroupNames(*profile);

@@ -12,6 +12,6 @@ ToolEnvironment::ToolEnvironment()
     else
         GetAppearance().UseFirstRun();
     programFolder_ = platform::ProgramFolder();
-    ReadSampleFolder();
+    ReadFolders();
     SetDragSource(DragSourceKind::FileList);
 }

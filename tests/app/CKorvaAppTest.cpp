@@ -5,6 +5,7 @@
 #include "platform/Bitmap.h"
 #include "platform/DosFs.h"
 #include "platform/ModalAnswerer.h"
+#include "platform/ModuleFolders.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"
 #include "resources/Resources.h"
@@ -13,6 +14,7 @@
 
 #include <QImage>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -241,6 +243,33 @@ TEST_F(KorvaStart, TheSampleFolderComesFromTheFileOrBesideTheProgram)
         EXPECT_EQ(app.SampleFolder(), c.expected) << c.what;
         EXPECT_EQ(IsFolder(c.expected), c.exists) << c.what;
     }
+}
+
+// An installed program folder (here the test program's own, which is not the build's) is never
+// written: the default sample folder is TAVREN in C:\KORVA of the KORVA home. With a drive table
+// of the user's own that holds no KORVA home, start-up makes nothing on the user's drives.
+TEST_F(KorvaStart, AnInstalledProgramFolderKeepsTheSampleFolderInTheKorvaHome)
+{
+    ::unsetenv("KORVA_PROGRAM_DIR");
+    home.MapDrive('P', platform::NativeProgramFolder());
+    {
+        CKorvaApp app;
+        app.InitInstance();
+        EXPECT_EQ(app.ProgramFolder(), "P:");
+        EXPECT_EQ(app.UserProgramFolder(), "C:\\KORVA");
+        EXPECT_EQ(app.SampleFolder(), "C:\\KORVA\\TAVREN");
+        EXPECT_TRUE(IsFolder("C:\\KORVA\\TAVREN"));
+    }
+
+    TempKorvaHome own;
+    const std::string pictures = own.Root() + "/pictures";
+    std::filesystem::create_directories(pictures);
+    own.WriteDriveTable("[Drives]\nDefaults=0\nD=3," + pictures + "\n");
+    platform::ScopedModalAnswerer answers;
+    CKorvaApp app;
+    app.InitInstance();
+    EXPECT_EQ(app.SampleFolder(), "");
+    EXPECT_TRUE(std::filesystem::is_empty(pictures));
 }
 
 TEST_F(KorvaStart, AnExistingSampleFolderIsNoFailure)

@@ -10,6 +10,7 @@
 #include "launcher/ProgramEntry.h"
 #include "platform/DosFs.h"
 #include "platform/DropFiles.h"
+#include "platform/ModalAnswerer.h"
 #include "platform/Profile.h"
 #include "platform/ProgramStart.h"
 #include "platform/Text.h"
@@ -21,6 +22,8 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+
+const std::string kUnsaved = platform::Cp932FromUtf8("登録アプリを保存できません。\n");
 
 class ProgramGroupsTest : public ::testing::Test {
 protected:
@@ -223,7 +226,9 @@ TEST_F(ProgramGroupsTest, AReorderWhoseRenameFailsPutsEveryFileBack)
             return -1;
         return platform::RenameFile(from, to);
     });
+    platform::ScopedModalAnswerer answers;
     Drag(groups->GroupList(), GroupAt(0), groups->GroupList(), GroupAt(2));
+    EXPECT_EQ(answers.Texts(), (Lines { kUnsaved + "C:\\KORVA\\PG0002.LST" }));
     EXPECT_EQ(ReadGroupNames(f.environment.profilePath), (Lines { "A", "B", "C" }));
     EXPECT_EQ(PaneFixture::Items(groups->GroupList()), (Lines { "A", "B", "C" }));
     EXPECT_EQ(FileLines(1), (Lines { "A1|C:\\A\\A1.EXE" }));
@@ -299,12 +304,34 @@ TEST_F(ProgramGroupsTest, ADeletionWhoseRenameFailsChangesNothing)
         return platform::RenameFile(from, to);
     });
     groups->GroupList().SetCurSel(0);
+    platform::ScopedModalAnswerer answers;
     groups->SendMessage(kDeleteGroupMessage);
+    EXPECT_EQ(answers.Texts(), (Lines { kUnsaved + "C:\\KORVA\\PG0003.LST" }));
     EXPECT_EQ(ReadGroupNames(f.environment.profilePath), (Lines { "A", "B", "C" }));
     EXPECT_EQ(FileLines(1), (Lines { "A1|C:\\A\\A1.EXE" }));
     EXPECT_EQ(FileLines(2), (Lines { "B1|C:\\B\\B1.EXE" }));
     EXPECT_EQ(FileLines(3), (Lines { "C1|C:\\C\\C1.EXE" }));
     EXPECT_FALSE(FileExists(1, GroupFileName::Parked));
+}
+
+// A group file that cannot be written is named in a message, as is the group file of a user's
+// program folder that no drive holds; nothing is written anywhere else then.
+TEST_F(ProgramGroupsTest, AGroupFileThatCannotBeWrittenIsNamedInAMessage)
+{
+    WriteNames({ "A", "B" });
+    f.home.AddFolder("C:/KORVA/PG0001.LST");
+    ShowWide();
+    platform::ScopedModalAnswerer answers;
+    DropPaths(groups->EntryList(), { "C:\\APP\\EDIT.EXE" }, EntryAt(0), DragSourceKind::FileList);
+    EXPECT_EQ(answers.Texts(), (Lines { kUnsaved + "C:\\KORVA\\PG0001.LST" }));
+    DropPaths(groups->GroupList(), { "C:\\APP\\EDIT.EXE" }, GroupAt(0), DragSourceKind::FileList);
+    EXPECT_EQ(answers.Texts().size(), 2u);
+
+    f.environment.userProgramFolder.clear();
+    DropPaths(groups->GroupList(), { "C:\\APP\\EDIT.EXE" }, GroupAt(1), DragSourceKind::FileList);
+    ASSERT_EQ(answers.Texts().size(), 3u);
+    EXPECT_EQ(answers.Texts()[2].rfind(kUnsaved + "PG0002.LST (", 0), 0u) << answers.Texts()[2];
+    EXPECT_FALSE(FileExists(2));
 }
 
 TEST_F(ProgramGroupsTest, ProgramsDroppedOnAGroupNameAreAppendedToItsFile)

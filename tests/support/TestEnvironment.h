@@ -2,7 +2,8 @@
 
 // TestEnvironment: a KorvaEnvironment that only holds values, for the tests of windows and
 // features that need no application object. It starts as a fresh program does: the first-run
-// fonts and colours, program folder "C:\KORVA" with sample folder "C:\KORVA\TAVREN",
+// fonts and colours, program folder and user's program folder "C:\KORVA" with sample folder
+// "C:\KORVA\TAVREN",
 // MenuDispMode 3, no dialog open, no drag, the frame not sized yet. It has no picture strip and
 // no settings file until a test gives it one:
 //
@@ -22,6 +23,7 @@ public:
 
     platform::Bitmap* PictureStrip() const override { return strip; }
     const std::string& ProgramFolder() const override { return programFolder; }
+    const std::string& UserProgramFolder() const override { return userProgramFolder; }
     const std::string& SampleFolder() const override { return sampleFolder; }
     void SetSampleFolder(std::string folder) override { sampleFolder = std::move(folder); }
     std::int16_t MenuDispMode() const override { return menuDispMode; }
@@ -37,6 +39,7 @@ public:
 
     platform::Bitmap* strip = nullptr; // not owned
     std::string programFolder = "C:\\KORVA";
+    std::string userProgramFolder = "C:\\KORVA";
     std::string sampleFolder = "C:\\KORVA\\TAVREN";
     std::int16_t menuDispMode = kDefaultMenuDispMode;
     bool dialogOpen = false;
