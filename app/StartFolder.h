@@ -2,7 +2,8 @@
 
 // The folder named on KORVA's command line ("korva FOLDER", as the desktop entry and the file
 // managers of the desktop start it): a native path ("/home/me/pictures", also relative to the
-// working folder) or a DOS path ("H:\PICTURE"). It becomes the current drive and folder before the
+// working folder), a file:// URI of this machine ("file:///home/me/My%20Pictures") or a DOS path
+// ("H:\PICTURE"). It becomes the current drive and folder before the
 // application starts, so that pane 1 opens it at the first sizing, as it opens the current folder.
 
 #include <string_view>

@@ -50,4 +50,31 @@ TEST(StartFolder, ANativeOrDosFolderBecomesTheCurrentOneAndAnythingElseChangesNo
     EXPECT_EQ(CurrentFolder(), "D:\\" + AliasOf("Pictures of 2026"));
 }
 
+// The file:// URIs that file managers and "gio launch" pass, escapes decoded; a URI of another
+// host or with a broken escape changes nothing.
+TEST(StartFolder, AFileUriOfThisMachineNamesItsNativeFolder)
+{
+    TempKorvaHome home;
+    const std::string work = home.AddFolder("C:/WORK");
+    home.AddFolder("C:/OTHER");
+    const std::string escaped = work.substr(0, work.size() - 3) + "%4fRK";
+    struct Case {
+        std::string uri;
+        bool used;
+    };
+    const Case cases[] = {
+        { "file://" + escaped, true },
+        { "file://localhost" + work, true },
+        { "file://elsewhere" + work, false },
+        { "file://" + work.substr(0, work.size() - 2) + "%4", false },
+        { "file:" + work, false },
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(platform::SetCurrentFolder("C:\\OTHER"), 0);
+        ASSERT_EQ(platform::SetCurrentDrive(3), 0);
+        EXPECT_EQ(UseStartFolder(c.uri), c.used) << c.uri;
+        EXPECT_EQ(CurrentFolder(), c.used ? "C:\\WORK" : "C:\\OTHER") << c.uri;
+    }
+}
+
 } // namespace

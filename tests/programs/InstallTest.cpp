@@ -1,18 +1,27 @@
 // The install rule, run as a user runs it: cmake --install into a temporary prefix, then the
-// installed korva started from PREFIX/bin as the desktop starts it.
+// installed korva started from PREFIX/bin as the desktop starts it, and korva-tool run from
+// there, as another user (nobody) when the test runs as root, so that the prefix is root's as a
+// package's is. Nothing is ever written into the installed program folder.
 #include "platform/Text.h"
+#include "support/BmpFixture.h"
 #include "support/TempKorvaHome.h"
 
+#include <QDirIterator>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +45,46 @@ bool RunToEnd(const QString& program, const QStringList& args, std::string& outp
     return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// Every path below `folder`, relative to it.
+std::set<std::string> TreeOf(const fs::path& folder)
+{
+    std::set<std::string> paths;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        paths.insert(fs::relative(entry.path(), folder).string());
+    return paths;
+}
+
+bool RunsAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+// The user the installed programs run as: nobody when the test runs as root, else the test's own.
+constexpr uid_t kNobody = 65534;
+
+void GiveToTheUser(const fs::path& folder)
+{
+    if (!RunsAsRoot())
+        return;
+    ::chown(folder.c_str(), kNobody, kNobody);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        ::lchown(entry.path().c_str(), kNobody, kNobody);
+}
+
+// Starts an installed program as that user, with `environment`.
+void StartAsTheUser(QProcess& process, const QProcessEnvironment& environment,
+    const fs::path& program, const QStringList& args)
+{
+    process.setProcessEnvironment(environment);
+    if (RunsAsRoot()) {
+        process.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                ::_exit(126);
+        });
+    }
+    process.start(QString::fromStdString(program.string()), args);
+}
+
 class InstallTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -49,7 +98,34 @@ protected:
 
     fs::path Prefix() const { return prefix_.path().toStdString(); }
 
+    // The environment of an installed program, in a KORVA home of the user's own: drives C: (the
+    // home's), Z: (the root) and P: (the prefix), a runtime folder, no pointer to the build.
+    QProcessEnvironment UserEnvironment(TempKorvaHome& home)
+    {
+        home.MapDrive('Z', "/", 3);
+        // The prefix gets a drive of its own, so that its DOS path does not pass through the
+        // shared temporary folder, whose 8.3 aliases change while tests running beside this one
+        // make and remove their folders in it.
+        home.MapDrive('P', Prefix().string(), 3);
+        ::chmod(prefix_.path().toStdString().c_str(), 0755);
+        ::chmod(home.Root().c_str(), 0755);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("KORVA_PROGRAM_DIR"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime_));
+        return environment;
+    }
+
     QTemporaryDir prefix_;
+    QTemporaryDir runtimeParent_;
+    std::string runtime_ = [this] {
+        const std::string folder = runtimeParent_.path().toStdString() + "/run";
+        fs::create_directory(folder);
+        ::chmod(runtimeParent_.path().toStdString().c_str(), 0755);
+        ::chmod(folder.c_str(), 0700);
+        GiveToTheUser(folder);
+        return folder;
+    }();
 };
 
 TEST_F(InstallTest, ThePrefixHoldsTheProgramFolderTheCommandTheEntryAndTheIcon)
@@ -71,10 +147,29 @@ TEST_F(InstallTest, ThePrefixHoldsTheProgramFolderTheCommandTheEntryAndTheIcon)
         EXPECT_FALSE(bytes.empty()) << topic;
         EXPECT_FALSE(platform::FromCp932(bytes).contains(QChar::ReplacementCharacter)) << topic;
     }
-    EXPECT_FALSE(fs::exists(folder / "korva-tool"));
-    EXPECT_NE(
-        fs::status(Prefix() / "bin/korva").permissions() & fs::perms::owner_exec, fs::perms::none);
+    for (const char* program : { "korva", "korva-tool" }) {
+        EXPECT_TRUE(fs::is_regular_file(folder / program)) << program;
+        EXPECT_NE(fs::status(Prefix() / "bin" / program).permissions() & fs::perms::owner_exec,
+            fs::perms::none)
+            << program;
+    }
     EXPECT_TRUE(fs::is_regular_file(Prefix() / "share/icons/hicolor/64x64/apps/korva.png"));
+    for (const char* file : { "share/man/man1/korva.1.gz", "share/man/man1/korva-tool.1.gz",
+             "share/doc/korva/copyright", "share/doc/korva/changelog.gz" })
+        EXPECT_TRUE(fs::is_regular_file(Prefix() / file)) << file;
+    std::string output;
+    // Debian's hardening: bound at start, with fortified calls.
+    EXPECT_TRUE(RunToEnd(QStringLiteral("readelf"),
+        { "--dynamic", "--dyn-syms", "--wide",
+            QString::fromStdString((folder / "korva").string()) },
+        output));
+    EXPECT_NE(output.find("BIND_NOW"), std::string::npos);
+    EXPECT_NE(output.find("_chk"), std::string::npos) << "no fortified call";
+    if (!QStandardPaths::findExecutable(QStringLiteral("update-desktop-database")).isEmpty()) {
+        EXPECT_NE(ReadAll(Prefix() / "share/applications/mimeinfo.cache")
+                      .find("inode/directory=korva.desktop"),
+            std::string::npos);
+    }
 
     const fs::path entry = Prefix() / "share/applications/korva.desktop";
     const std::string text = ReadAll(entry);
@@ -86,48 +181,96 @@ TEST_F(InstallTest, ThePrefixHoldsTheProgramFolderTheCommandTheEntryAndTheIcon)
         = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     if (validate.isEmpty())
         GTEST_SKIP() << "desktop-file-validate is not installed (desktop-file-utils)";
-    std::string output;
     EXPECT_TRUE(RunToEnd(validate, { QString::fromStdString(entry.string()) }, output)) << output;
     EXPECT_EQ(output, "");
 }
 
+// The Debian package holds what Debian asks of one (a copyright file, a changelog, manual pages)
+// and korva-tool, and names its maintainer and what it is.
+TEST_F(InstallTest, ThePackageDescribesItselfAsDebianAsks)
+{
+    QTemporaryDir packages;
+    std::string output;
+    ASSERT_TRUE(RunToEnd(QStringLiteral(KORVA_CPACK_COMMAND),
+        { "-G", "DEB", "-B", packages.path(), "--config",
+            QStringLiteral(KORVA_BUILD_TREE "/CPackConfig.cmake") },
+        output))
+        << output;
+    const QString deb = packages.filePath(QStringLiteral("korva_2.02_amd64.deb"));
+    ASSERT_TRUE(RunToEnd(QStringLiteral("dpkg-deb"), { "--field", deb, "Maintainer" }, output));
+    EXPECT_EQ(output.find("localhost"), std::string::npos) << output;
+    EXPECT_NE(output.find('@'), std::string::npos) << output;
+    ASSERT_TRUE(RunToEnd(QStringLiteral("dpkg-deb"), { "--field", deb, "Description" }, output));
+    EXPECT_GE(std::count(output.begin(), output.end(), '\n'), 5) << output;
+    for (std::size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        EXPECT_LE(end - start, 80u) << output.substr(start, end - start);
+    ASSERT_TRUE(RunToEnd(QStringLiteral("dpkg-deb"), { "--contents", deb }, output));
+    for (const char* file : { "./usr/lib/korva/korva-tool", "./usr/bin/korva-tool",
+             "./usr/share/doc/korva/copyright", "./usr/share/doc/korva/changelog.gz",
+             "./usr/share/man/man1/korva.1.gz", "./usr/share/man/man1/korva-tool.1.gz" })
+        EXPECT_NE(output.find(std::string(file) + "\n"), std::string::npos) << file;
+    EXPECT_EQ(output.find("mimeinfo.cache"), std::string::npos)
+        << "the desktop database is dpkg's to renew";
+}
+
 // The installed program takes its folder from where it is: it loads the plug-ins beside it and
-// makes its sample folder there, and opens the folder it is given.
-TEST_F(InstallTest, TheInstalledKorvaStartsFromThePrefixAndLoadsItsPlugins)
+// opens the folder it is given. It makes its sample folder in the user's program folder, C:\KORVA
+// of the KORVA home, and writes nothing into the program folder.
+TEST_F(InstallTest, TheInstalledKorvaStartsFromThePrefixAndWritesNothingThere)
 {
     TempKorvaHome home;
-    // The root as the default drive table has it, which holds the prefix. The prefix gets a
-    // drive of its own as well, so that its DOS path does not pass through the shared temporary
-    // folder, whose 8.3 aliases change while tests running beside this one make and remove
-    // their folders in it.
-    home.MapDrive('Z', "/", 3);
-    home.MapDrive('P', Prefix().string(), 3);
+    const QProcessEnvironment environment = UserEnvironment(home);
     const std::string pictures = home.AddFolder("C:/PICTURES");
-    QTemporaryDir runtime;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The tests' own pointer to the build's program folder must not reach it.
-    environment.remove(QStringLiteral("KORVA_PROGRAM_DIR"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    GiveToTheUser(home.Root());
+    const std::set<std::string> installed = TreeOf(Prefix() / "lib/korva");
     QProcess korva;
-    korva.setProcessEnvironment(environment);
     korva.setProcessChannelMode(QProcess::MergedChannels);
-    korva.start(QString::fromStdString((Prefix() / "bin/korva").string()),
-        { QString::fromStdString(pictures) });
+    StartAsTheUser(
+        korva, environment, Prefix() / "bin/korva", { QString::fromStdString(pictures) });
     ASSERT_TRUE(korva.waitForStarted(10000));
 
     const std::string maps = "/proc/" + std::to_string(korva.processId()) + "/maps";
     const std::string plugin = (Prefix() / "lib/korva/jpeg.plg").string();
+    const fs::path samples = home.Root() + "/drive_c/KORVA/TAVREN";
     bool loaded = false;
-    for (int i = 0; i < 1200 && !loaded && korva.state() == QProcess::Running; ++i) {
+    for (int i = 0;
+         i < 1200 && !(loaded && fs::is_directory(samples)) && korva.state() == QProcess::Running;
+         ++i) {
         loaded = ReadAll(maps).find(plugin) != std::string::npos;
-        if (!loaded)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_TRUE(loaded) << korva.readAll().toStdString();
-    EXPECT_TRUE(fs::is_directory(Prefix() / "lib/korva/TAVREN"));
+    EXPECT_TRUE(fs::is_directory(samples));
     korva.kill();
     korva.waitForFinished(10000);
+    EXPECT_EQ(TreeOf(Prefix() / "lib/korva"), installed);
+}
+
+// The installed korva-tool makes the store of a folder on a disc (read-only media) in the
+// user's sample folder, and the program groups it lists come from there.
+TEST_F(InstallTest, TheInstalledToolKeepsTheSamplesOfADiscInTheUsersFolder)
+{
+    TempKorvaHome home;
+    QProcessEnvironment environment = UserEnvironment(home);
+    home.AddDrive('E', platform::kDriveRemote);
+    BmpRecipe picture;
+    picture.width = 20;
+    picture.height = 10;
+    picture.pixels = Uniform24(20, 10, 0, 255, 0);
+    const std::vector<std::uint8_t> bytes = picture.Bytes();
+    home.AddFile("E:/DISC/A.BMP", FixtureFile().Content(std::string(bytes.begin(), bytes.end())));
+    GiveToTheUser(home.Root());
+    const std::set<std::string> installed = TreeOf(Prefix() / "lib/korva");
+
+    QProcess tool;
+    StartAsTheUser(tool, environment, Prefix() / "bin/korva-tool", { "store", "E:\\DISC" });
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    const std::string out = tool.readAllStandardOutput().toStdString();
+    EXPECT_EQ(tool.exitCode(), 0) << out << tool.readAllStandardError().toStdString();
+    EXPECT_EQ(out.rfind("strip C:\\KORVA\\TAVREN\\CD0000\\", 0), 0u) << out;
+    EXPECT_TRUE(fs::is_regular_file(home.Root() + "/drive_c/KORVA/TAVREN/CD.SRC"));
+    EXPECT_EQ(TreeOf(Prefix() / "lib/korva"), installed);
 }
 
 } // namespace
