@@ -53,7 +53,15 @@ struct Range {
 struct Ranges {
     Range first;
     Range second; // width 0 when there is none
+    bool dated = false; // the first range is a date whose two-digit year needs its century
 };
+
+// The century a line's two-digit year stands for, as a byte that orders them: years 70-99 are
+// 1970-1999, 00-69 2000-2069, so that the date order does not put 2027 before 1996.
+unsigned char CenturyOf(std::string_view line)
+{
+    return ByteAt(line, kEntryDateColumn) >= '7' ? 19 : 20;
+}
 
 // The text ranges of an order; the size order of files has none (it compares values).
 Ranges RangesOf(int sortMode, EntryPass pass)
@@ -66,7 +74,7 @@ Ranges RangesOf(int sortMode, EntryPass pass)
     case 2:
         return pass == EntryPass::Folders ? byExtension : Ranges { { 0, 0 }, { 0, 0 } };
     case 3:
-        return { { kEntryDateColumn, kDateWidth }, { 0, 0 } };
+        return { { kEntryDateColumn, kDateWidth }, { 0, 0 }, true };
     default:
         return byExtension;
     }
@@ -80,7 +88,7 @@ bool BySize(int sortMode, EntryPass pass)
 // The compared bytes of a line packed into a 128-bit key, most significant first, so that two
 // keys order as their byte ranges do. After a zero byte the rest of its range reads as zeros,
 // which makes a comparison stop there just as the byte-wise one does. Every order's ranges
-// together are at most 13 bytes.
+// together (with the date order's century) are at most 13 bytes.
 struct Key {
     std::uint64_t high = 0;
     std::uint64_t low = 0;
@@ -100,6 +108,8 @@ Key MakeKey(std::string_view line, const Ranges& ranges)
 {
     Key key;
     int count = 0;
+    if (ranges.dated)
+        Push(key, CenturyOf(line), count);
     for (const Range& range : { ranges.first, ranges.second }) {
         bool ended = false;
         ComparedBytes bytes(line, range.from);
@@ -137,6 +147,8 @@ int CompareEntries(std::string_view a, std::string_view b, int sortMode, EntryPa
         return x < y ? -1 : x > y ? 1 : 0;
     }
     Ranges ranges = RangesOf(sortMode, pass);
+    if (ranges.dated && CenturyOf(a) != CenturyOf(b))
+        return CenturyOf(a) < CenturyOf(b) ? -1 : 1;
     int result = CompareColumns(a, b, ranges.first.from, ranges.first.width);
     if (result == 0 && ranges.second.width > 0)
         result = CompareColumns(a, b, ranges.second.from, ranges.second.width);

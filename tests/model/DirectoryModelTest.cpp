@@ -152,8 +152,8 @@ TEST_F(DirectoryModel, SortModesOrderEachGroup)
         { 0, { "-DASH", "..", "ZED.A", "ALPHA.B", "TINY", "HUGE.AVI", "NEW.BMP", "OLD.JPG" } },
         { 1, { "-DASH", "..", "ALPHA.B", "ZED.A", "HUGE.AVI", "NEW.BMP", "OLD.JPG", "TINY" } },
         { 2, { "-DASH", "..", "ZED.A", "ALPHA.B", "TINY", "OLD.JPG", "NEW.BMP", "HUGE.AVI" } },
-        // Two-digit years: 2005 ("05") comes before 1990, and 2003 and 2010 before 1996.
-        { 3, { "ALPHA.B", "-DASH", "ZED.A", "NEW.BMP", "HUGE.AVI", "OLD.JPG", "TINY" } },
+        // By the full date, although the lines show two-digit years ("05" after "90").
+        { 3, { "-DASH", "ZED.A", "ALPHA.B", "OLD.JPG", "TINY", "NEW.BMP", "HUGE.AVI" } },
     };
     for (const Case& c : cases) {
         list.sortMode = c.mode;

@@ -60,12 +60,14 @@ TEST(EntryOrder, PairsCompareAsTheirColumnsSay)
             EntryPass::Files, -1 },
         { "2^40 below 2^63", File("A", 1ull << 40), File("B", 1ull << 63), 2, EntryPass::Files,
             -1 },
-        // SortMode 3: the two-digit date, time ignored.
-        { "2003 before 1996", File("A", 0, 2003), File("B", 0, 1996), 3, EntryPass::Files, -1 },
+        // SortMode 3: the date with the century its two-digit year stands for, time ignored.
+        { "1996 before 2003", File("A", 0, 2003), File("B", 0, 1996), 3, EntryPass::Files, 1 },
+        { "1999 before 2027", File("A", 0, 1999), File("B", 0, 2027), 3, EntryPass::Files, -1 },
+        { "1970 before 2069", File("A", 0, 2069), File("B", 0, 1970), 3, EntryPass::Files, 1 },
         { "month", File("A", 0, 1996, 2), File("B", 0, 1996, 11), 3, EntryPass::Files, -1 },
         { "same day, other hour", File("A", 0, 1996, 2, 3, 1), File("B", 0, 1996, 2, 3, 23), 3,
             EntryPass::Files, 0 },
-        { "folders by date too", Folder("A", 1999), Folder("B", 2001), 3, EntryPass::Folders, 1 },
+        { "folders by date too", Folder("A", 1999), Folder("B", 2001), 3, EntryPass::Folders, -1 },
         // Letters compare as lower case: "_" (0x5F) falls between "Z" and "a".
         { "case folded", File("abc.bmp"), File("ABC.BMP"), 1, EntryPass::Files, 0 },
         { "'_' after letters", File("_X"), File("AX"), 1, EntryPass::Files, -1 },
