@@ -9,10 +9,14 @@ namespace {
 // the name it names (none, first or second), then its suffix.
 enum class Name { None, First, Second };
 
+// A line that is `Shown::WithName` is empty when its name is.
+enum class Shown { Always, WithName };
+
 struct LinePattern {
     const char* text = "";
     Name name = Name::None;
     const char* suffix = "";
+    Shown shown = Shown::Always;
 };
 
 struct KindLines {
@@ -23,6 +27,8 @@ struct KindLines {
 constexpr const char* kIndent = "    ";
 constexpr const char* kArrow = "--->";
 constexpr const char* kSeveral = "....";
+// The second line of a delete question when the entries go to the trash (the second name).
+constexpr LinePattern kToTrash { "ごみ箱へ移します：", Name::Second, "", Shown::WithName };
 
 const KindLines kKindLines[] = {
     { ConfirmKind::CopyOne,
@@ -51,23 +57,27 @@ const KindLines kKindLines[] = {
             { "", Name::First } } },
     { ConfirmKind::KeepSamples, { { "サンプルデータファイルを保存しますか？" } } },
     { ConfirmKind::DiscardSamples, { { "サンプルデータファイルを廃棄しますか？" } } },
-    { ConfirmKind::DeleteFile, { { "ファイルを消しますか？" }, {}, { "", Name::First } } },
+    { ConfirmKind::DeleteFile, { { "ファイルを消しますか？" }, kToTrash, { "", Name::First } } },
     { ConfirmKind::DeleteFiles,
-        { { "ファイルを消しますか？" }, {}, { "", Name::First, kSeveral } } },
-    { ConfirmKind::DeleteFolder, { { "フォルダーを消しますか？" }, {}, { "", Name::First } } },
+        { { "ファイルを消しますか？" }, kToTrash, { "", Name::First, kSeveral } } },
+    { ConfirmKind::DeleteFolder,
+        { { "フォルダーを消しますか？" }, kToTrash, { "", Name::First } } },
     { ConfirmKind::DeleteFolders,
-        { { "フォルダーを消しますか？" }, {}, { "", Name::First, kSeveral } } },
+        { { "フォルダーを消しますか？" }, kToTrash, { "", Name::First, kSeveral } } },
+    { ConfirmKind::DeleteForGood,
+        { { "ごみ箱に移せません。" }, { "完全に消しますか？" }, { "", Name::First } } },
+    { ConfirmKind::DeleteSeveralForGood,
+        { { "ごみ箱に移せません。" }, { "完全に消しますか？" }, { "", Name::First, kSeveral } } },
 };
 
 std::string BuildLine(const LinePattern& pattern, std::string_view first, std::string_view second)
 {
-    std::string line = platform::Cp932FromUtf8(pattern.text);
-    if (pattern.name == Name::First)
-        line += first;
-    else if (pattern.name == Name::Second)
-        line += second;
-    line += pattern.suffix;
-    return line;
+    const std::string_view name = pattern.name == Name::First ? first
+        : pattern.name == Name::Second                        ? second
+                                                              : std::string_view();
+    if (pattern.shown == Shown::WithName && name.empty())
+        return {};
+    return platform::Cp932FromUtf8(pattern.text) + std::string(name) + pattern.suffix;
 }
 
 // Where the painted lines start, in client pixels.

@@ -17,7 +17,9 @@
 
 inline constexpr int kConfirmDialogResource = 101;
 
-// The message kinds; each chooses the dialog's lines.
+// The message kinds; each chooses the dialog's lines. The delete questions (19 to 22) name the
+// trash the entries go to as their second name; without one they are deleted for good, and the
+// second line stays empty. 23 and 24 ask before entries that no trash takes are deleted for good.
 enum class ConfirmKind : std::int16_t {
     CopyOne = 5,
     CopySeveral = 6,
@@ -35,6 +37,8 @@ enum class ConfirmKind : std::int16_t {
     DeleteFiles = 20,
     DeleteFolder = 21,
     DeleteFolders = 22,
+    DeleteForGood = 23,
+    DeleteSeveralForGood = 24,
 };
 
 // Lines 1..3 of `kind` for the two names (cp932); a kind without texts gives three empty lines.

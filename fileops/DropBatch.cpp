@@ -9,6 +9,7 @@
 #include "platform/Text.h"
 #include "platform/Trash.h"
 
+#include <map>
 #include <optional>
 
 namespace {
@@ -22,11 +23,10 @@ bool ActsForDragSource(const KorvaEnvironment& environment)
     return kind == DragSourceKind::FileList || kind == DragSourceKind::FolderTree;
 }
 
-// Tells the user which sources of a move stayed where they were.
-void ShowSourcesLeft(const std::vector<std::string>& stayed)
+// Tells the user which entries stayed where they were, under `headline` (UTF-8).
+void ShowEntriesLeft(const char* headline, const std::vector<std::string>& stayed)
 {
-    std::string text
-        = platform::Cp932FromUtf8("送り元を消せませんでした（コピーは完了しています）：");
+    std::string text = platform::Cp932FromUtf8(headline);
     for (std::size_t i = 0; i < stayed.size() && i < kNamedSources; ++i)
         text += "\n" + stayed[i];
     if (stayed.size() > kNamedSources)
@@ -48,28 +48,49 @@ bool KeepsSources(KorvaEnvironment& environment, QWidget* owner, SourcesAfterCop
     return Confirm(environment, owner, ConfirmKind::KeepSources) == platform::IDOK;
 }
 
-enum class Deletion { Gone, Stayed };
+// One existing entry of a delete batch, resolved before anything is deleted.
+struct DeleteEntry {
+    BatchEntry entry;
+    platform::NativeStatus status; // links not followed
+    std::string trash; // the trash it goes to; empty: none takes it
+};
 
-// Deletes one existing entry of a delete batch: to the trash where the settings and its file
-// system allow, otherwise for good.
-Deletion DeleteOne(
-    CopyEngine& engine, const BatchEntry& entry, const platform::NativeStatus& status, bool toTrash)
+// Whether the user agreed to delete for good what no trash takes.
+enum class Consent { Unasked, Given, Refused };
+
+enum class Deletion { Gone, Stayed, Kept };
+
+// What the message after a delete batch says after the path of an entry that stayed, and why.
+constexpr const char* kReadOnlyNote = "（リードオンリー）";
+constexpr const char* kDriveRootNote = "（ドライブのルート）";
+
+// Whether deleting the entry would delete the root of a drive: it is one, or a folder that holds
+// one (the home folder, reached from the drive of "/", holds the root of the home's drive).
+bool HoldsDriveRoot(const DeleteEntry& entry)
 {
-    const bool folder = status.kind == platform::NativeKind::Folder;
-    const bool link = status.kind == platform::NativeKind::Link;
-    if (!folder && !link && (status.mode & 0200) == 0)
-        return Deletion::Stayed;
-    if (toTrash) {
-        switch (platform::MoveToTrash(entry.native)) {
-        case platform::TrashResult::Trashed:
-            return Deletion::Gone;
-        case platform::TrashResult::Failed:
-            return Deletion::Stayed;
-        case platform::TrashResult::NoTrash:
-            break;
-        }
+    if (entry.entry.dos.size() <= 3)
+        return true;
+    if (entry.status.kind != platform::NativeKind::Folder)
+        return false;
+    const std::string folder = platform::ResolvedPath(entry.entry.native);
+    if (folder == "/")
+        return true;
+    for (const platform::DriveMapping& drive : platform::DriveTable()) {
+        const std::string root = platform::ResolvedPath(drive.nativeRoot);
+        if (root == folder || root.rfind(folder + "/", 0) == 0)
+            return true;
     }
-    return engine.RemoveEntry(entry) == 0 ? Deletion::Gone : Deletion::Stayed;
+    return false;
+}
+
+// The trash of the entry's folder, looked up once per folder of a batch.
+std::string TrashOf(const std::string& native, std::map<std::string, std::string>& trashes)
+{
+    const std::string folder = native.substr(0, native.rfind('/') + 1);
+    auto found = trashes.find(folder);
+    if (found == trashes.end())
+        found = trashes.emplace(folder, platform::TrashDirectoryFor(native)).first;
+    return found->second;
 }
 
 // The entries of a batch, every path resolved before any is acted on; paths on no mapped drive
@@ -90,6 +111,84 @@ ConfirmKind DeleteQuestion(bool folder, bool several)
     if (folder)
         return several ? ConfirmKind::DeleteFolders : ConfirmKind::DeleteFolder;
     return several ? ConfirmKind::DeleteFiles : ConfirmKind::DeleteFile;
+}
+
+Consent AskForGood(
+    KorvaEnvironment& environment, QWidget* owner, const std::string& first, bool several)
+{
+    const ConfirmKind kind
+        = several ? ConfirmKind::DeleteSeveralForGood : ConfirmKind::DeleteForGood;
+    return Confirm(environment, owner, kind, first) == platform::IDOK ? Consent::Given
+                                                                      : Consent::Refused;
+}
+
+// The questions before a delete batch: where the entries go (kinds 19 to 22, by the first entry
+// that a trash takes, with that trash named), and, for the entries that no trash takes, whether
+// they are deleted for good (kinds 23 and 24; without the trash the first question says it). False
+// when nothing is to be done.
+bool AskBeforeDeleting(KorvaEnvironment& environment, QWidget* owner,
+    const std::vector<DeleteEntry>& entries, bool several, Consent& forGood)
+{
+    if (forGood == Consent::Given) {
+        const DeleteEntry& first = entries.front();
+        const bool folder = first.status.kind == platform::NativeKind::Folder;
+        return Confirm(environment, owner, DeleteQuestion(folder, several), first.entry.shown)
+            == platform::IDOK;
+    }
+    const DeleteEntry* trashed = nullptr;
+    std::vector<const DeleteEntry*> untrashed;
+    for (const DeleteEntry& entry : entries) {
+        if (entry.trash.empty())
+            untrashed.push_back(&entry);
+        else if (!trashed)
+            trashed = &entry;
+    }
+    if (trashed) {
+        const bool folder = trashed->status.kind == platform::NativeKind::Folder;
+        if (Confirm(environment, owner, DeleteQuestion(folder, several), trashed->entry.shown,
+                platform::ShownTrashDirectory(trashed->trash))
+            != platform::IDOK)
+            return false;
+    }
+    if (!untrashed.empty())
+        forGood
+            = AskForGood(environment, owner, untrashed.front()->entry.shown, untrashed.size() > 1);
+    return trashed || forGood == Consent::Given;
+}
+
+// Deletes one entry of a delete batch: to its trash, or for good where none takes it and the user
+// agreed. The entries that stay are added to `left` with why.
+Deletion DeleteOne(KorvaEnvironment& environment, QWidget* owner, CopyEngine& engine,
+    const DeleteEntry& doomed, Consent& forGood, std::vector<std::string>& left)
+{
+    const BatchEntry& entry = doomed.entry;
+    const bool folder = doomed.status.kind == platform::NativeKind::Folder;
+    const bool link = doomed.status.kind == platform::NativeKind::Link;
+    // A read-only file stays, as DOS refuses to delete it.
+    if (!folder && !link && (doomed.status.mode & 0200) == 0) {
+        left.push_back(entry.shown + platform::Cp932FromUtf8(kReadOnlyNote));
+        return Deletion::Stayed;
+    }
+    if (!doomed.trash.empty()) {
+        switch (platform::MoveToTrash(entry.native)) {
+        case platform::TrashResult::Trashed:
+            return Deletion::Gone;
+        case platform::TrashResult::Failed:
+            left.push_back(entry.shown);
+            return Deletion::Stayed;
+        case platform::TrashResult::NoTrash:
+            // The trash refused it after all (a mount on the way): it is asked about as well.
+            if (forGood == Consent::Unasked)
+                forGood = AskForGood(environment, owner, entry.shown, false);
+            break;
+        }
+    }
+    if (forGood != Consent::Given)
+        return Deletion::Kept;
+    if (engine.RemoveEntry(entry) == 0)
+        return Deletion::Gone;
+    left.push_back(entry.shown);
+    return Deletion::Stayed;
 }
 
 } // namespace
@@ -134,7 +233,7 @@ BatchResult CopyDroppedEntries(
         return skipped ? BatchResult::Incomplete : BatchResult::Done;
     const std::vector<std::string> stayed = engine.DeleteCopiedSources();
     if (!stayed.empty())
-        ShowSourcesLeft(stayed);
+        ShowEntriesLeft("送り元を消せませんでした（コピーは完了しています）：", stayed);
     return skipped || !stayed.empty() ? BatchResult::Incomplete : BatchResult::Done;
 }
 
@@ -145,30 +244,37 @@ BatchResult DeleteDroppedEntries(
         return BatchResult::Declined;
     const ScopedDialogOpen busy(environment);
     const bool toTrash = environment.GetProfileInt(kModeSection, kDelToTrashKey, 1) != 0;
-    // Removing asks nothing; the engine's control stays silent.
-    ScriptedCopyLoopControl silent;
-    CopyEngine engine(silent, environment.DragSource());
-    struct Victim {
-        BatchEntry entry;
-        platform::NativeStatus status;
-    };
-    std::vector<Victim> victims;
+    // Every path is resolved, and its trash found, before anything is asked or deleted.
+    std::vector<std::string> left;
+    std::vector<DeleteEntry> entries;
+    std::map<std::string, std::string> trashes;
     for (BatchEntry& entry : ResolveAll(paths)) {
         const platform::NativeStatus status
             = platform::GetNativeStatus(entry.native, platform::Links::DoNotFollow);
-        if (status.kind != platform::NativeKind::Missing)
-            victims.push_back({ std::move(entry), status });
+        DeleteEntry doomed { std::move(entry), status, {} };
+        if (doomed.status.kind == platform::NativeKind::Missing)
+            continue;
+        if (HoldsDriveRoot(doomed)) {
+            left.push_back(doomed.entry.shown + platform::Cp932FromUtf8(kDriveRootNote));
+            continue;
+        }
+        if (toTrash)
+            doomed.trash = TrashOf(doomed.entry.native, trashes);
+        entries.push_back(std::move(doomed));
     }
     // An entry that is gone is passed over without a word, but the batch did not delete it.
-    bool stayed = victims.size() != paths.size();
-    if (victims.empty())
-        return BatchResult::Incomplete;
-    const ConfirmKind kind = DeleteQuestion(
-        victims.front().status.kind == platform::NativeKind::Folder, paths.size() > 1);
-    if (Confirm(environment, owner, kind, victims.front().entry.shown) != platform::IDOK)
+    bool incomplete = entries.size() + left.size() != paths.size();
+    Consent forGood = toTrash ? Consent::Unasked : Consent::Given;
+    if (!entries.empty()
+        && !AskBeforeDeleting(environment, owner, entries, paths.size() > 1, forGood))
         return BatchResult::Declined;
-    for (const Victim& victim : victims)
-        stayed
-            = DeleteOne(engine, victim.entry, victim.status, toTrash) == Deletion::Stayed || stayed;
-    return stayed ? BatchResult::Incomplete : BatchResult::Done;
+    // Removing asks nothing; the engine's control stays silent.
+    ScriptedCopyLoopControl silent;
+    CopyEngine engine(silent, environment.DragSource());
+    for (const DeleteEntry& doomed : entries)
+        incomplete = DeleteOne(environment, owner, engine, doomed, forGood, left) != Deletion::Gone
+            || incomplete;
+    if (!left.empty())
+        ShowEntriesLeft("消せませんでした：", left);
+    return incomplete || !left.empty() ? BatchResult::Incomplete : BatchResult::Done;
 }

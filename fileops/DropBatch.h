@@ -12,9 +12,10 @@
 // unchanged since; a source that was skipped (overwrite declined, missing) or that cannot be
 // deleted stays, and the ones that could not be deleted are named in a message.
 //
-// A delete batch asks once (kinds 19 to 22) and moves the entries to the trash of their file
-// system, or deletes them outright where there is none or the settings say
-// [TessmereMode] DelToTrash=0.
+// A delete batch asks once (kinds 19 to 22, naming the trash) and moves the entries to the trash
+// of their file system; entries that no trash takes are deleted for good only after a question of
+// their own (kinds 23, 24). With [TessmereMode] DelToTrash=0 it deletes outright after the one
+// question, which then names no trash.
 //
 // A drop on a file list, in the application (the copy window shows the progress and its Cancel
 // stops the batch):
@@ -67,11 +68,14 @@ enum class BatchResult {
 BatchResult CopyDroppedEntries(KorvaEnvironment& environment, QWidget* owner,
     CopyLoopControl& control, const CopyBatch& batch);
 
-// The delete batch of a drop on "Del": entries that no longer exist are passed over (the batch is
-// then Incomplete); the question is asked once, before the first entry that exists (kind 19 or 21
-// for one path, 20 or 22 for several, by that entry being a file or a folder); a link counts as a
-// file and goes itself. A read-only file stays, as DOS refuses to delete it. Acts only for a drag
-// from a file list or a folder tree.
+// The delete batch of a drop on "Del". Every path is resolved first; entries that no longer exist
+// are passed over (the batch is then Incomplete). The question is asked once, before anything is
+// deleted, by the first entry that exists and that the trash takes (kind 19 or 21 for one path,
+// 20 or 22 for several, by that entry being a file or a folder, with the trash as second name);
+// a link counts as a file and goes itself. The entries that no trash takes are asked about once
+// more (kind 23 or 24): OK deletes them for good, Cancel keeps them. A read-only file stays, as
+// DOS refuses to delete it, and so do a drive's root and a folder that holds one; the entries that
+// stayed are named in a message. Acts only for a drag from a file list or a folder tree.
 BatchResult DeleteDroppedEntries(
     KorvaEnvironment& environment, QWidget* owner, const std::vector<std::string>& paths);
 

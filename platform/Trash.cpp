@@ -1,12 +1,14 @@
 #include "platform/Trash.h"
 
 #include "platform/FileIo.h"
+#include "platform/Text.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,13 +149,43 @@ std::string DeletionDate()
     return text;
 }
 
-// Creates info/NAME.trashinfo exclusively under the first free NAME ("name", "name.2", ...) and
-// returns NAME; the file reserves it.
+// The longest name a file system takes, in bytes.
+constexpr std::size_t kNameMax = 255;
+constexpr std::string_view kInfoSuffix = ".trashinfo";
+// An extension longer than this is cut with the rest of a name that is too long.
+constexpr std::size_t kKeptExtension = 16;
+
+// `name` cut to at most `room` bytes, keeping its last extension where that is short: the cut
+// falls before a UTF-8 character, never inside one.
+std::string Shortened(const std::string& name, std::size_t room)
+{
+    if (name.size() <= room)
+        return name;
+    const std::size_t dot = name.rfind('.');
+    const bool keepsExtension
+        = dot != std::string::npos && dot > 0 && name.size() - dot <= kKeptExtension;
+    const std::string extension = keepsExtension ? name.substr(dot) : std::string();
+    std::size_t cut = room - extension.size();
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return name.substr(0, cut) + extension;
+}
+
+// Trash name number `n` of `name` ("name", "name.2", ...), shortened so that its information
+// file's name fits the file system; the information file keeps the real path.
+std::string Candidate(const std::string& name, int n)
+{
+    const std::string number = n == 1 ? std::string() : "." + std::to_string(n);
+    return Shortened(name, kNameMax - kInfoSuffix.size() - number.size()) + number;
+}
+
+// Creates info/NAME.trashinfo exclusively under the first free NAME and returns NAME; the file
+// reserves it.
 std::string ReserveName(const std::string& trash, const std::string& name, const std::string& info)
 {
     for (int n = 1; n < 10000; ++n) {
-        std::string candidate = n == 1 ? name : name + "." + std::to_string(n);
-        std::string infoPath = trash + "/info/" + candidate + ".trashinfo";
+        std::string candidate = Candidate(name, n);
+        std::string infoPath = trash + "/info/" + candidate + std::string(kInfoSuffix);
         int fd = ::open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
@@ -176,6 +208,15 @@ std::string ReserveName(const std::string& trash, const std::string& name, const
 }
 
 } // namespace
+
+std::string ShownTrashDirectory(const std::string& trash)
+{
+    const char* home = std::getenv("HOME");
+    const std::string prefix = home && *home == '/' ? home : "";
+    if (prefix.size() > 1 && trash.rfind(prefix + "/", 0) == 0)
+        return Cp932FromUtf8("~" + trash.substr(prefix.size()));
+    return Cp932FromUtf8(trash);
+}
 
 std::string TrashDirectoryFor(const std::string& native)
 {
@@ -205,7 +246,7 @@ TrashResult MoveToTrash(const std::string& native)
     if (::rename(path.c_str(), (trash + "/files/" + name).c_str()) == 0)
         return TrashResult::Trashed;
     const int error = errno;
-    ::unlink((trash + "/info/" + name + ".trashinfo").c_str());
+    ::unlink((trash + "/info/" + name + std::string(kInfoSuffix)).c_str());
     // Another file system after all (a bind mount on the way): the trash cannot take it.
     return error == EXDEV ? TrashResult::NoTrash : TrashResult::Failed;
 }

@@ -31,10 +31,12 @@ TEST(ConfirmDialogTest, EachKindBuildsItsLinesFromTheNames)
         { 16, { "サンプルデータがすでに存在します。", "再度作成しますか？", "C:\\A.TXT" } },
         { 17, { "サンプルデータファイルを保存しますか？", "", "" } },
         { 18, { "サンプルデータファイルを廃棄しますか？", "", "" } },
-        { 19, { "ファイルを消しますか？", "", "C:\\A.TXT" } },
-        { 20, { "ファイルを消しますか？", "", "C:\\A.TXT...." } },
-        { 21, { "フォルダーを消しますか？", "", "C:\\A.TXT" } },
-        { 22, { "フォルダーを消しますか？", "", "C:\\A.TXT...." } },
+        { 19, { "ファイルを消しますか？", "ごみ箱へ移します：D:\\B", "C:\\A.TXT" } },
+        { 20, { "ファイルを消しますか？", "ごみ箱へ移します：D:\\B", "C:\\A.TXT...." } },
+        { 21, { "フォルダーを消しますか？", "ごみ箱へ移します：D:\\B", "C:\\A.TXT" } },
+        { 22, { "フォルダーを消しますか？", "ごみ箱へ移します：D:\\B", "C:\\A.TXT...." } },
+        { 23, { "ごみ箱に移せません。", "完全に消しますか？", "C:\\A.TXT" } },
+        { 24, { "ごみ箱に移せません。", "完全に消しますか？", "C:\\A.TXT...." } },
         { 8, { "", "", "" } }, // not a kind: no texts
         { 0, { "", "", "" } },
     };
@@ -42,6 +44,16 @@ TEST(ConfirmDialogTest, EachKindBuildsItsLinesFromTheNames)
         const auto lines = ConfirmLines(static_cast<ConfirmKind>(c.kind), "C:\\A.TXT", "D:\\B");
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(lines[i], Cp932FromUtf8(c.lines[i])) << "kind " << c.kind << " line " << i;
+    }
+}
+
+TEST(ConfirmDialogTest, ADeleteQuestionWithoutATrashKeepsItsSecondLineEmpty)
+{
+    for (const ConfirmKind kind : { ConfirmKind::DeleteFile, ConfirmKind::DeleteFiles,
+             ConfirmKind::DeleteFolder, ConfirmKind::DeleteFolders }) {
+        const auto lines = ConfirmLines(kind, "C:\\A.TXT", "");
+        EXPECT_EQ(lines[1], "") << static_cast<int>(kind);
+        EXPECT_EQ(lines[2].rfind("C:\\A.TXT", 0), 0u) << static_cast<int>(kind);
     }
 }
 
@@ -136,7 +148,7 @@ TEST(ConfirmDialogTest, PaintsItsLinesInsideTheFrame)
         bool lines[3];
     } cases[] = {
         { ConfirmKind::KeepSources, { true, false, false } },
-        { ConfirmKind::DeleteFile, { true, false, true } },
+        { ConfirmKind::DeleteFile, { true, true, true } },
         { ConfirmKind::CopyOne, { true, true, true } },
     };
     for (const auto& c : cases) {

@@ -13,12 +13,14 @@
 #include "platform/Text.h"
 #include "support/AliasOf.h"
 #include "support/FileContents.h"
+#include "support/SmallTmpfs.h"
 #include "support/TempKorvaHome.h"
 #include "support/TestEnvironment.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -258,7 +260,8 @@ TEST_F(DropBatchTest, DeletingAsksOnceByTheFirstEntryAndSendsItToTheTrash)
         BatchResult::Done);
     EXPECT_EQ(answerer.Texts(),
         (std::vector<std::string> {
-            platform::Cp932FromUtf8("フォルダーを消しますか？\n\nD:\\SRC\\ALBUM....") }));
+            platform::Cp932FromUtf8("フォルダーを消しますか？\nごみ箱へ移します：~/.local/share/"
+                                    "Trash\nD:\\SRC\\ALBUM....") }));
     EXPECT_EQ(TreeOf(home.Native("D:/SRC")), (std::vector<std::string> { "photo 1.jpg" }));
     const std::string trash = home.Root() + "/home/.local/share/Trash";
     EXPECT_EQ(ReadContents(trash + "/files/ALBUM/inner.txt"), "inner");
@@ -278,9 +281,110 @@ TEST_F(DropBatchTest, DelToTrashZeroDeletesOutrightAndReadOnlyFilesStay)
     EXPECT_FALSE(fs::exists(home.Native("D:/SRC")));
     EXPECT_TRUE(fs::exists(home.Native("D:/RO.TXT")));
     EXPECT_FALSE(fs::exists(home.Root() + "/.local/share/Trash/files/SRC"));
+    EXPECT_EQ(answerer.Kinds(), (std::vector<int> { 22, 0 }));
+    EXPECT_EQ(
+        answerer.Texts()[0], platform::Cp932FromUtf8("フォルダーを消しますか？\n\nD:\\SRC...."))
+        << "deleted for good: the second line stays empty";
+    EXPECT_EQ(answerer.Texts()[1],
+        platform::Cp932FromUtf8("消せませんでした：\nD:\\RO.TXT（リードオンリー）"))
+        << "the read-only file is named";
 
     environment.SetDragSource(DragSourceKind::MenuEntry);
     EXPECT_EQ(DeleteDroppedEntries(environment, nullptr, { "D:\\RO.TXT" }), BatchResult::Declined);
+}
+
+TEST_F(DropBatchTest, AReadOnlyFileAndADriveRootAreNamedAndStay)
+{
+    home.AddFile("D:/RO.TXT", FixtureFile().Content("read-only"));
+    ::chmod(home.Native("D:/RO.TXT").c_str(), 0444);
+    // E: is a folder of D:, which holds it.
+    home.MapDrive('E', home.Native("D:/SRC/ALBUM"));
+    environment.profilePath = home.Root() + "/KORVA.INI";
+    for (const char* toTrash : { "1", "0" }) {
+        platform::WriteProfileString(
+            environment.profilePath, "TessmereMode", "DelToTrash", toTrash);
+        KindRecorder answerer;
+        EXPECT_EQ(
+            DeleteDroppedEntries(environment, nullptr, { "D:\\RO.TXT" }), BatchResult::Incomplete);
+        EXPECT_EQ(answerer.Kinds(), (std::vector<int> { 19, 0 })) << toTrash;
+        EXPECT_EQ(answerer.Texts().back(),
+            platform::Cp932FromUtf8("消せませんでした：\nD:\\RO.TXT（リードオンリー）"));
+
+        KindRecorder roots;
+        EXPECT_EQ(DeleteDroppedEntries(environment, nullptr, { "E:", "D:\\", "D:\\SRC" }),
+            BatchResult::Incomplete);
+        EXPECT_EQ(roots.Kinds(), (std::vector<int> { 0 })) << "nothing to ask about";
+        EXPECT_EQ(roots.Texts()[0],
+            platform::Cp932FromUtf8(
+                "消せませんでした：\nE:\\（ドライブのルート）\nD:\\（ドライブのルート）\n"
+                "D:\\SRC（ドライブのルート）"));
+        EXPECT_EQ(ReadContents(home.Native("D:/SRC/ALBUM/inner.txt")), "inner") << toTrash;
+        EXPECT_EQ(ReadContents(home.Native("D:/RO.TXT")), "read-only") << toTrash;
+    }
+}
+
+// A disk of its own whose top folder holds no usable trash directory, each way one can be
+// unusable. Nothing of it is deleted for good unless the user agrees.
+TEST_F(DropBatchTest, WhereNoTrashCanBeUsedItAsksBeforeDeletingForGood)
+{
+    SmallTmpfs disk(home.Native("D:"), 1 << 20);
+    if (!disk.Mounted())
+        GTEST_SKIP() << SmallTmpfs::SkipReason();
+    const std::string own = disk.Folder() + "/.Trash-" + std::to_string(::getuid());
+    const std::string elsewhere = home.AddFolder("D:/ELSEWHERE");
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        { "cannot be made", [&] { WriteContents(own, "x"); } },
+        { "made by another user",
+            [&] {
+                fs::create_directory(own);
+                ASSERT_EQ(::chown(own.c_str(), 4242, 4242), 0);
+            } },
+        { "a link", [&] { fs::create_directory_symlink(elsewhere, own); } },
+    };
+    const std::string a = platform::Cp932FromUtf8("D:\\TMPFS\\A.TXT");
+    const std::string shownA = "D:\\tmpfs\\A.TXT"; // by its long names
+    for (const Case& c : cases) {
+        fs::remove_all(own);
+        c.plant();
+        WriteContents(disk.Folder() + "/A.TXT", "a");
+        {
+            KindRecorder answerer({ IDCANCEL });
+            EXPECT_EQ(DeleteDroppedEntries(environment, nullptr, { a }), BatchResult::Declined)
+                << c.what;
+            EXPECT_EQ(answerer.Texts(),
+                (std::vector<std::string> {
+                    platform::Cp932FromUtf8("ごみ箱に移せません。\n完全に消しますか？\n")
+                    + shownA }))
+                << c.what;
+            EXPECT_EQ(ReadContents(disk.Folder() + "/A.TXT"), "a") << c.what << ": Cancel keeps it";
+        }
+        KindRecorder answerer({ IDOK });
+        EXPECT_EQ(DeleteDroppedEntries(environment, nullptr, { a }), BatchResult::Done) << c.what;
+        EXPECT_FALSE(fs::exists(disk.Folder() + "/A.TXT")) << c.what << ": OK deletes it";
+        EXPECT_TRUE(fs::is_empty(elsewhere)) << c.what;
+    }
+
+    // With entries that the trash takes: the trash question first, then the one for the rest;
+    // Cancel to the second keeps those, and the batch says it did not delete everything.
+    WriteContents(disk.Folder() + "/A.TXT", "a");
+    WriteContents(disk.Folder() + "/B.TXT", "b");
+    KindRecorder answerer({ IDOK, IDCANCEL });
+    EXPECT_EQ(DeleteDroppedEntries(environment, nullptr,
+                  { a, "D:\\SRC\\TWO.TXT", platform::Cp932FromUtf8("D:\\TMPFS\\B.TXT") }),
+        BatchResult::Incomplete);
+    EXPECT_EQ(answerer.Kinds(), (std::vector<int> { 20, 24 }));
+    EXPECT_EQ(answerer.Texts()[0],
+        platform::Cp932FromUtf8("ファイルを消しますか？\nごみ箱へ移します：~/.local/share/Trash\n"
+                                "D:\\SRC\\TWO.TXT...."));
+    EXPECT_EQ(answerer.Texts()[1],
+        platform::Cp932FromUtf8("ごみ箱に移せません。\n完全に消しますか？\n") + shownA + "....");
+    EXPECT_EQ(ReadContents(home.Root() + "/home/.local/share/Trash/files/TWO.TXT"), "two");
+    EXPECT_EQ(ReadContents(disk.Folder() + "/A.TXT"), "a");
+    EXPECT_EQ(ReadContents(disk.Folder() + "/B.TXT"), "b");
 }
 
 } // namespace

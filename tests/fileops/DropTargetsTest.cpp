@@ -384,7 +384,9 @@ TEST_F(DropTargetsTest, DelAsksOnceForSeveralAndDeletesOnlyAfterOk)
     {
         platform::ScopedModalAnswerer answers({ { platform::IDCANCEL } });
         Drag(list, PaneFixture::IndexOf(list, "A.TXT"), del, QPoint(10, 10));
-        EXPECT_EQ(Questions(answers), (Names { "ファイルを消しますか？||C:\\SRC\\A.TXT...." }));
+        EXPECT_EQ(Questions(answers),
+            (Names { "ファイルを消しますか？|ごみ箱へ移します：~/.local/share/"
+                     "Trash|C:\\SRC\\A.TXT...." }));
     }
     EXPECT_TRUE(Exists("C:/SRC/A.TXT"));
     EXPECT_EQ(list.GetSelCount(), 3) << "not re-read after Cancel";
@@ -414,7 +416,8 @@ TEST_F(DropTargetsTest, DelDeletesAFolderDraggedFromTheTreeAfterTheFolderQuestio
     SendMouse(&folders, QEvent::MouseMove, folders.mapFromGlobal(global));
     SendMouse(&folders, QEvent::MouseButtonRelease, folders.mapFromGlobal(global));
     QApplication::processEvents();
-    EXPECT_EQ(Questions(answers), (Names { "フォルダーを消しますか？||C:\\DST\\OLD" }));
+    EXPECT_EQ(Questions(answers),
+        (Names { "フォルダーを消しますか？|ごみ箱へ移します：~/.local/share/Trash|C:\\DST\\OLD" }));
     EXPECT_FALSE(Exists("C:/DST/OLD"));
     EXPECT_EQ(PaneFixture::Names(Pane(2).FileList()), (Names { ".." }));
 }

@@ -1,5 +1,7 @@
 #include "platform/SharedBlock.h"
 
+#include "support/ThrowAwayUser.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <cerrno>
@@ -10,9 +12,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <future>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -319,60 +319,6 @@ TEST(SharedBlock, NamesTakenAheadDoNotStopTheNextBlock)
         ::shm_unlink(name.c_str());
 }
 
-// A user of its own for one test, made with useradd and removed again; only root can.
-class ThrowAwayUser {
-public:
-    ThrowAwayUser()
-    {
-        if (::geteuid() != 0)
-            return;
-        const std::string add = "useradd --system --no-create-home --shell /usr/sbin/nologin "
-            + name_ + " >/dev/null 2>&1";
-        if (std::system(add.c_str()) != 0)
-            return;
-        made_ = true;
-        if (passwd* entry = ::getpwnam(name_.c_str())) {
-            uid_ = entry->pw_uid;
-            gid_ = entry->pw_gid;
-        }
-    }
-    ~ThrowAwayUser()
-    {
-        if (made_)
-            (void)std::system(("userdel " + name_ + " >/dev/null 2>&1").c_str());
-    }
-    ThrowAwayUser(const ThrowAwayUser&) = delete;
-    ThrowAwayUser& operator=(const ThrowAwayUser&) = delete;
-
-    bool Made() const { return made_ && uid_ != 0; }
-    uid_t Uid() const { return uid_; }
-
-    // Makes a pipe at each native path as this user, in a child process. True when all were
-    // made (or stood there already).
-    bool MakePipes(const std::vector<std::string>& paths) const
-    {
-        pid_t child = ::fork();
-        if (child == 0) {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(gid_) != 0 || ::setuid(uid_) != 0)
-                ::_exit(2);
-            for (const std::string& path : paths) {
-                if (::mkfifo(path.c_str(), 0666) != 0 && errno != EEXIST)
-                    ::_exit(1);
-            }
-            ::_exit(0);
-        }
-        int status = 0;
-        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
-            && WEXITSTATUS(status) == 0;
-    }
-
-private:
-    std::string name_ = "korvajam" + std::to_string(::getpid());
-    bool made_ = false;
-    uid_t uid_ = 0;
-    gid_t gid_ = 0;
-};
-
 TEST(SharedBlock, AnotherUserCannotJamTheBlocks)
 {
     // Where others may not make files in /dev/shm (a machine may mount it 0755), nobody can
@@ -382,7 +328,7 @@ TEST(SharedBlock, AnotherUserCannotJamTheBlocks)
         GTEST_SKIP() << "other users cannot make names in /dev/shm here";
     ThrowAwayUser other;
     if (!other.Made())
-        GTEST_SKIP() << "only root can make a throw-away user";
+        GTEST_SKIP() << ThrowAwayUser::SkipReason();
     MemoryHandle handle = AllocateSharedBlock(4);
     ASSERT_NE(handle, 0);
     ASSERT_EQ(ReceiveInAnotherProcess(handle).exitCode, 0);
@@ -391,7 +337,12 @@ TEST(SharedBlock, AnotherUserCannotJamTheBlocks)
     std::vector<std::string> pipes = { NativeOf(SharedBlockName(handle)) };
     for (const std::string& name : NamesAhead(64))
         pipes.push_back(NativeOf(name));
-    ASSERT_TRUE(other.MakePipes(pipes));
+    ASSERT_TRUE(other.Run([&] {
+        for (const std::string& pipe : pipes)
+            if (::mkfifo(pipe.c_str(), 0666) != 0 && errno != EEXIST)
+                return false;
+        return true;
+    }));
 
     EXPECT_TRUE(FinishesWithoutWaiting([&] { EXPECT_EQ(FreeBlock(handle), 0); }, pipes[0]));
     EXPECT_TRUE(FinishesWithoutWaiting([&] { EXPECT_EQ(TakeSharedBlock(handle), 0); }, pipes[0]));

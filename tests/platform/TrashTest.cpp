@@ -4,12 +4,15 @@
 
 #include "support/FileContents.h"
 #include "support/SmallTmpfs.h"
+#include "support/ThrowAwayUser.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -102,6 +105,173 @@ TEST_F(TrashTest, AnotherFileSystemUsesItsOwnTrashDirectory)
     WriteContents(file, "second");
     ASSERT_EQ(MoveToTrash(file), TrashResult::Trashed);
     EXPECT_EQ(ReadContents(disk.Folder() + "/.Trash/" + uid + "/files/a b.txt"), "second");
+}
+
+TEST_F(TrashTest, ANameTooLongForItsInformationFileGoesShortenedAndKeepsItsPath)
+{
+    struct Case {
+        const char* what;
+        std::string name;
+    };
+    // 254 bytes each: the name fits the file system, NAME.trashinfo does not.
+    std::string kanji;
+    while (kanji.size() < 249)
+        kanji += "写";
+    const Case cases[] = {
+        { "plain letters", std::string(250, 'a') + ".jpg" },
+        { "three-byte characters, cut whole", kanji + ".jpeg" },
+        { "no extension", std::string(254, 'b') },
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.name.size(), 254u) << c.what;
+        for (const char* content : { "first", "second" }) {
+            WriteContents(folder + "/" + c.name, content);
+            ASSERT_EQ(MoveToTrash(folder + "/" + c.name), TrashResult::Trashed) << c.what;
+            EXPECT_FALSE(fs::exists(folder + "/" + c.name)) << c.what;
+        }
+        std::vector<std::string> names;
+        for (const auto& info : fs::directory_iterator(trash + "/info")) {
+            const std::string name = info.path().filename().string();
+            EXPECT_LE(name.size(), 255u) << c.what;
+            EXPECT_TRUE(QString::fromStdString(name).toStdString() == name) << "valid UTF-8";
+            const std::string stem = name.substr(0, name.size() - 10);
+            EXPECT_EQ(RecordedPath(info.path().string()),
+                folder + "/"
+                    + QUrl::toPercentEncoding(QString::fromStdString(c.name), "/").toStdString())
+                << c.what << ": the real name";
+            EXPECT_TRUE(fs::exists(trash + "/files/" + stem)) << c.what;
+            const std::size_t dot = c.name.rfind('.');
+            if (dot != std::string::npos) {
+                EXPECT_NE(stem.find(c.name.substr(dot)), std::string::npos)
+                    << c.what << ": keeps its extension: " << stem;
+            }
+            names.push_back(stem);
+        }
+        EXPECT_EQ(names.size(), 2u) << c.what << ": each under a name of its own";
+        fs::remove_all(trash);
+    }
+}
+
+// A trash directory on another file system that cannot be made, that an administrator's shared
+// folder does not stand in for, or that someone else planted: none is used, and the caller is
+// told there is no trash.
+TEST_F(TrashTest, APlantedOrUnusableTrashDirectoryIsNeverUsed)
+{
+    SmallTmpfs disk(folder, 1 << 20);
+    if (!disk.Mounted())
+        GTEST_SKIP() << SmallTmpfs::SkipReason();
+    const std::string top = disk.Folder();
+    const std::string own = top + "/.Trash-" + std::to_string(::getuid());
+    const std::string shared = top + "/.Trash";
+    const std::string elsewhere = folder + "/elsewhere";
+    fs::create_directories(elsewhere);
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        std::string used; // empty: no trash
+    };
+    const Case cases[] = {
+        { "a file where the trash directory would be made", [&] { WriteContents(own, "x"); }, "" },
+        { "a shared .Trash without the sticky bit, and no own one can be made",
+            [&] {
+                fs::create_directory(shared);
+                ::chmod(shared.c_str(), 0777);
+                WriteContents(own, "x");
+            },
+            "" },
+        { "the own trash directory made by another user",
+            [&] {
+                fs::create_directory(own);
+                ASSERT_EQ(::chown(own.c_str(), 4242, 4242), 0);
+            },
+            "" },
+        { "the own trash directory a link to a folder elsewhere",
+            [&] { fs::create_directory_symlink(elsewhere, own); }, "" },
+        { "its files folder a link",
+            [&] {
+                fs::create_directories(own + "/info");
+                ::chmod(own.c_str(), 0700);
+                fs::create_directory_symlink(elsewhere, own + "/files");
+            },
+            "" },
+        { "a shared .Trash whose folder for this user another user made: the own one",
+            [&] {
+                fs::create_directory(shared);
+                ::chmod(shared.c_str(), 01777);
+                const std::string mine = shared + "/" + std::to_string(::getuid());
+                fs::create_directory(mine);
+                ASSERT_EQ(::chown(mine.c_str(), 4242, 4242), 0);
+            },
+            own },
+    };
+    for (const Case& c : cases) {
+        for (const auto& entry : fs::directory_iterator(top))
+            fs::remove_all(entry.path());
+        c.plant();
+        const std::string file = top + "/photo.jpg";
+        WriteContents(file, "keep");
+        EXPECT_EQ(TrashDirectoryFor(file), c.used) << c.what;
+        if (c.used.empty()) {
+            EXPECT_EQ(MoveToTrash(file), TrashResult::NoTrash) << c.what;
+            EXPECT_EQ(ReadContents(file), "keep") << c.what;
+        } else {
+            EXPECT_EQ(MoveToTrash(file), TrashResult::Trashed) << c.what;
+            EXPECT_EQ(ReadContents(c.used + "/files/photo.jpg"), "keep") << c.what;
+        }
+        EXPECT_TRUE(fs::is_empty(elsewhere)) << c.what << ": nothing went through a link";
+        EXPECT_FALSE(fs::exists(trash)) << c.what << ": the home trash is on another file system";
+    }
+}
+
+// Another user, who may write the top folder of a shared disk, plants trash directories for us;
+// an ordinary user may not make one at the top of a disk that root owns.
+TEST_F(TrashTest, AnotherUsersPlantedTrashAndATopFolderNobodyMayWriteGiveNoTrash)
+{
+    SmallTmpfs disk(folder, 1 << 20);
+    if (!disk.Mounted())
+        GTEST_SKIP() << SmallTmpfs::SkipReason();
+    ThrowAwayUser other;
+    if (!other.Made())
+        GTEST_SKIP() << ThrowAwayUser::SkipReason();
+    const std::string top = disk.Folder();
+    const std::string file = top + "/photo.jpg";
+    // The other user passes through the test's folder to the disk.
+    ASSERT_EQ(::chmod(folder.c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(top.c_str(), 01777), 0);
+    const std::string own = top + "/.Trash-" + std::to_string(::getuid());
+    const std::string theirs = top + "/theirs";
+    ASSERT_TRUE(other.Run([&] {
+        return ::mkdir(theirs.c_str(), 0777) == 0 && ::chmod(theirs.c_str(), 0777) == 0
+            && ::symlink(theirs.c_str(), own.c_str()) == 0;
+    }));
+    WriteContents(file, "keep");
+    EXPECT_EQ(MoveToTrash(file), TrashResult::NoTrash) << "a link of another user's";
+    ASSERT_EQ(::unlink(own.c_str()), 0);
+    ASSERT_TRUE(other.Run([&] {
+        return ::mkdir(own.c_str(), 0777) == 0 && ::mkdir((own + "/files").c_str(), 0777) == 0
+            && ::mkdir((own + "/info").c_str(), 0777) == 0;
+    }));
+    EXPECT_EQ(MoveToTrash(file), TrashResult::NoTrash) << "a folder of another user's";
+    EXPECT_EQ(ReadContents(file), "keep");
+    EXPECT_TRUE(fs::is_empty(theirs));
+    EXPECT_TRUE(fs::is_empty(own + "/files"));
+
+    // The other user's own file, in a folder of theirs at the top of a disk that root owns: no
+    // trash directory can be made for them there.
+    fs::remove_all(own);
+    ASSERT_EQ(::chmod(top.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(theirs.c_str(), other.Uid(), other.Gid()), 0);
+    const std::string their = theirs + "/their.jpg";
+    EXPECT_TRUE(other.Run([&] {
+        std::ofstream out(their);
+        out << "theirs";
+        out.close();
+        if (!out)
+            return false;
+        ::setenv("XDG_DATA_HOME", "/nonexistent/data", 1);
+        return TrashDirectoryFor(their).empty() && MoveToTrash(their) == TrashResult::NoTrash;
+    }));
+    EXPECT_EQ(ReadContents(their), "theirs");
 }
 
 TEST_F(TrashTest, GioTrashAndOursShareTheTrash)

@@ -78,7 +78,9 @@ TEST_F(FileOpsCommands, MoveDeletesOnlyWhatItCopiedAndDeleteGoesToTheTrash)
 
     run = RunTool({ "delete", photo });
     EXPECT_EQ(run.exitCode, 0) << Messages(run);
-    EXPECT_EQ(Messages(run), "19\tファイルを消しますか？\t\tD:\\SRC\\photo 1.jpg\n");
+    EXPECT_EQ(Messages(run),
+        "19\tファイルを消しますか？\tごみ箱へ移します：~/.local/share/Trash\tD:\\SRC\\photo "
+        "1.jpg\n");
     EXPECT_EQ(ReadContents(home.Root() + "/home/.local/share/Trash/files/photo 1.jpg"), "one");
     EXPECT_EQ(RunTool({ "delete", "--answer", "cancel", "D:\\DEST" }).exitCode, 1);
     EXPECT_TRUE(fs::exists(home.Native("D:/DEST/ALBUM")));
