@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -26,6 +27,35 @@ std::string DriveFolder(std::string_view t, const CurrentFolderOfDrive& currentF
 
 } // namespace
 
+std::string NormalFolderText(std::string_view text)
+{
+    if (text.size() < 2 || text[1] != ':')
+        return std::string(text);
+    std::vector<std::string> components;
+    for (std::size_t from = 2; from <= text.size();) {
+        std::size_t slash = platform::FindChar(text, '\\', from);
+        if (slash == std::string_view::npos)
+            slash = text.size();
+        const std::string_view part = text.substr(from, slash - from);
+        if (part == "..") {
+            if (!components.empty())
+                components.pop_back();
+        } else if (!part.empty() && part != ".") {
+            components.emplace_back(part);
+        }
+        from = slash + 1;
+    }
+    std::string folder = platform::UpperAscii(text.substr(0, 2));
+    for (const std::string& component : components)
+        folder += "\\" + component;
+    // The names as the lists show them, where the folder exists.
+    if (std::optional<std::string> native = platform::NativeFolder(folder)) {
+        if (std::optional<std::string> listed = platform::DosFromNative(*native))
+            return EndsWith(*listed, ":\\") ? listed->substr(0, 2) : *listed;
+    }
+    return folder;
+}
+
 FolderChange NewFolderFor(
     std::string_view folder, std::string_view t, const CurrentFolderOfDrive& currentFolderOf)
 {
@@ -40,10 +70,10 @@ FolderChange NewFolderFor(
         return { std::string(folder.substr(0, slash)), std::string(folder.substr(slash + 1)) };
     }
     if (EndsWith(t, ":\\"))
-        return { std::string(t.substr(0, 2)), {} };
+        return { platform::UpperAscii(t.substr(0, 2)), {} };
     if (platform::FindChar(t, ':') != std::string_view::npos)
-        return { std::string(t), {} };
-    return { std::string(folder) + "\\" + std::string(t), {} };
+        return { NormalFolderText(t), {} };
+    return { NormalFolderText(std::string(folder) + "\\" + std::string(t)), {} };
 }
 
 std::string DriveUsageText(

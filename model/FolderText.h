@@ -19,8 +19,15 @@ struct FolderChange {
 // nothing when the drive is not ready.
 using CurrentFolderOfDrive = std::function<std::optional<std::string>(std::string_view drive)>;
 
-// The folder that `t` names, seen from `folder`. The forms are tried in this order: empty (the
-// folder again), a drive ("D:"), "..", a root ("D:\"), a full path (contains ":"), a name.
+// A folder text in the form the panes and trees keep: the drive in upper case, no empty, "." or
+// trailing component, each ".." folded into the one before it (never above the root), and the
+// names as the lists show them where the folder exists ("d:\\tr\\.\\a\\" is "D:\\TR\\A", a root
+// is "D:"). A text that is no full path is returned as it is.
+std::string NormalFolderText(std::string_view text);
+
+// The folder that `t` names, seen from `folder`, in the form NormalFolderText gives. The forms are
+// tried in this order: empty (the folder again), a drive ("D:"), "..", a root ("D:\"), a full path
+// (contains ":"), a name.
 FolderChange NewFolderFor(
     std::string_view folder, std::string_view t, const CurrentFolderOfDrive& currentFolderOf);
 

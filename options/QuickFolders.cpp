@@ -1,5 +1,6 @@
 #include "options/QuickFolders.h"
 
+#include "model/FolderText.h"
 #include "panes/ChangeFolder.h"
 #include "panes/FilePane.h"
 
@@ -31,7 +32,8 @@ bool WriteQuickFolder(const KorvaEnvironment& environment, int index, std::strin
 {
     if (index < 0 || index >= kQuickFolderCount)
         return false;
-    return environment.WriteProfileString(kQuickFolderSection, QuickFolderKey(index), text);
+    return environment.WriteProfileString(
+        kQuickFolderSection, QuickFolderKey(index), NormalFolderText(text));
 }
 
 void UseQuickFolder(FilePane& pane, int index)

@@ -1,4 +1,6 @@
 #include "model/FolderText.h"
+#include "support/AliasOf.h"
+#include "support/TempKorvaHome.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -36,6 +38,12 @@ TEST(FolderText, EachFormOfTheTextGivesItsFolder)
         { "D:\\WORK", "C:\\TEMP", "C:\\TEMP", "" },
         { "C:\\TEMP", "SUB", "C:\\TEMP\\SUB", "" },
         { "C:", "SUB", "C:\\SUB", "" },
+        // Texts as typed are kept in one form: no trailing, doubled or "." component, ".." folded.
+        { "C:", "d:\\tr\\a", "D:\\tr\\a", "" },
+        { "C:", "D:\\TEMP\\", "D:\\TEMP", "" },
+        { "D:\\TEMP", "\\A", "D:\\TEMP\\A", "" },
+        { "C:", "D:\\A\\.\\B\\..\\..\\..\\C", "D:\\C", "" },
+        { "C:", "D:\\\\A\\\\", "D:\\A", "" },
         // A name whose double-byte character ends in 0x5C is not split at that byte.
         { "C:\\\x83\x5C", "..", "C:", "\x83\x5C" },
         { "C:\\A\\\x83\x5C"
@@ -49,6 +57,20 @@ TEST(FolderText, EachFormOfTheTextGivesItsFolder)
         EXPECT_EQ(change.folder, c.expected) << c.folder << " + " << c.t;
         EXPECT_EQ(change.folderLeft, c.left) << c.folder << " + " << c.t;
     }
+}
+
+// Where the folder exists its names take the letter case the lists show.
+TEST(FolderText, AnExistingFolderIsNamedAsTheListsShowIt)
+{
+    TempKorvaHome home;
+    home.AddDrive('D');
+    home.AddFolder("D:/tr/a");
+    home.AddFolder("D:/Long Name");
+    EXPECT_EQ(NormalFolderText("d:\\tr\\a\\"), "D:\\TR\\A");
+    EXPECT_EQ(NormalFolderText("d:\\long name"), "D:\\" + AliasOf("Long Name"));
+    EXPECT_EQ(NormalFolderText("d:\\"), "D:");
+    EXPECT_EQ(NormalFolderText("d:\\missing\\x"), "D:\\missing\\x");
+    EXPECT_EQ(NormalFolderText("SUB"), "SUB");
 }
 
 TEST(FolderText, DriveUsageInTenthsOfAPercent)
