@@ -1,6 +1,6 @@
-// The samples of 4000 x 3000 photos through the shipped plug-ins: a full decode reduced and
-// stretched to 150 x 90 as sample making draws it, against the plug-in's reduced decode (JPEG's
-// DCT scaling, WebP's scaled decode) reduced and stretched the same way. The reduced benchmarks
+// The samples of 4000 x 3000 photos through the shipped plug-ins: a full decode averaged and
+// reduced to 150 x 90 as sample making reduces it, against the plug-in's reduced decode (JPEG's
+// DCT scaling, WebP's scaled decode) reduced the same way. The reduced benchmarks
 // also report how far their samples lie from the full ones: the share of the 13,500 sample pixels
 // that differ ("differing %") and the mean difference of a channel over all pixels ("mean
 // diff", in steps of 0..255; one cube level is 51). Every benchmark reports the mean difference
@@ -68,19 +68,19 @@ Fixture& Shared()
     return fixture;
 }
 
-// The sample of a decoded picture: reduced to the cube and stretched into 150 x 90, as sample
-// making draws a picture larger than the frame. Its pixels as colour values.
+// The sample of a decoded picture: averaged to 150 x 90 and reduced to the cube, as sample
+// making reduces a picture larger than the frame. Its pixels as colour values.
 std::vector<platform::ColorRef> Sample(const PluginPicture& picture)
 {
     CDib reduced;
     std::vector<platform::ColorRef> pixels;
-    if (!CDib::DitherTo8Bit(picture.Dib(), reduced))
+    if (!CDib::ReduceToCube(picture.Dib(), { kSampleWidth, kSampleHeight }, reduced))
         return pixels;
     platform::Dc dc;
     std::unique_ptr<platform::Bitmap> bitmap
         = platform::Bitmap::Create(kSampleWidth, kSampleHeight, 1, 32);
     dc.SelectBitmap(bitmap.get());
-    reduced.DrawStretched(dc, { 0, 0 }, { kSampleWidth, kSampleHeight });
+    reduced.DrawAt(dc, { 0, 0 });
     for (int y = 0; y < kSampleHeight; ++y)
         for (int x = 0; x < kSampleWidth; ++x)
             pixels.push_back(dc.GetPixel(x, y));
