@@ -2,8 +2,10 @@
 // interlaced or not, laid on the logical screen. Pixels the frame leaves transparent or does not
 // cover are white, as pictures with transparency are shown on a white page. The picture is 8-bit
 // with the frame's colour table (its own or the global one), or 24-bit when that table is full and
-// has no entry to spare for the white.
+// has no entry to spare for the white. The reduced decode averages blocks of pixels into 24 bits
+// as the rows are read.
 
+#include "plugins/BlockReduction.h"
 #include "plugins/PluginResult.h"
 
 #include <algorithm>
@@ -77,7 +79,8 @@ int WhiteIndex(const ColorMapObject* map, int count, int transparent)
 }
 
 // Puts a line of the frame into `row`: its indexes, or with `colours` their colours in `map` as
-// blue, green, red. A transparent pixel leaves the white below it.
+// blue, green, red (black for an index past the table). A transparent pixel leaves the white
+// below it.
 void PutLine(const std::vector<GifPixelType>& line, const ColorMapObject* map, int transparent,
     bool colours, std::uint8_t* row)
 {
@@ -88,6 +91,10 @@ void PutLine(const std::vector<GifPixelType>& line, const ColorMapObject* map, i
             row[x] = line[x];
             continue;
         }
+        if (!map || line[x] >= map->ColorCount) {
+            std::fill_n(row + x * 3, 3, std::uint8_t(0));
+            continue;
+        }
         const GifColorType& colour = map->Colors[line[x]];
         row[x * 3] = colour.Blue;
         row[x * 3 + 1] = colour.Green;
@@ -95,8 +102,33 @@ void PutLine(const std::vector<GifPixelType>& line, const ColorMapObject* map, i
     }
 }
 
+// The reduced decode: the frame's rows averaged into blocks as they are read (BlockReduction),
+// so that neither the frame nor the screen is held; what the frame does not cover, or leaves
+// transparent, and the rows of a frame cut short are white.
+std::int16_t DecodeReducedFrame(GifFileType* gif, const ColorMapObject* map, int transparent,
+    std::int64_t width, std::int64_t height, std::int32_t factor, PluginResult& result)
+{
+    const GifImageDesc& frame = gif->Image;
+    BlockReduction reduction;
+    if (!reduction.Start(
+            static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), factor, result))
+        return kPluginNoMemory;
+    std::vector<GifPixelType> line(std::size_t(frame.Width));
+    std::vector<std::uint8_t> bgr(std::size_t(frame.Width) * 3);
+    for (int y : RowOrder(frame.Height, frame.Interlace)) {
+        if (DGifGetLine(gif, line.data(), frame.Width) != GIF_OK)
+            break;
+        std::fill(bgr.begin(), bgr.end(), std::uint8_t(255));
+        PutLine(line, map, transparent, true, bgr.data());
+        reduction.Add(frame.Top + y, frame.Left, 1, bgr.data(), frame.Width);
+    }
+    reduction.Finish();
+    return kPluginSuccess;
+}
+
 // Decodes the first frame of the open file. A frame cut short keeps the rows that were read.
-std::int16_t DecodeFirstFrame(GifFileType* gif, PluginResult& result)
+std::int16_t DecodeFirstFrame(
+    GifFileType* gif, int minimumWidth, int minimumHeight, PluginResult& result)
 {
     int transparent = -1;
     for (;;) {
@@ -122,6 +154,12 @@ std::int16_t DecodeFirstFrame(GifFileType* gif, PluginResult& result)
     const std::int64_t height
         = std::max<std::int64_t>(gif->SHeight, std::int64_t(frame.Top) + frame.Height);
     const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
+    if (!PictureSizeAllowed(width, height))
+        return kPluginNoMemory;
+    const std::int32_t factor
+        = BlockReduction::FactorFor(width, height, minimumWidth, minimumHeight);
+    if (factor > 1)
+        return DecodeReducedFrame(gif, map, transparent, width, height, factor, result);
     const int count = map ? std::clamp(map->ColorCount, 0, 256) : 0;
     const int white = WhiteIndex(map, count, transparent);
     const bool colours = white < 0;
@@ -153,7 +191,8 @@ std::int16_t DecodeFirstFrame(GifFileType* gif, PluginResult& result)
 
 } // namespace
 
-std::int16_t DecodePicture(const char* fileName, int, int, PluginResult& result)
+std::int16_t DecodePicture(
+    const char* fileName, int minimumWidth, int minimumHeight, PluginResult& result)
 {
     int error = 0;
     GifFileType* gif = DGifOpenFileName(fileName, &error);
@@ -161,7 +200,7 @@ std::int16_t DecodePicture(const char* fileName, int, int, PluginResult& result)
         return error == D_GIF_ERR_OPEN_FAILED ? kPluginReadError : kPluginUnknownFormat;
     std::int16_t status = kPluginNoMemory;
     try {
-        status = DecodeFirstFrame(gif, result);
+        status = DecodeFirstFrame(gif, minimumWidth, minimumHeight, result);
     } catch (const std::bad_alloc&) {
         status = kPluginNoMemory;
     }

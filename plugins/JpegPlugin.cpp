@@ -1,14 +1,16 @@
 // The JPEG decoder plug-in (libjpeg-turbo). One source serves two plug-ins: "jpeg.plg" for ".JPG"
 // and "jpe.plg" for ".JPE", the 8.3 extension of ".jpeg" files; the build gives each its pattern.
 // Baseline and progressive files, grey, colour and CMYK (Adobe's inverted form as well) are read
-// into 24-bit rows. The reduced decode scales by libjpeg's DCT scaling (1/8 to 8/8), the smallest
-// that still gives the size asked for.
+// into 24-bit rows, turned as their EXIF orientation says. The reduced decode scales by libjpeg's
+// DCT scaling (1/8 to 8/8), the smallest that still gives the size asked for.
 
+#include "plugins/Orientation.h"
 #include "plugins/PluginResult.h"
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <jpeglib.h>
 #include <new>
 
@@ -46,6 +48,17 @@ unsigned ScaleFor(const jpeg_decompress_struct& info, int minimumWidth, int mini
     return 8;
 }
 
+// The orientation of the first APP1 marker that holds EXIF data; 1 without one.
+int Orientation(const jpeg_decompress_struct& info)
+{
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
+        if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= 6
+            && std::memcmp(marker->data, "Exif\0\0", 6) == 0)
+            return ExifOrientation(marker->data, marker->data_length);
+    }
+    return 1;
+}
+
 // Turns one row of CMYK samples into blue, green, red. Files written with an Adobe marker store
 // the inks inverted (0 is full ink), as Photoshop writes them; others store them plainly.
 void CmykToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, JDIMENSION width, bool inverted)
@@ -78,8 +91,13 @@ std::int16_t DecodeFile(std::FILE* file, int minimumWidth, int minimumHeight,
         return kPluginBrokenData;
     jpeg_create_decompress(&info);
     jpeg_stdio_src(&info, file);
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
         return kPluginUnknownFormat;
+    // A picture stored turned is decoded as stored, at least as large as asked once turned.
+    const int orientation = Orientation(info);
+    if (TradesSides(orientation))
+        std::swap(minimumWidth, minimumHeight);
     if (!PictureSizeAllowed(info.image_width, info.image_height))
         return kPluginNoMemory;
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
@@ -107,7 +125,7 @@ std::int16_t DecodeFile(std::FILE* file, int minimumWidth, int minimumHeight,
             CmykToBgr(cmykRow, row, info.output_width, info.saw_Adobe_marker);
     }
     jpeg_finish_decompress(&info);
-    return kPluginSuccess;
+    return result.Orient(orientation) ? kPluginSuccess : kPluginNoMemory;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "plugins/PluginResult.h"
 
+#include "plugins/Orientation.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -87,7 +89,10 @@ bool PluginResult::Allocate(std::int32_t width, std::int32_t height, int bitCoun
         || colours > 256)
         return false;
     stride_ = static_cast<std::uint32_t>((std::uint64_t(width) * bitCount + 31) / 32 * 4);
+    width_ = width;
     height_ = height;
+    bitCount_ = bitCount;
+    colours_ = colours;
     const std::uint64_t image = std::uint64_t(stride_) * std::uint64_t(height);
     tableEntries_ = bitCount == 8 ? 256 : 0;
     info_ = KorvaGlobalAlloc(kInfoHeaderSize + 4 * tableEntries_);
@@ -120,6 +125,64 @@ void PluginResult::SetColour(int index, std::uint8_t red, std::uint8_t green, st
     entry[1] = green;
     entry[2] = red;
     entry[3] = 0;
+}
+
+bool PluginResult::Orient(int orientation)
+{
+    if (orientation < 2 || orientation > 8 || !bits_)
+        return true;
+    const std::int32_t width = width_;
+    const std::int32_t height = height_;
+    const bool trades = TradesSides(orientation);
+    PluginResult turned;
+    if (!turned.Allocate(trades ? height : width, trades ? width : height, bitCount_, colours_))
+        return false;
+    std::memcpy(turned.header_ + kInfoHeaderSize, header_ + kInfoHeaderSize, 4 * tableEntries_);
+    // Pixel (x, y) as seen is the stored pixel (u, v).
+    const std::size_t bytes = std::size_t(bitCount_) / 8;
+    for (std::int32_t y = 0; y < turned.height_; ++y) {
+        std::uint8_t* to = turned.Row(y);
+        for (std::int32_t x = 0; x < turned.width_; ++x, to += bytes) {
+            std::int32_t u = x, v = y;
+            switch (orientation) {
+            case 2:
+                u = width - 1 - x;
+                break;
+            case 3:
+                u = width - 1 - x;
+                v = height - 1 - y;
+                break;
+            case 4:
+                v = height - 1 - y;
+                break;
+            case 5:
+                u = y;
+                v = x;
+                break;
+            case 6:
+                u = y;
+                v = height - 1 - x;
+                break;
+            case 7:
+                u = width - 1 - y;
+                v = height - 1 - x;
+                break;
+            case 8:
+                u = width - 1 - y;
+                v = x;
+                break;
+            }
+            std::memcpy(to, Row(v) + std::size_t(u) * bytes, bytes);
+        }
+    }
+    std::swap(info_, turned.info_);
+    std::swap(pixels_, turned.pixels_);
+    std::swap(header_, turned.header_);
+    std::swap(bits_, turned.bits_);
+    std::swap(stride_, turned.stride_);
+    std::swap(width_, turned.width_);
+    std::swap(height_, turned.height_);
+    return true;
 }
 
 std::int16_t PluginResult::HandOver(platform::MemoryHandle* info, platform::MemoryHandle* pixels)

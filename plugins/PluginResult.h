@@ -54,6 +54,10 @@ public:
     // Colour-table entry `index` as blue, green, red.
     void SetColour(int index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
+    // Turns and mirrors the picture as its orientation (plugins/Orientation.h) says it is seen,
+    // into new blocks; false, with the blocks as they were, when memory is short.
+    bool Orient(int orientation);
+
     // Unlocks the blocks and hands them to the host; the result is kPluginSuccess.
     std::int16_t HandOver(platform::MemoryHandle* info, platform::MemoryHandle* pixels);
 
@@ -63,7 +67,10 @@ private:
     std::uint8_t* header_ = nullptr;
     std::uint8_t* bits_ = nullptr;
     std::uint32_t stride_ = 0;
+    std::int32_t width_ = 0;
     std::int32_t height_ = 0;
+    int bitCount_ = 0;
+    int colours_ = 0;
     int tableEntries_ = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "support/TempKorvaHome.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -388,3 +389,163 @@ TEST_F(ShippedPlugins, TheReducedWebpDecodeKeepsTheProportionsAndTheSizeAskedFor
 }
 
 } // namespace
+
+namespace {
+
+// Lines one pixel high, black on even rows and white on odd ones.
+FixturePicture Lines(int width, int height)
+{
+    FixturePicture picture = FixturePicture::Solid(width, height, { 0, 0, 0 });
+    for (int y = 1; y < height; y += 2)
+        std::fill_n(&picture.rgb[std::size_t(y) * width * 3], std::size_t(width) * 3, 255);
+    return picture;
+}
+
+} // namespace
+
+// PNG, GIF and TIFF are reduced while they are decoded: blocks of 4 x 4 pixels of a 601 x 361
+// picture of lines, averaged, give a 151 x 91 picture of grey (the last row's blocks hold one
+// black row). The full decode of the same files, interlaced and tiled ones too, keeps every line.
+TEST_F(ShippedPlugins, PngGifAndTiffAreAveragedIntoTheReducedSizeAsTheyAreDecoded)
+{
+    const FixturePicture lines = Lines(601, 361);
+    const struct {
+        const char* name;
+        std::function<bool(const std::string&)> write;
+    } cases[] = {
+        { "LINES.PNG", [&](const std::string& path) { return WritePng(path, lines); } },
+        { "ADAM7.PNG", [&](const std::string& path) { return WritePngInterlaced(path, lines); } },
+        { "LINES.GIF", [&](const std::string& path) { return WriteGif(path, { lines }); } },
+        { "PASSES.GIF", [&](const std::string& path) { return WriteGif(path, { lines }, true); } },
+        { "STRIPS.TIF", [&](const std::string& path) { return WriteTiff(path, { lines }); } },
+        { "TILES.TIF",
+            [&](const std::string& path) {
+                return WriteTiff(path, { lines }, TiffLayout::Tiles);
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.write(Native(c.name)));
+        ASSERT_TRUE(slots_.HasReducedDecode(*slots_.FindSlot(c.name + std::strlen(c.name) - 4)));
+        std::unique_ptr<PluginPicture> reduced = DecodeReduced(c.name, 150, 90);
+        ASSERT_NE(reduced, nullptr);
+        ASSERT_EQ(reduced->Width(), 151);
+        ASSERT_EQ(reduced->Height(), 91);
+        for (auto [x, y] : { std::pair { 0, 0 }, { 150, 0 }, { 75, 45 }, { 150, 89 } })
+            EXPECT_TRUE(Near(PixelAt(*reduced, x, y), { 128, 128, 128 }, 1)) << x << ", " << y;
+        EXPECT_TRUE(Near(PixelAt(*reduced, 75, 90), { 0, 0, 0 }, 0));
+
+        std::unique_ptr<PluginPicture> full = Decode(c.name);
+        ASSERT_NE(full, nullptr);
+        ASSERT_EQ(full->Width(), 601);
+        ASSERT_EQ(full->Height(), 361);
+        int wrong = 0;
+        for (int y = 0; y < 361; ++y)
+            for (int x : { 0, 1, 300, 599, 600 })
+                wrong += !(PixelAt(*full, x, y) == lines.At(x, y));
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// What a GIF's frame leaves of the screen is white in the reduced decode as in the full one.
+TEST_F(ShippedPlugins, TheReducedGifShowsWhiteWhereTheFrameLeavesTheScreen)
+{
+    FixtureGifFrame inset { 600, 360, 0, 0, 300, 360, { { 0, 0, 0 }, { 10, 20, 30 } }, {}, -1 };
+    inset.indexes.assign(300 * 360, 0);
+    ASSERT_TRUE(WriteGifFrame(Native("INSET.GIF"), inset));
+    std::unique_ptr<PluginPicture> gif = DecodeReduced("INSET.GIF", 150, 90);
+    ASSERT_NE(gif, nullptr);
+    EXPECT_TRUE(Near(PixelAt(*gif, 10, 45), { 0, 0, 0 }, 0));
+    EXPECT_TRUE(Near(PixelAt(*gif, gif->Width() - 10, 45), { 255, 255, 255 }, 0));
+}
+
+namespace {
+
+// A stored picture of four colours, one a quarter: red top-left, green top-right, blue
+// bottom-left, yellow bottom-right.
+FixturePicture Quarters(int width, int height)
+{
+    FixturePicture picture = FixturePicture::Solid(width, height, { 0, 0, 0 });
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool right = x >= width / 2, bottom = y >= height / 2;
+            const FixtureRgb c = bottom
+                ? (right ? FixtureRgb { 250, 250, 0 } : FixtureRgb { 0, 0, 250 })
+                : (right ? FixtureRgb { 0, 250, 0 } : FixtureRgb { 250, 0, 0 });
+            std::uint8_t* pixel = &picture.rgb[(std::size_t(y) * width + x) * 3];
+            pixel[0] = c.red;
+            pixel[1] = c.green;
+            pixel[2] = c.blue;
+        }
+    return picture;
+}
+
+} // namespace
+
+// A picture that a camera stored turned comes back as it is seen, for each of the eight
+// orientations of EXIF (JPEG's APP1, PNG's eXIf, WebP's EXIF chunk) and TIFF's own tag: the
+// quarter seen at the top-left and at the top-right, and the sides traded for 5 to 8.
+TEST_F(ShippedPlugins, PicturesAreTurnedAsTheirOrientationSays)
+{
+    const FixtureRgb red { 250, 0, 0 }, green { 0, 250, 0 }, blue { 0, 0, 250 },
+        yellow { 250, 250, 0 };
+    struct Seen {
+        FixtureRgb topLeft, topRight;
+    };
+    const Seen seen[9] = { {}, { red, green }, { green, red }, { yellow, blue }, { blue, yellow },
+        { red, blue }, { blue, red }, { yellow, green }, { green, yellow } };
+    const FixturePicture stored = Quarters(64, 32);
+    const struct {
+        const char* extension;
+        std::function<bool(const std::string&, int)> write;
+    } formats[] = {
+        { ".JPG",
+            [&](const std::string& path, int o) {
+                return WriteJpeg(path, stored, JpegForm::Baseline, 95, o);
+            } },
+        { ".PNG",
+            [&](const std::string& path, int o) { return WritePngOriented(path, stored, o); } },
+        { ".WEB",
+            [&](const std::string& path, int o) { return WriteWebp(path, stored, true, o); } },
+        { ".TIF",
+            [&](const std::string& path, int o) {
+                return WriteTiff(path, { stored }, TiffLayout::Strips, o);
+            } },
+    };
+    for (const auto& format : formats) {
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(testing::Message() << format.extension << " orientation " << orientation);
+            const std::string name = "TURN" + std::to_string(orientation) + format.extension;
+            ASSERT_TRUE(format.write(Native(name), orientation));
+            std::unique_ptr<PluginPicture> picture = Decode(name);
+            ASSERT_NE(picture, nullptr);
+            const bool traded = orientation >= 5;
+            ASSERT_EQ(picture->Width(), traded ? 32 : 64);
+            ASSERT_EQ(picture->Height(), traded ? 64 : 32);
+            EXPECT_TRUE(Near(PixelAt(*picture, 2, 2), seen[orientation].topLeft, 12));
+            EXPECT_TRUE(
+                Near(PixelAt(*picture, picture->Width() - 3, 2), seen[orientation].topRight, 12));
+        }
+    }
+}
+
+// A turned picture decoded reduced is still at least the size asked for once turned: a JPEG of
+// 1600 x 800 stored a quarter turn round is seen 800 x 1600 and decoded at 200 x 400, not at the
+// 100 x 200 that the eighth of its stored size would give.
+TEST_F(ShippedPlugins, TheReducedDecodeOfATurnedPictureIsLargeEnoughOnceTurned)
+{
+    const FixturePicture stored = Quarters(1600, 800);
+    ASSERT_TRUE(WriteJpeg(Native("TALL.JPG"), stored, JpegForm::Baseline, 90, 6));
+    ASSERT_TRUE(WritePngOriented(Native("TALL.PNG"), stored, 6));
+    ASSERT_TRUE(WriteWebp(Native("TALL.WEB"), stored, false, 6));
+    ASSERT_TRUE(WriteTiff(Native("TALL.TIF"), { stored }, TiffLayout::Strips, 6));
+    for (const char* name : { "TALL.JPG", "TALL.PNG", "TALL.WEB", "TALL.TIF" }) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<PluginPicture> picture = DecodeReduced(name, 150, 90);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_GE(picture->Width(), 150);
+        EXPECT_GE(picture->Height(), 90);
+        EXPECT_LT(picture->Width(), picture->Height());
+        EXPECT_TRUE(Near(PixelAt(*picture, 2, 2), { 0, 0, 250 }, 12));
+    }
+}

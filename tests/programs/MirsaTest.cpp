@@ -2,6 +2,7 @@
 // window registry as the sample maker handles it.
 #include "platform/WindowRegistry.h"
 #include "support/GifFixture.h"
+#include "support/PictureFixture.h"
 #include "support/TempKorvaHome.h"
 #include "support/TempRuntimeFolder.h"
 
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QThread>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -204,6 +206,29 @@ TEST_F(MirsaTest, DecodesWithThePluginsOfItsProgramFolder)
     ASSERT_TRUE(pixels);
     EXPECT_EQ(pixels->pixel(0, 0), qRgb(200, 10, 20));
     EXPECT_EQ(pixels->pixel(2, 1), qRgb(200, 10, 20));
+}
+
+// A photo stored turned, as a camera held on its side stores it, is shown upright: a JPEG of
+// 64 x 32 whose EXIF orientation says it is seen turned a quarter clockwise shows 32 x 64 with
+// its bottom-left quarter (blue) at the top-left.
+TEST_F(MirsaTest, ShowsAPhotoAsItsOrientationSays)
+{
+    FixturePicture stored = FixturePicture::Solid(64, 32, { 250, 0, 0 });
+    for (int y = 16; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            std::copy_n(std::array<std::uint8_t, 3> { 0, 0, 250 }.data(), 3,
+                &stored.rgb[(std::size_t(y) * 64 + x) * 3]);
+    ASSERT_TRUE(
+        WriteJpeg(dir_.filePath("TURNED.JPG").toStdString(), stored, JpegForm::Baseline, 95, 6));
+    Mirsa mirsa(dir_.path(), { "TURNED.JPG" });
+    std::optional<PublishedWindow> window = mirsa.WindowWithCaption("TURNED.JPG");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->client.Width(), 32);
+    EXPECT_EQ(window->client.Height(), 64);
+    std::optional<QImage> pixels = WindowClientPixels(window->id);
+    ASSERT_TRUE(pixels);
+    EXPECT_TRUE(Near(pixels->pixel(2, 2), QColor(0, 0, 250)));
+    EXPECT_TRUE(Near(pixels->pixel(29, 2), QColor(250, 0, 0)));
 }
 
 // A file it cannot read gets a clear message and no window, so the maker takes no sample of it.

@@ -55,7 +55,7 @@ struct JpegError {
 };
 
 bool CompressJpeg(std::FILE* file, const FixturePicture& picture, JpegForm form, int quality,
-    jpeg_compress_struct& info, JpegError& error, std::vector<JSAMPLE>& row)
+    int orientation, jpeg_compress_struct& info, JpegError& error, std::vector<JSAMPLE>& row)
 {
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = [](j_common_ptr common) {
@@ -76,6 +76,13 @@ bool CompressJpeg(std::FILE* file, const FixturePicture& picture, JpegForm form,
     if (form == JpegForm::Progressive)
         jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
+    if (orientation != 1) {
+        std::vector<std::uint8_t> app1 = { 'E', 'x', 'i', 'f', 0, 0 };
+        const std::vector<std::uint8_t> exif = ExifOrientationBlock(orientation);
+        app1.insert(app1.end(), exif.begin(), exif.end());
+        jpeg_write_marker(
+            &info, JPEG_APP0 + 1, app1.data(), static_cast<unsigned int>(app1.size()));
+    }
     row.resize(std::size_t(picture.width) * 4);
     while (info.next_scanline < info.image_height) {
         const int y = static_cast<int>(info.next_scanline);
@@ -111,7 +118,15 @@ bool CompressJpeg(std::FILE* file, const FixturePicture& picture, JpegForm form,
 
 } // namespace
 
-bool WriteJpeg(const std::string& path, const FixturePicture& picture, JpegForm form, int quality)
+std::vector<std::uint8_t> ExifOrientationBlock(int orientation)
+{
+    // "II", 42, the directory at 8; one entry: tag 0x0112, SHORT, count 1, the value; no next.
+    return { 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
+        static_cast<std::uint8_t>(orientation), 0, 0, 0, 0, 0, 0, 0 };
+}
+
+bool WriteJpeg(const std::string& path, const FixturePicture& picture, JpegForm form, int quality,
+    int orientation)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
@@ -119,7 +134,7 @@ bool WriteJpeg(const std::string& path, const FixturePicture& picture, JpegForm 
     jpeg_compress_struct info {};
     JpegError error;
     std::vector<JSAMPLE> row;
-    const bool ok = CompressJpeg(file, picture, form, quality, info, error, row);
+    const bool ok = CompressJpeg(file, picture, form, quality, orientation, info, error, row);
     jpeg_destroy_compress(&info);
     return std::fclose(file) == 0 && ok;
 }
@@ -196,7 +211,8 @@ bool WriteGifFrame(const std::string& path, const FixtureGifFrame& frame)
     return EGifCloseFile(gif, &error) == GIF_OK && ok;
 }
 
-bool WriteTiff(const std::string& path, const std::vector<FixturePicture>& pages)
+bool WriteTiff(const std::string& path, const std::vector<FixturePicture>& pages, TiffLayout layout,
+    int orientation)
 {
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     if (!tiff)
@@ -210,12 +226,32 @@ bool WriteTiff(const std::string& path, const std::vector<FixturePicture>& pages
         TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
         TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
         TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 16);
         if (pages.size() > 1)
             TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-        for (int y = 0; ok && y < page.height; ++y) {
-            auto* row = const_cast<std::uint8_t*>(&page.rgb[std::size_t(y) * page.width * 3]);
-            ok = TIFFWriteScanline(tiff, row, static_cast<std::uint32_t>(y), 0) == 1;
+        if (orientation != 1)
+            TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
+        if (layout == TiffLayout::Tiles) {
+            constexpr int kTile = 16;
+            TIFFSetField(tiff, TIFFTAG_TILEWIDTH, kTile);
+            TIFFSetField(tiff, TIFFTAG_TILELENGTH, kTile);
+            std::vector<std::uint8_t> tile(kTile * kTile * 3);
+            for (int top = 0; ok && top < page.height; top += kTile)
+                for (int left = 0; ok && left < page.width; left += kTile) {
+                    std::fill(tile.begin(), tile.end(), std::uint8_t(0));
+                    for (int y = top; y < std::min(top + kTile, page.height); ++y)
+                        for (int x = left; x < std::min(left + kTile, page.width); ++x)
+                            std::copy_n(&page.rgb[(std::size_t(y) * page.width + x) * 3], 3,
+                                &tile[((y - top) * kTile + (x - left)) * 3]);
+                    ok = TIFFWriteTile(tiff, tile.data(), static_cast<std::uint32_t>(left),
+                             static_cast<std::uint32_t>(top), 0, 0)
+                        > 0;
+                }
+        } else {
+            TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 16);
+            for (int y = 0; ok && y < page.height; ++y) {
+                auto* row = const_cast<std::uint8_t*>(&page.rgb[std::size_t(y) * page.width * 3]);
+                ok = TIFFWriteScanline(tiff, row, static_cast<std::uint32_t>(y), 0) == 1;
+            }
         }
         ok = ok && TIFFWriteDirectory(tiff) == 1;
     }
@@ -225,8 +261,8 @@ bool WriteTiff(const std::string& path, const std::vector<FixturePicture>& pages
 
 namespace {
 
-bool WritePngRows(
-    const std::string& path, const FixturePicture& picture, bool sixteen, std::uint16_t alpha16)
+bool WritePngRows(const std::string& path, const FixturePicture& picture, bool sixteen,
+    std::uint16_t alpha16, bool interlaced = false, int orientation = 1)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
@@ -241,10 +277,17 @@ bool WritePngRows(
         png_init_io(png, file);
         png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
             static_cast<png_uint_32>(picture.height), sixteen ? 16 : 8,
-            sixteen ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-            PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+            sixteen ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+            interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+            PNG_FILTER_TYPE_DEFAULT);
+        std::vector<std::uint8_t> exif = ExifOrientationBlock(orientation);
+        if (orientation != 1)
+            png_set_eXIf_1(png, info, static_cast<png_uint_32>(exif.size()), exif.data());
         png_write_info(png, info);
-        for (int y = 0; y < picture.height; ++y) {
+        // libpng picks each pass's pixels out of the full rows, given once per pass.
+        const int passes = interlaced ? png_set_interlace_handling(png) : 1;
+        for (int i = 0; i < passes * picture.height; ++i) {
+            const int y = i % picture.height;
             for (int x = 0; x < picture.width; ++x) {
                 const FixtureRgb c = picture.At(x, y);
                 const std::uint16_t values[4] = { std::uint16_t(c.red * 257),
@@ -323,12 +366,55 @@ bool WritePng(const std::string& path, const FixturePicture& picture)
     return WritePngRows(path, picture, false, 0xFFFF);
 }
 
+bool WritePngInterlaced(const std::string& path, const FixturePicture& picture)
+{
+    return WritePngRows(path, picture, false, 0xFFFF, true);
+}
+
+bool WritePngOriented(const std::string& path, const FixturePicture& picture, int orientation)
+{
+    return WritePngRows(path, picture, false, 0xFFFF, false, orientation);
+}
+
 bool WritePng16Alpha(const std::string& path, const FixturePicture& picture, std::uint16_t alpha16)
 {
     return WritePngRows(path, picture, true, alpha16);
 }
 
-bool WriteWebp(const std::string& path, const FixturePicture& picture, bool lossless)
+namespace {
+
+void PutLittle(std::vector<std::uint8_t>& bytes, std::uint32_t value, int length)
+{
+    for (int i = 0; i < length; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// A simple WebP file ("RIFF", size, "WEBP", one picture chunk) in the extended form, with an
+// EXIF chunk after the picture: a VP8X chunk that announces it, the picture chunk, the EXIF one.
+std::vector<std::uint8_t> WithExif(
+    const std::uint8_t* simple, std::size_t size, const FixturePicture& picture, int orientation)
+{
+    std::vector<std::uint8_t> chunks = { 'V', 'P', '8', 'X' };
+    PutLittle(chunks, 10, 4);
+    PutLittle(chunks, 0x08, 4); // the EXIF flag, then three reserved bytes
+    PutLittle(chunks, static_cast<std::uint32_t>(picture.width - 1), 3);
+    PutLittle(chunks, static_cast<std::uint32_t>(picture.height - 1), 3);
+    chunks.insert(chunks.end(), simple + 12, simple + size);
+    const std::vector<std::uint8_t> exif = ExifOrientationBlock(orientation);
+    chunks.insert(chunks.end(), { 'E', 'X', 'I', 'F' });
+    PutLittle(chunks, static_cast<std::uint32_t>(exif.size()), 4);
+    chunks.insert(chunks.end(), exif.begin(), exif.end());
+    std::vector<std::uint8_t> file = { 'R', 'I', 'F', 'F' };
+    PutLittle(file, static_cast<std::uint32_t>(4 + chunks.size()), 4);
+    file.insert(file.end(), { 'W', 'E', 'B', 'P' });
+    file.insert(file.end(), chunks.begin(), chunks.end());
+    return file;
+}
+
+} // namespace
+
+bool WriteWebp(
+    const std::string& path, const FixturePicture& picture, bool lossless, int orientation)
 {
     std::uint8_t* output = nullptr;
     const int stride = picture.width * 3;
@@ -337,10 +423,13 @@ bool WriteWebp(const std::string& path, const FixturePicture& picture, bool loss
         : WebPEncodeRGB(picture.rgb.data(), picture.width, picture.height, stride, 90, &output);
     if (size == 0)
         return false;
+    const std::vector<std::uint8_t> bytes = orientation == 1
+        ? std::vector<std::uint8_t>(output, output + size)
+        : WithExif(output, size, picture, orientation);
+    WebPFree(output);
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    bool ok = file && std::fwrite(output, 1, size, file) == size;
+    bool ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     if (file)
         ok = std::fclose(file) == 0 && ok;
-    WebPFree(output);
     return ok;
 }

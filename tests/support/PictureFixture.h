@@ -28,9 +28,15 @@ struct FixturePicture {
 
 enum class JpegForm { Baseline, Progressive, Grey, AdobeCmyk };
 
-// Each writer returns false when the file could not be written. `path` is native.
+// The EXIF block (a little-endian TIFF structure of one directory) that records `orientation`
+// (1 to 8, as EXIF numbers them).
+std::vector<std::uint8_t> ExifOrientationBlock(int orientation);
+
+// Each writer returns false when the file could not be written. `path` is native. An
+// `orientation` other than 1 is recorded in the file's EXIF block (TIFF: its Orientation tag,
+// PNG: an eXIf chunk, WebP: an EXIF chunk).
 bool WriteJpeg(const std::string& path, const FixturePicture& picture,
-    JpegForm form = JpegForm::Baseline, int quality = 95);
+    JpegForm form = JpegForm::Baseline, int quality = 95, int orientation = 1);
 // One frame per picture (an animation when there are several), each frame's own colours (at
 // most 256) in a local colour table; `interlaced` stores the rows in the four-pass order.
 bool WriteGif(
@@ -50,8 +56,10 @@ struct FixtureGifFrame {
     int transparent = -1;
 };
 bool WriteGifFrame(const std::string& path, const FixtureGifFrame& frame);
-// One page per picture, 8-bit RGB.
-bool WriteTiff(const std::string& path, const std::vector<FixturePicture>& pages);
+// One page per picture, 8-bit RGB, in strips of 16 rows or tiles of 16 x 16 pixels.
+enum class TiffLayout { Strips, Tiles };
+bool WriteTiff(const std::string& path, const std::vector<FixturePicture>& pages,
+    TiffLayout layout = TiffLayout::Strips, int orientation = 1);
 // Grey with unassociated alpha at `bits` bits a sample (1, 2 or 4): each pixel's grey and alpha
 // are values of that many bits, stored interleaved or in two planes, in strips of 2 rows, LZW.
 struct FixtureGreyAlpha {
@@ -66,6 +74,10 @@ struct FixtureGreyAlpha {
 bool WriteTiffGreyAlpha(const std::string& path, const FixtureGreyAlpha& picture);
 // 8-bit RGB, or 16-bit RGBA with every pixel's alpha `alpha16` (65535 opaque).
 bool WritePng(const std::string& path, const FixturePicture& picture);
+// 8-bit RGB stored in the seven passes of Adam7 interlacing.
+bool WritePngInterlaced(const std::string& path, const FixturePicture& picture);
+bool WritePngOriented(const std::string& path, const FixturePicture& picture, int orientation);
 bool WritePng16Alpha(const std::string& path, const FixturePicture& picture, std::uint16_t alpha16);
 // Lossless keeps every colour exactly.
-bool WriteWebp(const std::string& path, const FixturePicture& picture, bool lossless = true);
+bool WriteWebp(const std::string& path, const FixturePicture& picture, bool lossless = true,
+    int orientation = 1);
