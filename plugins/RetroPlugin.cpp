@@ -1,8 +1,10 @@
 // The plug-ins of the Japanese computer picture formats: one source serves "mag.plg", "pi.plg",
 // "pic.plg", "p2.plg" and "q4.plg", and the build gives each its pattern, its kind and its decoder.
 // A file is read whole (these pictures are small; a file beyond kLargestFile is no such picture)
-// and decoded by our own code into 8-bit rows with the file's colours, or 24-bit rows.
+// and decoded by our own code into 8-bit rows with the file's colours, or 24-bit rows; the
+// reduced decode averages blocks of the decoded picture into 24-bit rows.
 
+#include "plugins/BlockReduction.h"
 #include "plugins/MagDecoder.h"
 #include "plugins/P2Decoder.h"
 #include "plugins/PiDecoder.h"
@@ -46,9 +48,31 @@ std::int16_t Fill(const RetroPicture& picture, PluginResult& result)
     return kPluginSuccess;
 }
 
+// The picture averaged into blocks for a reduced decode (BlockReduction), at 24 bits, as the
+// other plug-ins reduce theirs.
+std::int16_t Reduce(const RetroPicture& picture, std::int32_t factor, PluginResult& result)
+{
+    BlockReduction reduction;
+    if (!reduction.Start(picture.width, picture.height, factor, result))
+        return kPluginNoMemory;
+    std::vector<std::uint8_t> bgr(std::size_t(picture.width) * 3);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const RetroColour colour = picture.At(x, y);
+            bgr[x * 3] = colour.blue;
+            bgr[x * 3 + 1] = colour.green;
+            bgr[x * 3 + 2] = colour.red;
+        }
+        reduction.Add(y, 0, 1, bgr.data(), picture.width);
+    }
+    reduction.Finish();
+    return kPluginSuccess;
+}
+
 } // namespace
 
-std::int16_t DecodePicture(const char* fileName, int, int, PluginResult& result)
+std::int16_t DecodePicture(
+    const char* fileName, int minimumWidth, int minimumHeight, PluginResult& result)
 {
     std::vector<std::uint8_t> bytes;
     if (!ReadWholeFile(fileName, kLargestFile, bytes))
@@ -56,5 +80,7 @@ std::int16_t DecodePicture(const char* fileName, int, int, PluginResult& result)
     const std::optional<RetroPicture> picture = KORVA_RETRO_DECODE(bytes);
     if (!picture)
         return kPluginUnknownFormat;
-    return Fill(*picture, result);
+    const std::int32_t factor
+        = BlockReduction::FactorFor(picture->width, picture->height, minimumWidth, minimumHeight);
+    return factor > 1 ? Reduce(*picture, factor, result) : Fill(*picture, result);
 }
