@@ -14,9 +14,20 @@
 //   source is deleted;
 // - source and destination are compared as files (device and inode), so no spelling of a path,
 //   8.3 alias, hard or symbolic link makes a copy truncate its own source;
+// - a symbolic link is never copied onto the file it points to, and a folder never into itself,
+//   by any path or through a link or a bind mount: the folders a copy walks and makes are
+//   compared by identity with its destination;
 // - walks never descend through a symbolic link: a copy recreates the link, a removal removes
-//   the link itself;
-// - the copy keeps the source's modification time and permission bits.
+//   the link itself. A copy reaches every entry from its open parent folder and never follows a
+//   link below the folders it was given, and it makes its own folders, never merging into one
+//   that appeared under the name meanwhile;
+// - a file is copied whole or not at all: a source that ends before its size, or changes its
+//   size while it is read, fails its entry, and so does an entry that cannot be read (an
+//   unreadable folder or file, a socket or a device); a FIFO is made anew, never read;
+// - the copy keeps the source's modification time, permission bits (whatever the umask; a
+//   folder's set-group and sticky bits too, given after its contents), user extended attributes
+//   (user.DOSATTRIB among them), POSIX ACLs, holes, and the hard links among the files of one
+//   batch.
 //
 // The engine asks and tells through its CopyLoopControl and knows nothing of windows. It keeps
 // a record of the sources it copied completely, which a move deletes (DeleteCopiedSources).
@@ -26,7 +37,9 @@
 #include "platform/FileIo.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,35 +120,60 @@ public:
 
 private:
     struct Place {
-        std::string dos; // the DOS path the walk lists it by
+        std::string dos; // the DOS path the removal walk lists it by; empty within a copy
         std::string native;
-        std::string shown; // as shown to the user: every component by its long name
-        // A folder that this copy has just made: nothing stands in it but what the copy put
-        // there, so its entries need not be looked for first (a name that appeared meanwhile is
-        // still never replaced).
-        bool fresh = false;
+        std::string shown = {}; // as shown to the user: every component by its long name
+        const platform::FolderHandle* folder = nullptr; // the open folder that holds the entry
+        std::string name = {}; // its native name there
     };
-    // Whether the destination of a file may exist already.
+    // Whether the destination of an entry may exist already: not in a folder that this copy has
+    // just made, where nothing stands but what the copy put there (a name that appeared
+    // meanwhile is still never replaced).
     enum class Destination { MayExist, Absent };
-    CopyResult CopyFileAt(const Place& source, const Place& destination, OverwriteQuestion ask,
-        Destination known = Destination::MayExist);
-    CopyResult CopyLinkAt(const Place& source, const Place& destination);
-    CopyResult CopyFolderAt(const Place& source, Place target);
+    CopyResult CopyOneAt(const Place& source, const platform::NativeStatus& from,
+        const Place& destination, Destination known);
+    CopyResult CopyFileAt(const Place& source, const platform::NativeStatus& from,
+        const Place& destination, OverwriteQuestion ask, Destination known);
+    CopyResult CopyLinkAt(const Place& source, const Place& destination, Destination known);
+    CopyResult CopySpecialAt(const Place& source, const platform::NativeStatus& from,
+        const Place& destination, Destination known);
+    CopyResult CopyFolderAt(const Place& source, const platform::NativeStatus& from,
+        const Place& target, Destination known);
+    CopyResult CopyTree(const Place& source, const platform::FolderHandle& from,
+        const Place& target, const platform::FolderHandle& to, Destination known);
     CopyResult CopyContent(platform::SourceFile& in, platform::ReplacementFile& out,
-        std::uint64_t size, const std::string& shownSource, const std::string& shownDestination);
-    // Copies or removes below `source`; Failed at the first failure of a copy, Skipped when a
-    // copy left something out or a removal left something behind.
-    CopyResult WalkTree(const Place& source, const Place& destination, WalkOperation operation);
+        const platform::NativeStatus& from, const std::string& shownSource,
+        const std::string& shownDestination);
+    CopyResult CopyExtent(platform::SourceFile& in, platform::ReplacementFile& out,
+        std::uint64_t start, std::uint64_t end, std::uint64_t size, int& shown,
+        const std::string& shownSource, const std::string& shownDestination);
+    CopyResult HardLinkAt(const Place& source, const platform::NativeStatus& from,
+        const Place& destination, platform::Placement placement);
+    CopyResult Refuse(CopyError error, const Place& source, const Place& destination);
+    CopyResult RemoveTree(const Place& source);
     bool RemoveOne(const Place& entry, bool isFolder, bool isLink);
     void Record(const Place& source);
     void Record(const Place& source, const platform::NativeStatus& status);
     bool ActsForDragSource() const;
+
+    using Identity = std::pair<std::uint64_t, std::uint64_t>;
+    static Identity KeyOf(const platform::FileIdentity& identity);
+
+    // A copy of a source file that has further names, which the batch links to again.
+    struct LinkedCopy {
+        std::string native;
+        platform::FileIdentity identity;
+    };
 
     CopyLoopControl& control_;
     DragSourceKind source_ = DragSourceKind::None;
     std::vector<CopiedSource> copied_;
     // The folders copied into, flushed before sources are deleted.
     std::vector<std::string> destinations_;
+    // The folders copied into and made: a walk that meets one of them in its source would copy
+    // into its own copy.
+    std::set<Identity> targets_;
+    std::map<Identity, LinkedCopy> linkedCopies_;
     std::vector<char> buffer_;
     bool reflinks_ = true; // false once the file system refused one
 };

@@ -1,13 +1,18 @@
 #include "platform/FileIo.h"
 
+#include "platform/ExtendedAttributes.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <optional>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace platform {
@@ -22,6 +27,22 @@ std::optional<WriteFault>& InjectedFault()
 {
     static std::optional<WriteFault> fault;
     return fault;
+}
+
+// The injected step fault of the tests, with the bytes still to be read for a short read.
+struct StepFault {
+    FaultStep step = FaultStep::Read;
+    std::uint64_t readable = 0;
+};
+std::optional<StepFault>& InjectedStep()
+{
+    static std::optional<StepFault> fault;
+    return fault;
+}
+
+bool Injected(FaultStep step)
+{
+    return InjectedStep() && InjectedStep()->step == step;
 }
 
 // How many of `size` bytes the injected fault lets through.
@@ -39,6 +60,21 @@ void Spend(std::size_t bytes)
         fault->allowed -= bytes;
 }
 
+// How many of `size` bytes a read may take before an injected short read ends the source.
+std::size_t Readable(std::size_t size)
+{
+    if (!Injected(FaultStep::Read))
+        return size;
+    const std::uint64_t left = InjectedStep()->readable;
+    return left < size ? static_cast<std::size_t>(left) : size;
+}
+
+void SpendRead(std::size_t bytes)
+{
+    if (Injected(FaultStep::Read))
+        InjectedStep()->readable -= bytes;
+}
+
 WriteStatus StatusOfErrno(int error)
 {
     return error == ENOSPC || error == EDQUOT ? WriteStatus::DiskFull : WriteStatus::Failed;
@@ -52,32 +88,102 @@ NativeKind KindOf(mode_t mode)
         return NativeKind::Folder;
     if (S_ISLNK(mode))
         return NativeKind::Link;
+    if (S_ISFIFO(mode))
+        return NativeKind::Fifo;
     return NativeKind::Other;
 }
 
-std::string FolderOf(const std::string& path)
-{
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-}
-
-} // namespace
-
-NativeStatus GetNativeStatus(const std::string& native, Links links)
+NativeStatus StatusFrom(const struct stat& st)
 {
     NativeStatus status;
-    struct stat st { };
-    const int result
-        = links == Links::Follow ? ::stat(native.c_str(), &st) : ::lstat(native.c_str(), &st);
-    if (result != 0)
-        return status;
     status.kind = KindOf(st.st_mode);
     status.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
     status.identity
         = { static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino) };
     status.modified = { static_cast<std::int64_t>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec };
     status.mode = st.st_mode & 07777;
+    status.links = static_cast<std::uint64_t>(st.st_nlink);
+    status.allocated = static_cast<std::uint64_t>(st.st_blocks) * 512;
     return status;
+}
+
+WriteStatus StatusOfAttributes(AttributeCopy copied)
+{
+    switch (copied) {
+    case AttributeCopy::Copied:
+    case AttributeCopy::Unsupported:
+        return WriteStatus::Written;
+    case AttributeCopy::DiskFull:
+        return WriteStatus::DiskFull;
+    case AttributeCopy::Failed:
+        break;
+    }
+    return WriteStatus::Failed;
+}
+
+bool SetTimes(int fd, const FileTime& modified)
+{
+    const timespec times[2]
+        = { { 0, UTIME_OMIT }, { static_cast<time_t>(modified.seconds), modified.nanoseconds } };
+    return ::futimens(fd, times) == 0;
+}
+
+// A hidden name in the folder that is free now: the stem, the process and a counter. Short, so
+// that a destination whose own name is as long as a name may be still has room beside it.
+template <typename Make> WriteStatus MakeUnderFreeName(const char* stem, Make make)
+{
+    static unsigned counter = 0;
+    static const std::string process = std::to_string(::getpid());
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::string name = std::string(stem) + process + "_" + std::to_string(counter++);
+        if (make(name) == 0)
+            return WriteStatus::Written;
+        if (errno != EEXIST)
+            return StatusOfErrno(errno);
+    }
+    return WriteStatus::Failed;
+}
+
+// Places an entry that `make(name)` makes (0 or -1 with errno, like the system calls) under
+// `name` in the folder: made there directly when it is new, so that a name taken meanwhile is
+// kept; otherwise made under a free hidden name, readied by `ready(name)` and renamed over the
+// old entry in one step.
+template <typename Make, typename Ready>
+WriteStatus PlaceEntry(
+    int folder, const std::string& name, Placement placement, Make make, Ready ready)
+{
+    if (placement == Placement::NewFile) {
+        if (make(name) != 0)
+            return StatusOfErrno(errno);
+        const WriteStatus status = ready(name);
+        if (status != WriteStatus::Written)
+            ::unlinkat(folder, name.c_str(), 0);
+        return status;
+    }
+    std::string temporary;
+    WriteStatus made = MakeUnderFreeName(".~korvalink", [&](const std::string& candidate) {
+        temporary = candidate;
+        return make(candidate);
+    });
+    if (made != WriteStatus::Written)
+        return made;
+    WriteStatus status = ready(temporary);
+    if (status == WriteStatus::Written
+        && ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0)
+        status = StatusOfErrno(errno);
+    if (status != WriteStatus::Written)
+        ::unlinkat(folder, temporary.c_str(), 0);
+    return status;
+}
+
+} // namespace
+
+NativeStatus GetNativeStatus(const std::string& native, Links links)
+{
+    struct stat st { };
+    const int result
+        = links == Links::Follow ? ::stat(native.c_str(), &st) : ::lstat(native.c_str(), &st);
+    return result == 0 ? StatusFrom(st) : NativeStatus {};
 }
 
 bool IsSameFile(const std::string& first, const std::string& second)
@@ -98,6 +204,147 @@ std::string ResolvedPath(const std::string& native)
     return path;
 }
 
+// --- FolderHandle -------------------------------------------------------------------------
+
+FolderHandle::~FolderHandle()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool FolderHandle::Open(const std::string& native)
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd_ >= 0;
+}
+
+bool FolderHandle::OpenIn(const FolderHandle& parent, const std::string& name)
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = ::openat(parent.fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    late_ = -1;
+    return fd_ >= 0;
+}
+
+MakeStatus FolderHandle::MakeIn(const FolderHandle& parent, const std::string& name)
+{
+    if (::mkdirat(parent.fd_, name.c_str(), 0700) != 0) {
+        if (errno == EEXIST)
+            return MakeStatus::Exists;
+        return errno == ENOSPC || errno == EDQUOT ? MakeStatus::DiskFull : MakeStatus::Failed;
+    }
+    // Whoever may write the parent could have put something else under the name meanwhile: a
+    // link is never entered, and a folder of another owner is not the one made.
+    struct stat st { };
+    if (!OpenIn(parent, name) || ::fstat(fd_, &st) != 0 || st.st_uid != ::geteuid()) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        return MakeStatus::Failed;
+    }
+    late_ = parent.late_;
+    return MakeStatus::Made;
+}
+
+NativeStatus FolderHandle::Status() const
+{
+    struct stat st { };
+    return ::fstat(fd_, &st) == 0 ? StatusFrom(st) : NativeStatus {};
+}
+
+NativeStatus FolderHandle::StatusOf(const std::string& name, Links links) const
+{
+    struct stat st { };
+    if (::fstatat(fd_, name.c_str(), &st, links == Links::Follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0)
+        return StatusFrom(st);
+    NativeStatus status;
+    if (errno != ENOENT && errno != ENOTDIR)
+        status.kind = NativeKind::Inaccessible;
+    return status;
+}
+
+bool FolderHandle::ListNames(std::vector<std::string>& names) const
+{
+    names.clear();
+    // A descriptor of its own, so that the listing starts at the beginning whatever read before.
+    const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool complete = true;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            complete = errno == 0;
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    ::closedir(dir);
+    return complete;
+}
+
+bool FolderHandle::LiesIn(const FileIdentity& folder) const
+{
+    int current = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool found = false;
+    NativeStatus status;
+    for (struct stat st {}; current >= 0 && ::fstat(current, &st) == 0;) {
+        const NativeStatus here = StatusFrom(st);
+        if (here.identity == folder) {
+            found = true;
+            break;
+        }
+        // The root is its own parent.
+        if (here.identity == status.identity)
+            break;
+        status = here;
+        const int parent = ::openat(current, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(current);
+        current = parent;
+    }
+    if (current >= 0)
+        ::close(current);
+    return found;
+}
+
+WriteStatus FolderHandle::SetMetadata(const FolderHandle& source, const NativeStatus& status)
+{
+    if (::fchmod(fd_, static_cast<mode_t>(status.mode & 07777)) != 0)
+        return StatusOfErrno(errno);
+    const WriteStatus attributes = StatusOfAttributes(
+        CopyExtendedAttributes({ source.fd_, {} }, fd_, AttributeSet::UserAndAcls));
+    if (attributes != WriteStatus::Written)
+        return attributes;
+    return SetTimes(fd_, status.modified) ? WriteStatus::Written : WriteStatus::Failed;
+}
+
+bool FolderHandle::ReportsWritesLate() const
+{
+    if (late_ < 0) {
+        // NFS, SMB and CIFS, FUSE, 9p, Ceph and AFS.
+        constexpr unsigned long kLate[] = { 0x6969, 0x517B, 0xFF534D42, 0xFE534D42, 0x65735546,
+            0x01021997, 0x00C36400, 0x5346414F };
+        struct statfs fs { };
+        late_ = 0;
+        if (::fstatfs(fd_, &fs) == 0) {
+            for (unsigned long type : kLate)
+                late_ = late_ || static_cast<unsigned long>(fs.f_type) == type;
+        }
+    }
+    return late_ == 1;
+}
+
 // --- SourceFile ---------------------------------------------------------------------------
 
 SourceFile::~SourceFile()
@@ -106,28 +353,60 @@ SourceFile::~SourceFile()
         ::close(fd_);
 }
 
-bool SourceFile::Open(const std::string& native)
+bool SourceFile::Open(
+    const FolderHandle& folder, const std::string& name, const FileIdentity& expected)
 {
     if (fd_ >= 0)
         ::close(fd_);
-    fd_ = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::openat(
+        folder.Descriptor(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat st { };
-    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+    if (fd_ >= 0
+        && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)
+            || StatusFrom(st).identity != expected)) {
         ::close(fd_);
         fd_ = -1;
     }
     return fd_ >= 0;
 }
 
+NativeStatus SourceFile::Status() const
+{
+    struct stat st { };
+    return ::fstat(fd_, &st) == 0 ? StatusFrom(st) : NativeStatus {};
+}
+
 long SourceFile::Read(char* buffer, std::size_t size)
 {
+    const std::size_t readable = Readable(size);
+    if (readable == 0 && size > 0)
+        return 0;
     for (;;) {
-        ssize_t got = ::read(fd_, buffer, size);
-        if (got >= 0)
+        ssize_t got = ::read(fd_, buffer, readable);
+        if (got >= 0) {
+            SpendRead(static_cast<std::size_t>(got));
             return static_cast<long>(got);
+        }
         if (errno != EINTR)
             return -1;
     }
+}
+
+SourceFile::Extent SourceFile::NextData(std::uint64_t offset, std::uint64_t size)
+{
+    const off_t data = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
+    if (data < 0) {
+        // Only a hole is left; or the file system cannot tell holes, and all of it is data.
+        if (errno == ENXIO)
+            return { size, size };
+        ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET);
+        return { offset, size };
+    }
+    const off_t hole = ::lseek(fd_, data, SEEK_HOLE);
+    ::lseek(fd_, data, SEEK_SET);
+    const auto end
+        = hole < 0 ? size : std::min<std::uint64_t>(static_cast<std::uint64_t>(hole), size);
+    return { std::min<std::uint64_t>(static_cast<std::uint64_t>(data), size), end };
 }
 
 // --- ReplacementFile ----------------------------------------------------------------------
@@ -138,40 +417,40 @@ ReplacementFile::~ReplacementFile()
 }
 
 CreateStatus ReplacementFile::Create(
-    const std::string& destination, unsigned mode, Placement placement)
+    const FolderHandle& folder, const std::string& name, unsigned mode, Placement placement)
 {
     Abandon();
-    destination_ = destination;
+    folder_ = folder.Descriptor();
+    name_ = name;
     placement_ = placement;
-    const std::string folder = FolderOf(destination);
+    late_ = folder.ReportsWritesLate();
     const mode_t bits = static_cast<mode_t>(mode & 0777);
     if (placement == Placement::NewFile) {
-        fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, bits);
-        if (fd_ >= 0)
-            return CreateStatus::Created;
-        if (errno == ENOSPC || errno == EDQUOT)
+        fd_ = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, bits);
+        if (fd_ < 0 && (errno == ENOSPC || errno == EDQUOT))
             return CreateStatus::DiskFull;
         // File systems without nameless files take a named one.
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
+        if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
             return CreateStatus::CannotCreate;
     }
-    // A short hidden name, so that a destination whose own name is as long as a name may be still
-    // has room for its temporary file; made with its permission bits at once.
-    static unsigned counter = 0;
-    static const std::string process = std::to_string(::getpid());
-    const std::string stem = folder + "/.~korva" + process + "_";
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        std::string temporary = stem + std::to_string(counter++);
-        fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, bits);
-        if (fd_ >= 0) {
-            temporary_ = temporary;
-            return CreateStatus::Created;
-        }
-        if (errno != EEXIST)
-            return errno == ENOSPC || errno == EDQUOT ? CreateStatus::DiskFull
-                                                      : CreateStatus::CannotCreate;
+    if (fd_ < 0) {
+        const WriteStatus made = MakeUnderFreeName(".~korva", [&](const std::string& candidate) {
+            fd_ = ::openat(
+                folder_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, bits);
+            if (fd_ >= 0)
+                temporary_ = candidate;
+            return fd_ >= 0 ? 0 : -1;
+        });
+        if (made != WriteStatus::Written)
+            return made == WriteStatus::DiskFull ? CreateStatus::DiskFull
+                                                 : CreateStatus::CannotCreate;
     }
-    return CreateStatus::CannotCreate;
+    // The umask takes bits off a new file; the copy keeps the source's.
+    if (::fchmod(fd_, bits) != 0) {
+        Abandon();
+        return CreateStatus::CannotCreate;
+    }
+    return CreateStatus::Created;
 }
 
 WriteStatus ReplacementFile::Write(const char* data, std::size_t size)
@@ -198,7 +477,7 @@ WriteStatus ReplacementFile::Write(const char* data, std::size_t size)
 
 bool ReplacementFile::Clone(const SourceFile& source)
 {
-    if (InjectedFault())
+    if (InjectedFault() || InjectedStep())
         return false;
     return ::ioctl(fd_, FICLONE, source.Descriptor()) == 0;
 }
@@ -211,11 +490,15 @@ WriteStatus ReplacementFile::CopyChunk(
     const std::size_t allowed = Allowance(size);
     if (allowed == 0 && size > 0)
         return InjectedFault()->failure;
+    const std::size_t readable = Readable(allowed);
+    if (readable == 0 && allowed > 0)
+        return WriteStatus::Written;
     for (;;) {
-        ssize_t moved = ::copy_file_range(source.Descriptor(), nullptr, fd_, nullptr, allowed, 0);
+        ssize_t moved = ::copy_file_range(source.Descriptor(), nullptr, fd_, nullptr, readable, 0);
         if (moved >= 0) {
             copied = static_cast<std::size_t>(moved);
             Spend(copied);
+            SpendRead(copied);
             return WriteStatus::Written;
         }
         if (errno == EINTR)
@@ -231,25 +514,52 @@ WriteStatus ReplacementFile::CopyChunk(
     }
 }
 
+bool ReplacementFile::Seek(std::uint64_t offset)
+{
+    return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
+
+WriteStatus ReplacementFile::SetSize(std::uint64_t size)
+{
+    return ::ftruncate(fd_, static_cast<off_t>(size)) == 0 ? WriteStatus::Written
+                                                           : StatusOfErrno(errno);
+}
+
+WriteStatus ReplacementFile::KeepAttributesOf(const SourceFile& source)
+{
+    return StatusOfAttributes(
+        CopyExtendedAttributes({ source.Descriptor(), {} }, fd_, AttributeSet::UserAndAcls));
+}
+
 WriteStatus ReplacementFile::Commit(const FileTime& modified)
 {
-    const timespec times[2]
-        = { { 0, UTIME_OMIT }, { static_cast<time_t>(modified.seconds), modified.nanoseconds } };
-    WriteStatus status = WriteStatus::Written;
-    if (::futimens(fd_, times) != 0)
-        status = WriteStatus::Failed;
-    if (status == WriteStatus::Written && placement_ == Placement::Replace && ::fdatasync(fd_) != 0)
-        status = StatusOfErrno(errno);
+    WriteStatus status = SetTimes(fd_, modified) ? WriteStatus::Written : WriteStatus::Failed;
+    // Flushed and checked before it takes the name: a failure told only later would leave a
+    // torn file under it, or one that the user was told is missing.
+    if (status == WriteStatus::Written && (placement_ == Placement::Replace || late_)) {
+        if (Injected(FaultStep::Flush))
+            status = WriteStatus::Failed;
+        else if (::fdatasync(fd_) != 0)
+            status = StatusOfErrno(errno);
+    }
+    // A named file is closed (and its failures heard) before it takes the destination's place;
+    // a nameless one needs its descriptor to be linked.
+    if (status == WriteStatus::Written && !temporary_.empty()) {
+        const int closed = Injected(FaultStep::Close) ? -1 : ::close(fd_);
+        const int error = Injected(FaultStep::Close) ? EIO : errno;
+        if (Injected(FaultStep::Close))
+            ::close(fd_);
+        fd_ = -1;
+        if (closed != 0 && error != EINTR)
+            status = StatusOfErrno(error);
+    }
     if (status == WriteStatus::Written)
         status = Place();
-    // A network file system may report a failed write only when the file is closed; a named file
-    // is closed before it takes the destination's place, a nameless one needs its descriptor to
-    // be linked.
     if (fd_ >= 0) {
-        const int closed = ::close(fd_);
+        // The file stands under its name, flushed where that could fail: a failure to close it
+        // now says nothing of its content.
+        ::close(fd_);
         fd_ = -1;
-        if (status == WriteStatus::Written && closed != 0 && errno != EINTR)
-            status = StatusOfErrno(errno);
     }
     if (status == WriteStatus::Written) {
         temporary_.clear();
@@ -260,33 +570,28 @@ WriteStatus ReplacementFile::Commit(const FileTime& modified)
 }
 
 // Gives the content the destination's name: a nameless file is linked there (which fails when
-// the name exists), a named one is closed and renamed over it, or to it only while it is free.
+// the name exists), a named one is renamed over it, or to it only while it is free.
 WriteStatus ReplacementFile::Place()
 {
     if (temporary_.empty()) {
         const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, destination_.c_str(), AT_SYMLINK_FOLLOW)
-                == 0
+        return ::linkat(AT_FDCWD, self.c_str(), folder_, name_.c_str(), AT_SYMLINK_FOLLOW) == 0
             ? WriteStatus::Written
             : StatusOfErrno(errno);
     }
-    const int closed = ::close(fd_);
-    fd_ = -1;
-    if (closed != 0 && errno != EINTR)
-        return StatusOfErrno(errno);
     int renamed = 0;
     if (placement_ == Placement::NewFile) {
-        renamed = ::renameat2(
-            AT_FDCWD, temporary_.c_str(), AT_FDCWD, destination_.c_str(), RENAME_NOREPLACE);
+        renamed
+            = ::renameat2(folder_, temporary_.c_str(), folder_, name_.c_str(), RENAME_NOREPLACE);
         // File systems without the flag: the name is checked just before instead.
         if (renamed != 0 && (errno == EINVAL || errno == ENOSYS)) {
             struct stat st { };
-            renamed = ::lstat(destination_.c_str(), &st) == 0
+            renamed = ::fstatat(folder_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
                 ? -1
-                : ::rename(temporary_.c_str(), destination_.c_str());
+                : ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str());
         }
     } else {
-        renamed = ::rename(temporary_.c_str(), destination_.c_str());
+        renamed = ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str());
     }
     return renamed == 0 ? WriteStatus::Written : StatusOfErrno(errno);
 }
@@ -298,42 +603,64 @@ void ReplacementFile::Abandon()
         fd_ = -1;
     }
     if (!temporary_.empty()) {
-        ::unlink(temporary_.c_str());
+        ::unlinkat(folder_, temporary_.c_str(), 0);
         temporary_.clear();
     }
 }
 
-WriteStatus CopyLink(const std::string& source, const std::string& destination, Placement placement)
+// --- links, FIFOs and folders -------------------------------------------------------------
+
+WriteStatus CopyLink(const FolderHandle& from, const std::string& name, const FolderHandle& to,
+    const std::string& toName, Placement placement)
 {
     std::string target(PATH_MAX, '\0');
-    ssize_t length = ::readlink(source.c_str(), target.data(), target.size());
+    ssize_t length = ::readlinkat(from.Descriptor(), name.c_str(), target.data(), target.size());
     if (length < 0 || static_cast<std::size_t>(length) >= target.size())
         return WriteStatus::Failed;
     target.resize(static_cast<std::size_t>(length));
-    if (placement == Placement::NewFile)
-        return ::symlink(target.c_str(), destination.c_str()) == 0 ? WriteStatus::Written
-                                                                   : StatusOfErrno(errno);
-    // A link replaces the old entry in one rename, as a file does.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string temporary = FolderOf(destination) + "/.~korvalink" + std::to_string(::getpid())
-            + "_" + std::to_string(attempt);
-        if (::symlink(target.c_str(), temporary.c_str()) != 0) {
-            if (errno == EEXIST)
-                continue;
-            return StatusOfErrno(errno);
-        }
-        if (::rename(temporary.c_str(), destination.c_str()) == 0)
-            return WriteStatus::Written;
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return StatusOfErrno(error);
-    }
-    return WriteStatus::Failed;
+    const int folder = to.Descriptor();
+    return PlaceEntry(
+        folder, toName, placement,
+        [&](const std::string& entry) {
+            return ::symlinkat(target.c_str(), folder, entry.c_str());
+        },
+        [](const std::string&) { return WriteStatus::Written; });
 }
 
-int MakeNativeFolder(const std::string& native)
+WriteStatus MakeFifo(const FolderHandle& folder, const std::string& name, unsigned mode,
+    const FileTime& modified, Placement placement)
 {
-    return ::mkdir(native.c_str(), 0777) == 0 ? 0 : -1;
+    const int at = folder.Descriptor();
+    const mode_t bits = static_cast<mode_t>(mode & 0777);
+    return PlaceEntry(
+        at, name, placement,
+        [&](const std::string& entry) { return ::mkfifoat(at, entry.c_str(), bits); },
+        [&](const std::string& entry) {
+            // Opened without waiting for a writer, and never through a link put in its place.
+            const int fd
+                = ::openat(at, entry.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+            struct stat st { };
+            const bool ready = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)
+                && ::fchmod(fd, bits) == 0 && SetTimes(fd, modified);
+            if (fd >= 0)
+                ::close(fd);
+            return ready ? WriteStatus::Written : WriteStatus::Failed;
+        });
+}
+
+WriteStatus AddHardLink(const std::string& existing, const FileIdentity& identity,
+    const FolderHandle& folder, const std::string& name, Placement placement)
+{
+    const int at = folder.Descriptor();
+    return PlaceEntry(
+        at, name, placement,
+        [&](const std::string& entry) {
+            return ::linkat(AT_FDCWD, existing.c_str(), at, entry.c_str(), 0);
+        },
+        [&](const std::string& entry) {
+            return folder.StatusOf(entry).identity == identity ? WriteStatus::Written
+                                                               : WriteStatus::Failed;
+        });
 }
 
 int RemoveNativeFolder(const std::string& native)
@@ -381,6 +708,16 @@ ScopedWriteFault::ScopedWriteFault(WriteStatus failure, std::uint64_t bytes)
 ScopedWriteFault::~ScopedWriteFault()
 {
     InjectedFault().reset();
+}
+
+ScopedStepFault::ScopedStepFault(FaultStep step, std::uint64_t bytes)
+{
+    InjectedStep() = StepFault { step, bytes };
+}
+
+ScopedStepFault::~ScopedStepFault()
+{
+    InjectedStep().reset();
 }
 
 } // namespace platform

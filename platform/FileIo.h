@@ -8,11 +8,18 @@
 // it can: a reflink shares the blocks on file systems that have them, copy_file_range copies
 // inside the kernel otherwise, and plain reads and writes remain for the rest.
 //
-// Tests make writes fail through ScopedWriteFault, which every write path here obeys.
+// Entries are reached through open folders (FolderHandle): each folder below the ones a batch
+// names is opened from its parent without following a link, and files, folders and links are
+// read and made relative to it, so that nobody who swaps a folder for a link meanwhile can
+// redirect a walk into another folder.
+//
+// Tests make writes fail through ScopedWriteFault, and reads, flushes and closes through
+// ScopedStepFault, which every path here obeys.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -29,14 +36,24 @@ struct FileTime {
     bool operator==(const FileTime&) const = default;
 };
 
-enum class NativeKind { Missing, File, Folder, Link, Other };
+enum class NativeKind {
+    Missing,
+    File,
+    Folder,
+    Link,
+    Fifo,
+    Other, // a socket or a device
+    Inaccessible, // it exists, but its folder does not let it be looked at
+};
 
 struct NativeStatus {
     NativeKind kind = NativeKind::Missing;
     std::uint64_t size = 0;
     FileIdentity identity;
     FileTime modified;
-    unsigned mode = 0; // permission bits
+    unsigned mode = 0; // permission bits, with the set-user, set-group and sticky bits
+    std::uint64_t links = 0; // how many names the file has
+    std::uint64_t allocated = 0; // the bytes its blocks take on the disk (less for a sparse file)
     bool operator==(const NativeStatus&) const = default;
 };
 
@@ -59,6 +76,67 @@ enum class WriteStatus {
     Failed, // any other failure: an input/output error, a file-size limit, a vanished medium
 };
 
+// How making an entry ended.
+enum class MakeStatus {
+    Made,
+    Exists, // the name is taken
+    DiskFull,
+    Failed,
+};
+
+// An open folder, from which the entries in it are looked at, opened and made; closed by the
+// destructor.
+class FolderHandle {
+public:
+    FolderHandle() = default;
+    ~FolderHandle();
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+
+    // Opens the folder at a native path, links followed: a folder is taken as the user reached
+    // it. False when it is no folder or cannot be opened.
+    bool Open(const std::string& native);
+
+    // Opens the folder `name` of `parent`, never through a link. False when it is no folder, a
+    // link, or cannot be read.
+    bool OpenIn(const FolderHandle& parent, const std::string& name);
+
+    // Makes the folder `name` in `parent` and opens it. Until SetMetadata gives it its own bits,
+    // only its owner can enter it. Failed also when what stands under the name afterwards is not
+    // the folder made (a link or somebody else's folder put in its place).
+    MakeStatus MakeIn(const FolderHandle& parent, const std::string& name);
+
+    bool IsOpen() const { return fd_ >= 0; }
+    int Descriptor() const { return fd_; }
+
+    // The status of the folder itself.
+    NativeStatus Status() const;
+
+    // The status of the entry `name` (a link as itself with Links::DoNotFollow). Missing when it
+    // does not exist, Inaccessible when this folder does not let it be looked at.
+    NativeStatus StatusOf(const std::string& name, Links links = Links::DoNotFollow) const;
+
+    // The names in the folder, "." and ".." excepted, in the order of the file system. False
+    // when it cannot be read.
+    bool ListNames(std::vector<std::string>& names) const;
+
+    // True when this folder or one above it (up to the root, by "..") is the folder `folder`.
+    bool LiesIn(const FileIdentity& folder) const;
+
+    // Gives the folder the permission bits (set-group and sticky bits too), the ACLs, the user
+    // extended attributes and the modification time of the open folder `source`, whose status is
+    // `status`. Attributes that this file system cannot keep are left out.
+    WriteStatus SetMetadata(const FolderHandle& source, const NativeStatus& status);
+
+    // Whether this folder's file system may report a failed write only when the file is closed
+    // (network and user-space file systems).
+    bool ReportsWritesLate() const;
+
+private:
+    int fd_ = -1;
+    mutable int late_ = -1; // ReportsWritesLate, once asked: 0 or 1
+};
+
 // A file opened for reading; closed by the destructor.
 class SourceFile {
 public:
@@ -67,14 +145,27 @@ public:
     SourceFile(const SourceFile&) = delete;
     SourceFile& operator=(const SourceFile&) = delete;
 
-    // Opens an existing regular file (links followed). False when it cannot be read.
-    bool Open(const std::string& native);
+    // Opens the regular file `name` of `folder` without following a link and without waiting
+    // (a FIFO or a device is never opened for reading). False when it cannot be read, or when it
+    // is not the file `expected` (changed for another meanwhile).
+    bool Open(const FolderHandle& folder, const std::string& name, const FileIdentity& expected);
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }
+
+    // The status of the open file now.
+    NativeStatus Status() const;
 
     // Reads up to `size` bytes at the current offset: the count read, 0 at the end of the file,
     // -1 on a failure.
     long Read(char* buffer, std::size_t size);
+
+    // Where the next data of the file begins at `offset` or after it, and where the hole after it
+    // begins; `size` for both when only a hole follows. The next read starts at the data.
+    struct Extent {
+        std::uint64_t data = 0;
+        std::uint64_t hole = 0;
+    };
+    Extent NextData(std::uint64_t offset, std::uint64_t size);
 
 private:
     int fd_ = -1;
@@ -98,12 +189,13 @@ public:
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-    // Creates the temporary file in the destination's folder with the permission bits `mode`
-    // (less the umask; set-user and set-group bits are not carried over), to take its place as
-    // `placement` says. For a new file it is a nameless file of the folder where the file system
-    // has them, which nothing can see and which vanishes with the process; otherwise a hidden
-    // ".~korva..." file.
-    CreateStatus Create(const std::string& destination, unsigned mode, Placement placement);
+    // Creates the temporary file in `folder` that is to become its entry `name`, with the
+    // permission bits `mode` whatever the umask (set-user and set-group bits are not carried
+    // over), to take its place as `placement` says. For a new file it is a nameless file of the
+    // folder where the file system has them, which nothing can see and which vanishes with the
+    // process; otherwise a hidden ".~korva..." file. The folder must stay open until Commit.
+    CreateStatus Create(
+        const FolderHandle& folder, const std::string& name, unsigned mode, Placement placement);
 
     // Writes all `size` bytes.
     WriteStatus Write(const char* data, std::size_t size);
@@ -119,34 +211,60 @@ public:
     WriteStatus CopyChunk(
         SourceFile& source, std::size_t size, std::size_t& copied, bool& unsupported);
 
-    // Gives the file the modification time, flushes it when replacing, and links or renames it
-    // to the destination. Failed also when a new file's name was taken meanwhile. After a
-    // failure the temporary file is removed.
+    // Moves the write offset to `offset`, leaving a hole up to it.
+    bool Seek(std::uint64_t offset);
+
+    // Gives the file the size `size` (a hole at its end when it grows).
+    WriteStatus SetSize(std::uint64_t size);
+
+    // Gives the file the ACLs and the user extended attributes of the source; those that the
+    // destination's file system cannot keep are left out.
+    WriteStatus KeepAttributesOf(const SourceFile& source);
+
+    // Gives the file the modification time, flushes it where a failure could otherwise show
+    // only later (when replacing, and on file systems that report writes late) and checks it,
+    // and then links or renames it to the destination. Failed also when a new file's name was
+    // taken meanwhile; after a failure the temporary file is removed. Once the file stands
+    // under its name it is written: a late failure to close it changes nothing.
     WriteStatus Commit(const FileTime& modified);
+
+    // The copy's identity once it was committed.
+    const FileIdentity& Identity() const { return identity_; }
 
     // Removes the temporary file now.
     void Abandon();
 
-    // The temporary file's path; empty when there is none or it has no name.
+    // The temporary file's name in the folder; empty when there is none or it has no name.
     const std::string& TemporaryPath() const { return temporary_; }
 
 private:
     WriteStatus Place();
 
     int fd_ = -1;
-    std::string temporary_;
-    std::string destination_;
+    int folder_ = -1;
+    bool late_ = false;
+    std::string temporary_; // the name in the folder; empty for a nameless file
+    std::string name_;
     Placement placement_ = Placement::NewFile;
+    FileIdentity identity_;
 };
 
-// Makes a link at `destination` holding what the link `source` holds, placed as a file would be.
-// Failed (or DiskFull) when the source is no link or the new link cannot be made.
-WriteStatus CopyLink(
-    const std::string& source, const std::string& destination, Placement placement);
+// Makes the entry `name` in `to` holding what the link `name` of `from` holds, placed as a file
+// would be. Failed (or DiskFull) when the source is no link or the new link cannot be made.
+WriteStatus CopyLink(const FolderHandle& from, const std::string& name, const FolderHandle& to,
+    const std::string& toName, Placement placement);
 
-// Makes a folder (0777 less the umask), removes an empty folder (never through a link), and
-// deletes a file or a link itself. 0 or -1.
-int MakeNativeFolder(const std::string& native);
+// Makes the entry `name` in `folder` a new FIFO with the permission bits `mode` and the
+// modification time `modified`, placed as a file would be.
+WriteStatus MakeFifo(const FolderHandle& folder, const std::string& name, unsigned mode,
+    const FileTime& modified, Placement placement);
+
+// Gives the file at the native path `existing` the further name `name` in `folder`, placed as a
+// file would be. Failed also when the name then names another file than `identity`.
+WriteStatus AddHardLink(const std::string& existing, const FileIdentity& identity,
+    const FolderHandle& folder, const std::string& name, Placement placement);
+
+// Removes an empty folder (never through a link), and deletes a file or a link itself. 0 or -1.
 int RemoveNativeFolder(const std::string& native);
 int DeleteNativeEntry(const std::string& native);
 
@@ -166,6 +284,23 @@ public:
     ~ScopedWriteFault();
     ScopedWriteFault(const ScopedWriteFault&) = delete;
     ScopedWriteFault& operator=(const ScopedWriteFault&) = delete;
+};
+
+// The steps that ScopedStepFault makes fail.
+enum class FaultStep {
+    Read, // every source ends early, after `bytes` bytes read in all (a short read)
+    Flush, // the flush of a replacement fails with an input/output error
+    Close, // closing a replacement's file fails with an input/output error
+};
+
+// For tests: while it lives, the step fails as a network file system or a failing disk can make
+// it fail. Reflinks are not made while it lives.
+class ScopedStepFault {
+public:
+    explicit ScopedStepFault(FaultStep step, std::uint64_t bytes = 0);
+    ~ScopedStepFault();
+    ScopedStepFault(const ScopedStepFault&) = delete;
+    ScopedStepFault& operator=(const ScopedStepFault&) = delete;
 };
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/ReplaceFile.h"
 
+#include "platform/ExtendedAttributes.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -7,7 +9,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -49,52 +50,13 @@ bool IsReadOnly(const std::string& path, const struct stat& st)
     return !(st.st_mode & S_IWUSR) || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
-// One attribute list or value call, asked again with a buffer of the size it reports until it
-// fits: `call(buffer, size)` answers like listxattr and getxattr.
-template <typename Call> bool ReadAttributeBytes(Call call, std::string& bytes)
-{
-    for (int tries = 0; tries < 4; ++tries) {
-        ssize_t size = call(nullptr, 0);
-        if (size < 0)
-            return false;
-        bytes.assign(static_cast<std::size_t>(size), '\0');
-        ssize_t got = call(bytes.data(), bytes.size());
-        if (got >= 0) {
-            bytes.resize(static_cast<std::size_t>(got));
-            return true;
-        }
-        if (errno != ERANGE)
-            return false;
-    }
-    return false;
-}
-
 // Gives the new file `to` the user extended attributes of the old file `from` (the stored DOS
 // attributes among them). True when all were carried over, also when there are none or the file
 // system keeps none.
 bool CopyUserAttributes(const std::string& from, int to)
 {
-    std::string names;
-    if (!ReadAttributeBytes(
-            [&](char* buffer, std::size_t size) { return ::listxattr(from.c_str(), buffer, size); },
-            names))
-        return errno == ENOTSUP || errno == ENOENT;
-    for (std::size_t at = 0; at < names.size();) {
-        const std::string name = names.c_str() + at;
-        at += name.size() + 1;
-        if (name.rfind("user.", 0) != 0)
-            continue;
-        std::string value;
-        if (!ReadAttributeBytes(
-                [&](char* buffer, std::size_t size) {
-                    return ::getxattr(from.c_str(), name.c_str(), buffer, size);
-                },
-                value))
-            return false;
-        if (::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0)
-            return false;
-    }
-    return true;
+    const AttributeCopy copied = CopyExtendedAttributes({ -1, from }, to, AttributeSet::User);
+    return copied == AttributeCopy::Copied || copied == AttributeCopy::Unsupported;
 }
 
 // The permission bits the new file gets: the old file's, or 0666 less the umask for a new one.

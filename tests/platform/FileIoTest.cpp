@@ -27,16 +27,35 @@ std::vector<std::string> Names(const std::string& folder)
     return names;
 }
 
+std::string FolderOf(const std::string& path)
+{
+    return path.substr(0, path.rfind('/'));
+}
+
+std::string NameOf(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
+// Opens the file at `path` through its folder.
+bool OpenSource(SourceFile& in, FolderHandle& folder, const std::string& path)
+{
+    return folder.Open(FolderOf(path))
+        && in.Open(folder, NameOf(path), folder.StatusOf(NameOf(path)).identity);
+}
+
 // Copies `source` into a replacement of `destination` with the kernel's copy, or with Write
 // when `kernel` is false, and commits it with the source's time. Returns how it ended.
 WriteStatus CopyThrough(
     const std::string& source, const std::string& destination, bool kernel, Placement placement)
 {
     SourceFile in;
-    if (!in.Open(source))
+    FolderHandle from;
+    FolderHandle to;
+    if (!OpenSource(in, from, source) || !to.Open(FolderOf(destination)))
         return WriteStatus::Failed;
     ReplacementFile out;
-    if (out.Create(destination, 0644, placement) != CreateStatus::Created)
+    if (out.Create(to, NameOf(destination), 0644, placement) != CreateStatus::Created)
         return WriteStatus::Failed;
     for (;;) {
         std::size_t moved = 0;
@@ -68,9 +87,11 @@ protected:
     std::string folder = dir.path().toStdString();
     std::string source = folder + "/source.bin";
     std::string destination = folder + "/Photo 1.jpg";
+    FolderHandle handle;
 
     void SetUp() override
     {
+        ASSERT_TRUE(handle.Open(folder));
         WriteContents(source, std::string(10000, 'x') + "end");
         SetNativeModified(source, { 1'000'000'000, 123'456'789 });
     }
@@ -104,8 +125,9 @@ TEST_F(FileIoTest, AnAbandonedReplacementLeavesTheOldDestinationAndNoTemporaryFi
     WriteContents(destination, "old");
     {
         ReplacementFile out;
-        ASSERT_EQ(out.Create(destination, 0644, Placement::Replace), CreateStatus::Created);
-        EXPECT_EQ(out.TemporaryPath().rfind(folder + "/.~", 0), 0u) << out.TemporaryPath();
+        ASSERT_EQ(
+            out.Create(handle, "Photo 1.jpg", 0644, Placement::Replace), CreateStatus::Created);
+        EXPECT_EQ(out.TemporaryPath().rfind(".~", 0), 0u) << out.TemporaryPath();
         EXPECT_EQ(out.Write("half", 4), WriteStatus::Written);
     }
     EXPECT_EQ(ReadContents(destination), "old");
@@ -116,7 +138,8 @@ TEST_F(FileIoTest, ANewFileIsWrittenWithoutAName)
 {
     {
         ReplacementFile out;
-        ASSERT_EQ(out.Create(destination, 0644, Placement::NewFile), CreateStatus::Created);
+        ASSERT_EQ(
+            out.Create(handle, "Photo 1.jpg", 0644, Placement::NewFile), CreateStatus::Created);
         EXPECT_EQ(out.Write("half", 4), WriteStatus::Written);
         EXPECT_EQ(Names(folder), (std::vector<std::string> { "source.bin" }))
             << "nothing shows while it is written";
@@ -187,17 +210,27 @@ TEST_F(FileIoTest, LinksAreCopiedAsLinksAndFoldersAreNoSources)
     const std::string link = folder + "/link";
     const std::string copy = folder + "/copy";
     ASSERT_EQ(::symlink("../somewhere/else", link.c_str()), 0);
-    EXPECT_EQ(CopyLink(link, copy, Placement::NewFile), WriteStatus::Written);
+    EXPECT_EQ(CopyLink(handle, "link", handle, "copy", Placement::NewFile), WriteStatus::Written);
     EXPECT_EQ(fs::read_symlink(copy), "../somewhere/else");
-    EXPECT_NE(CopyLink(link, copy, Placement::NewFile), WriteStatus::Written);
+    EXPECT_NE(CopyLink(handle, "link", handle, "copy", Placement::NewFile), WriteStatus::Written);
     ASSERT_EQ(::unlink(link.c_str()), 0);
     ASSERT_EQ(::symlink("new target", link.c_str()), 0);
-    EXPECT_EQ(CopyLink(link, copy, Placement::Replace), WriteStatus::Written);
+    EXPECT_EQ(CopyLink(handle, "link", handle, "copy", Placement::Replace), WriteStatus::Written);
     EXPECT_EQ(fs::read_symlink(copy), "new target");
-    EXPECT_NE(CopyLink(source, copy, Placement::Replace), WriteStatus::Written) << "no link";
+    EXPECT_NE(
+        CopyLink(handle, "source.bin", handle, "copy", Placement::Replace), WriteStatus::Written)
+        << "no link";
+    EXPECT_EQ(Names(folder), (std::vector<std::string> { "copy", "link", "source.bin" }));
 
     SourceFile in;
-    EXPECT_FALSE(in.Open(folder)) << "a folder is not read as a file";
+    FolderHandle parent;
+    ASSERT_TRUE(parent.Open(FolderOf(folder)));
+    EXPECT_FALSE(in.Open(parent, NameOf(folder), parent.StatusOf(NameOf(folder)).identity))
+        << "a folder is not read as a file";
+    EXPECT_FALSE(in.Open(handle, "link", handle.StatusOf("link").identity))
+        << "nor a link, through which it would read another file";
+    EXPECT_FALSE(in.Open(handle, "source.bin", handle.StatusOf("link").identity))
+        << "nor another file than the one looked at";
     EXPECT_EQ(DeleteNativeEntry(folder), -1);
     EXPECT_EQ(RemoveNativeFolder(link), -1) << "never through a link";
     EXPECT_EQ(DeleteNativeEntry(link), 0);
