@@ -13,6 +13,7 @@
 #include "platform/Text.h"
 #include "support/AliasOf.h"
 #include "support/FileContents.h"
+#include "support/OtherUser.h"
 #include "support/SmallTmpfs.h"
 #include "support/TempKorvaHome.h"
 #include "support/TestEnvironment.h"
@@ -169,6 +170,33 @@ TEST_F(DropBatchTest, AFailureStopsTheMoveBeforeAnySourceIsDeleted)
         (std::vector<std::string> {
             "ALBUM", "ALBUM/big.bin", "ALBUM/inner.txt", "TWO.TXT", "photo 1.jpg" }));
     EXPECT_EQ(ReadContents(home.Native("D:/DEST/photo 1.jpg")), "one");
+}
+
+// An unreadable subfolder used to arrive empty, and the move then said that the copy was
+// complete while it kept the source.
+TEST_F(DropBatchTest, AMoveOfAFolderWithAnUnreadableEntryStopsWithTheReadErrorAndKeepsItAll)
+{
+    const std::string locked = home.AddFolder("D:/SRC/ALBUM/LOCKED");
+    home.AddFile("D:/SRC/ALBUM/LOCKED/secret.txt", FixtureFile().Content("secret"));
+    ::chmod(home.Native("D:/DEST").c_str(), 0777);
+    ::chmod(locked.c_str(), 0);
+    KindRecorder answerer;
+    ConfirmCopyLoopControl confirming(environment, nullptr, nullptr);
+    BatchResult result = BatchResult::Done;
+    {
+        AsOtherUser other(home);
+        if (!other.Usable()) {
+            ::chmod(locked.c_str(), 0755);
+            GTEST_SKIP() << "the folders above the temporary folder let no other user through";
+        }
+        result = CopyDroppedEntries(environment, nullptr, confirming, Batch(SourcesAfterCopy::Ask));
+    }
+    ::chmod(locked.c_str(), 0755);
+    EXPECT_EQ(result, BatchResult::Stopped);
+    EXPECT_EQ(answerer.Kinds(), (std::vector<int> { 6, 13 })) << "no question after, no message";
+    EXPECT_EQ(TreeOf(home.Native("D:/SRC")),
+        (std::vector<std::string> { "ALBUM", "ALBUM/LOCKED", "ALBUM/LOCKED/secret.txt",
+            "ALBUM/inner.txt", "TWO.TXT", "photo 1.jpg" }));
 }
 
 TEST_F(DropBatchTest, ASourceThatVanishedStopsTheBatchAndNothingIsLost)
