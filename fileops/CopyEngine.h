@@ -1,10 +1,10 @@
 #pragma once
 
 // CopyEngine: the copying and removing below every file operation: one file with the overwrite
-// question, error messages and progress (CopyOneFile), whole folder trees (WalkDir, WalkTree),
-// and the entry points of the drop batches (CopyEntry, RemoveEntry). Paths are DOS paths; the
-// engine reaches every file by its native path, so that copies carry the source's long native
-// names (and letter case), not the 8.3 aliases they are listed by.
+// question, error messages and progress (CopyOneFile), whole folder trees (WalkDir, CopyTree,
+// RemoveTree), and the entry points of the drop batches (CopyEntry, RemoveEntry). Paths are DOS
+// paths; the engine reaches every file by its native path, so that copies carry the source's long
+// native names (and letter case), not the 8.3 aliases they are listed by.
 //
 // What the engine guarantees, whatever fails:
 // - a file is copied into a temporary file beside its destination that replaces the
