@@ -4,6 +4,7 @@
 #include "launcher/EntryDialog.h"
 #include "launcher/ProgramEntry.h"
 #include "model/FileEntry.h"
+#include "model/FileKind.h"
 #include "panes/FilePane.h"
 #include "platform/Dialog.h"
 #include "platform/ProgramStart.h"
@@ -29,6 +30,17 @@ QRect ScreenAround(QPoint point)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+// What a section that was never saved offers, so that a new user can open a file at once: MIRSA
+// for the pictures, the desktop's default application (xdg-open, started without a shell) for
+// everything else. Once the user saves the section these are entries like any other.
+std::string FirstEntryFor(std::string_view extension)
+{
+    const std::int16_t kind = FileKind(extension);
+    if (!extension.empty() && (kind == kKindBitmap || kind == kKindPicture))
+        return EncodeEntry("MIRSA", "MIRSA", "%P", "");
+    return EncodeEntry(platform::Cp932FromUtf8("既定のアプリで開く"), "xdg-open", "%P", "");
 }
 
 } // namespace
@@ -91,6 +103,8 @@ void ExtensionMenu::FillMenu(std::string folder, std::string base, std::string e
             environment_.GetProfileString(section, Key("Param", i)),
             environment_.GetProfileString(section, Key("Dir", i))));
     }
+    if (entries_->GetCount() == 0 && environment_.GetProfileInt(section, "Count", -1) < 0)
+        entries_->Add(FirstEntryFor(extension_));
     entries_->setGeometry(5, 28, 150, 200);
     entries_->show();
 

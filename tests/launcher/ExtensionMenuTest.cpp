@@ -151,8 +151,33 @@ TEST_F(ExtensionMenuTest, ReadingStopsAtTheFirstMissingProgramAndSavingDeletesUp
     }
 }
 
+// A section never saved offers one entry, so that a new user can open a file at once: MIRSA for
+// pictures, the desktop's default application for every other file. Saved without it, it stays
+// away.
+TEST_F(ExtensionMenuTest, ASectionNeverSavedOffersAFirstEntry)
+{
+    const struct {
+        const char* extension;
+        const char* entry;
+    } cases[] = {
+        { ".BMP", "MIRSA|MIRSA|%P|" },
+        { ".JPG", "MIRSA|MIRSA|%P|" },
+        { ".TXT", "既定のアプリで開く|xdg-open|%P|" },
+        { "", "既定のアプリで開く|xdg-open|%P|" },
+    };
+    for (const auto& c : cases) {
+        menu->FillMenu("C:\\PIC", "CAT", c.extension);
+        EXPECT_EQ(PaneFixture::Items(List()), (Items { platform::Cp932FromUtf8(c.entry) }))
+            << c.extension;
+    }
+    WriteSection("TXT", {});
+    menu->FillMenu("C:\\PIC", "CAT", ".TXT");
+    EXPECT_EQ(List().GetCount(), 0) << "removed by the user";
+}
+
 TEST_F(ExtensionMenuTest, ProgramsDroppedFromAPaneAreAppendedAndSavedAtOnce)
 {
+    WriteSection("BMP", {});
     menu->FillMenu("C:\\PIC", "CAT", ".BMP");
     DropPaths({ "C:\\TOOLS\\VIEW.EXE", "C:\\PIC\\A.BMP", "C:\\TOOLS\\RUN.BAT" }, EntryAt(3),
         DragSourceKind::FileList);
@@ -174,6 +199,7 @@ TEST_F(ExtensionMenuTest, ProgramsDroppedFromAPaneAreAppendedAndSavedAtOnce)
 TEST_F(ExtensionMenuTest, ANativeProgramDroppedFromAPaneIsAppended)
 {
     ::chmod(f.home.AddFile("C:/BIN/viewer", FixtureFile().Content("#!/bin/sh\n")).c_str(), 0755);
+    WriteSection("BMP", {});
     menu->FillMenu("C:\\PIC", "CAT", ".BMP");
     DropPaths({ "C:\\BIN\\VIEWER" }, EntryAt(0), DragSourceKind::FileList);
     EXPECT_EQ(PaneFixture::Items(List()), (Items { "VIEWER|C:\\BIN\\VIEWER" }));
@@ -226,6 +252,8 @@ TEST_F(ExtensionMenuTest, DraggedEntriesMoveBeforeTheEntryDroppedOn)
 
 TEST_F(ExtensionMenuTest, FilesWithoutExtensionShareTheSectionWithTheEmptyName)
 {
+    WriteSection("", {});
+    WriteSection("BMP", {});
     menu->FillMenu("C:\\X", "README", "");
     EXPECT_EQ(List().GetCount(), 0);
     EXPECT_FALSE(menu->RunButton().isEnabled());
