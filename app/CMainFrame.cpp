@@ -105,7 +105,7 @@ private:
 CMainFrame::CMainFrame(KorvaEnvironment& environment)
     : environment_(environment)
 {
-    resize(kInitialWidth, kInitialHeight);
+    ResizeWithinScreen(kInitialWidth, kInitialHeight);
     // The window's icon: the picture of an image file from the picture strip.
     if (const platform::Bitmap* picture = environment_.PictureStrip()) {
         const QImage& strip = picture->ConstImage();

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QTimerEvent>
 #include <QUrl>
 #include <algorithm>
@@ -272,6 +273,20 @@ void Window::dropEvent(QDropEvent* event)
     if (ForeignDropHook())
         ForeignDropHook()();
     PostMessage(kDropFilesMessage, drop, 0);
+}
+
+void Window::ResizeWithinScreen(int width, int height)
+{
+    // A title bar and the borders, as window managers commonly draw them; the frame itself is
+    // known only once the window is shown.
+    constexpr int kFrameWidth = 16;
+    constexpr int kFrameHeight = 48;
+    if (const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = shown->availableGeometry();
+        width = std::min(width, std::max(area.width() - kFrameWidth, 1));
+        height = std::min(height, std::max(area.height() - kFrameHeight, 1));
+    }
+    resize(width, height);
 }
 
 void Window::TakeFocus()

@@ -81,6 +81,11 @@ public:
     void Invalidate(const Rect& rect);
     void UpdateWindow();
 
+    // Sizes a top-level window `width` x `height`, or smaller where the available area of its
+    // screen (the desktop without its panels, in the units of a scaled screen) is smaller, with
+    // room left for the frame that the window manager draws around it.
+    void ResizeWithinScreen(int width, int height);
+
     // Keyboard focus.
     void TakeFocus();
     bool HasFocus() const;

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <cstdlib>
@@ -168,6 +169,18 @@ TEST_F(MainFrameTest, StartsWithPaneOneOnTheCurrentFolderAndPaneTwoEmpty)
     EXPECT_EQ(Pane(2).FileList().GetCount(), 0);
     EXPECT_EQ(Tree(2).GetCount(), 0);
     EXPECT_EQ(Pane(2).LabelText(2), "");
+}
+
+// The first size fits the screen's available area with room for a window manager's frame: the
+// offscreen screen is 800 x 600, as a 1600 x 1200 screen is at a scale factor of 2, and smaller
+// than the 860 x 640 the frame asks for.
+TEST_F(MainFrameTest, TheFirstSizeFitsTheAvailableAreaOfTheScreen)
+{
+    const QRect area = frame->screen()->availableGeometry();
+    ASSERT_LT(area.width(), 860);
+    EXPECT_LE(frame->width() + 16, area.width());
+    EXPECT_LE(frame->height() + 48, area.height());
+    EXPECT_GT(frame->width(), area.width() / 2);
 }
 
 TEST_F(MainFrameTest, BrowsingByFolderParentDriveAndNavigationButtons)
