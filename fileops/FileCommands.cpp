@@ -5,6 +5,8 @@
 #include "model/FileEntry.h"
 #include "panes/FilePane.h"
 #include "platform/DosFs.h"
+#include "platform/FileIo.h"
+#include "platform/MessageBox.h"
 #include "platform/Text.h"
 
 #include <optional>
@@ -24,20 +26,57 @@ std::string EditableName(const FilePane& pane, const ParsedEntry& entry)
     return name.empty() ? entry.FileName() : name;
 }
 
+// The status of what a name in the pane's folder names now (links not followed).
+platform::NativeStatus StatusOf(const FilePane& pane, std::string_view name)
+{
+    const std::optional<std::string> native = platform::NativeFromDos(PathIn(pane, name));
+    return native ? platform::GetNativeStatus(*native, platform::Links::DoNotFollow)
+                  : platform::NativeStatus {};
+}
+
+// Whether another entry than `itself` (none for a new entry) answers to `name` in the folder.
+bool IsTaken(const FilePane& pane, const std::string& name, const platform::NativeStatus& itself)
+{
+    const platform::NativeStatus taken = StatusOf(pane, name);
+    return taken.kind != platform::NativeKind::Missing
+        && (itself.kind == platform::NativeKind::Missing || taken.identity != itself.identity);
+}
+
+// Tells the user why `name` was not given (UTF-8 `failure` when nothing else explains it): it is
+// not one name, or another entry of the folder answers to it.
+void ReportRefusal(const FilePane& pane, const std::string& name, const char* failure,
+    const platform::NativeStatus& itself = {})
+{
+    std::string text;
+    if (!platform::IsPlainName(name))
+        text = platform::Cp932FromUtf8(
+            "その名前は付けられません（「\\」「/」を含む名前と「.」「..」は"
+            "使えません）：\n");
+    else if (IsTaken(pane, name, itself))
+        text = platform::Cp932FromUtf8("同じ名前のファイルかフォルダーがあります：\n");
+    else
+        text = platform::Cp932FromUtf8(failure) + "\n";
+    platform::MessageBox(text + name, {}, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
 enum class Answer { Renamed, Unchanged, Cancelled };
 
 // Asks for the new name of `entry` and renames it. An unchanged name is not renamed, so that a
-// long name holding characters the dialog cannot show is never replaced by what it shows.
+// long name holding characters the dialog cannot show is never replaced by what it shows; a name
+// that cannot be given is refused with a message that says why (an empty one says nothing).
 Answer AskAndRename(FilePane& pane, const ParsedEntry& entry, std::string& newName)
 {
     const std::string shown = EditableName(pane, entry);
     newName = shown;
     if (AskName(pane.Environment(), &pane, newName) != platform::IDOK)
         return Answer::Cancelled;
-    if (newName == shown)
+    if (newName == shown || newName.empty())
         return Answer::Unchanged;
-    return platform::RenameToName(PathIn(pane, entry.FileName()), newName) == 0 ? Answer::Renamed
-                                                                                : Answer::Unchanged;
+    const std::string path = PathIn(pane, entry.FileName());
+    if (platform::RenameToName(path, newName) == 0)
+        return Answer::Renamed;
+    ReportRefusal(pane, newName, "名前を変更できませんでした：", StatusOf(pane, entry.FileName()));
+    return Answer::Unchanged;
 }
 
 // The 8.3 name the renamed entry now has in its folder.
@@ -103,8 +142,9 @@ void NewFolder(FilePane& pane)
     std::string name;
     if (AskName(pane.Environment(), &pane, name) != platform::IDOK)
         return;
-    if (platform::IsPlainName(name))
-        platform::MakeFolder(PathIn(pane, name));
+    if (!name.empty()
+        && (!platform::IsPlainName(name) || platform::MakeFolder(PathIn(pane, name)) != 0))
+        ReportRefusal(pane, name, "フォルダーを作成できませんでした：");
     pane.Refresh();
 }
 

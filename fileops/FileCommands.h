@@ -4,9 +4,9 @@
 // files (11), a new folder (12), rename (13), attributes and date (14), and the rename of one
 // item by a right press. New folders and renames take the typed name as the entry's native name
 // (a long name, its letter case kept); the name dialog opens with the entry's long name, so that
-// OK on an unchanged name changes nothing. A name that the system refuses (empty, holding "\",
-// an existing entry's) is refused silently, and the re-read after the command shows the real
-// state.
+// OK on an unchanged name changes nothing, and OK on an empty name does nothing. A name that
+// cannot be given is refused with a message that says why: one holding "\" or "/", "." or "..",
+// an existing entry's, or one the file system refused.
 
 class FilePane;
 

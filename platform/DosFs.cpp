@@ -342,8 +342,11 @@ unsigned AttributesOf(
         attributes |= kDosReadOnly;
     if (!nativeName.empty() && nativeName.front() == '.' && nativeName != "." && nativeName != "..")
         attributes |= kDosHidden;
+    // A folder's read-only bit is kept as a stored bit alone (it does not stop writing into the
+    // folder, as on DOS).
     if (stored)
-        attributes |= *stored & (kDosHidden | kDosSystem | kDosArchive);
+        attributes |= *stored
+            & (kDosHidden | kDosSystem | kDosArchive | (S_ISDIR(st.st_mode) ? kDosReadOnly : 0u));
     else if (S_ISREG(st.st_mode))
         attributes |= kDosArchive;
     return attributes;
@@ -881,15 +884,23 @@ int SetFileAttributes(std::string_view dosPath, unsigned attributes)
     const std::string name = BaseName(path);
     const bool dotName = !name.empty() && name.front() == '.';
     const bool archiveByKind = S_ISREG(st.st_mode);
-    const unsigned wantedBits = attributes & (kDosHidden | kDosSystem | kDosArchive);
+    const bool folder = S_ISDIR(st.st_mode);
+    // A folder's read-only bit is stored, never taken from the owner's write permission: on DOS
+    // it does not stop anyone writing into the folder, and copies into it must not fail.
+    const unsigned wantedBits
+        = attributes & (kDosHidden | kDosSystem | kDosArchive | (folder ? kDosReadOnly : 0u));
     // What the name and kind give without a stored value; a dot name is hidden whatever is kept.
-    const bool needsStore = (wantedBits & kDosSystem) || ((wantedBits & kDosHidden) && !dotName)
+    const bool needsStore = (wantedBits & (kDosSystem | kDosReadOnly))
+        || ((wantedBits & kDosHidden) && !dotName)
         || (((wantedBits & kDosArchive) != 0) != archiveByKind);
     std::optional<unsigned> before = StoredAttributes(path, nullptr);
     const bool storeChanges = needsStore ? before != wantedBits : before.has_value();
 
     const mode_t oldMode = st.st_mode & 07777;
-    const mode_t newMode = (attributes & kDosReadOnly) ? (oldMode & ~S_IWUSR) : (oldMode | S_IWUSR);
+    // Clearing the bit gives the owner write permission back, on a folder too.
+    const mode_t newMode = !(attributes & kDosReadOnly) ? (oldMode | S_IWUSR)
+        : folder                                        ? oldMode
+                                                        : (oldMode & ~S_IWUSR);
     if (storeChanges) {
         // Extended attributes of a file need its write permission; lend it for the change.
         bool lent = !(oldMode & S_IWUSR);

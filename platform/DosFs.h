@@ -196,8 +196,10 @@ int GetFileStatus(std::string_view dosPath, DosFileStatus& status);
 // The attribute byte of a DOS path, or -1.
 int GetFileAttributes(std::string_view dosPath);
 
-// Sets the attribute byte: read-only becomes the owner's write permission; hidden, system and
-// archive bits that differ from what the name and kind imply are kept in the extended attribute
+// Sets the attribute byte: read-only becomes the owner's write permission of a file (clearing it
+// gives a folder that permission back, setting it on a folder is stored only, as DOS lets every
+// program write into a read-only folder); hidden, system and archive bits that differ from what
+// the name and kind imply, and a folder's read-only bit, are kept in the extended attribute
 // user.DOSATTRIB. Returns -1 (and changes nothing) when the path does not exist or the bits
 // cannot be stored; the folder and volume bits are ignored.
 int SetFileAttributes(std::string_view dosPath, unsigned attributes);

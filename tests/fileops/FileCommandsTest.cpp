@@ -118,6 +118,66 @@ TEST_F(FileCommandsTest, NewFolderMakesTheTypedNameAsItIs)
     EXPECT_FALSE(NativeExists("C:/A/X"));
 }
 
+// The texts of the message boxes among the questions (UTF-8), in order.
+Names MessageTexts(const platform::ScopedModalAnswerer& answers)
+{
+    Names texts;
+    for (const platform::ModalQuestion& question : answers.Questions())
+        if (question.edits.empty())
+            texts.push_back(platform::Utf8FromCp932(question.text));
+    return texts;
+}
+
+TEST_F(FileCommandsTest, ARefusedNameIsToldWhy)
+{
+    f.home.AddFile("C:/A/cat.jpg");
+    f.home.AddFile("C:/A/dog.jpg");
+    f.home.AddFolder("C:/A/Old");
+    FilePane& pane = PaneOn("C:\\A");
+    OwnerDrawList& list = pane.FileList();
+    const std::string badName
+        = "その名前は付けられません（「\\」「/」を含む名前と「.」「..」は使えません）：\n";
+    const std::string taken = "同じ名前のファイルかフォルダーがあります：\n";
+    struct Case {
+        const char* typed;
+        std::string message; // empty: none
+    };
+    const Case renames[] = {
+        { "DOG.JPG", taken + "DOG.JPG" }, { "old", taken + "old" },
+        { "a\\b.jpg", badName + "a\\b.jpg" }, { "a/b.jpg", badName + "a/b.jpg" },
+        { "..", badName + ".." }, { "CAT.JPG", "" }, // its own name in another letter case: renamed
+    };
+    for (const Case& c : renames) {
+        list.SetCaretIndex(PaneFixture::IndexOf(list, "CAT.JPG"));
+        platform::ScopedModalAnswerer answers({ { platform::IDOK, { { kNameEditId, c.typed } } } });
+        RenameEntries(pane);
+        EXPECT_EQ(MessageTexts(answers), c.message.empty() ? Names {} : Names { c.message })
+            << c.typed;
+    }
+    EXPECT_TRUE(NativeExists("C:/A/CAT.JPG"));
+    EXPECT_TRUE(NativeExists("C:/A/dog.jpg"));
+
+    // The right-press rename says the same.
+    {
+        platform::ScopedModalAnswerer answers(
+            { { platform::IDOK, { { kNameEditId, "Dog.jpg" } } } });
+        RenameItem(pane, PaneFixture::IndexOf(list, "CAT.JPG"));
+        EXPECT_EQ(MessageTexts(answers), (Names { taken + "Dog.jpg" }));
+    }
+
+    const Case folders[] = {
+        { "..", badName + ".." }, { "OLD", taken + "OLD" }, { "x/y", badName + "x/y" },
+        { "", "" }, // nothing typed, nothing to say
+    };
+    for (const Case& c : folders) {
+        platform::ScopedModalAnswerer answers({ { platform::IDOK, { { kNameEditId, c.typed } } } });
+        NewFolder(pane);
+        EXPECT_EQ(MessageTexts(answers), c.message.empty() ? Names {} : Names { c.message })
+            << c.typed;
+    }
+    EXPECT_EQ(PaneFixture::Names(list), (Names { "..", "OLD", "CAT.JPG", "DOG.JPG" }));
+}
+
 TEST_F(FileCommandsTest, RenameAsksWithTheLongNameAndCancelStopsAtOnceWithoutARead)
 {
     f.home.AddFile("C:/A/one.txt");
@@ -205,7 +265,7 @@ TEST_F(FileCommandsTest, ARightPressRenamesTheItemAndShowsItsNewNameInPlace)
         EXPECT_EQ(line.substr(19), before.substr(19)); // size, date and time kept
     }
 
-    // A refused name leaves the line; a right press on ".." asks nothing.
+    // A refused name leaves the line (and says why); a right press on ".." asks nothing.
     const std::string kept = list.GetText(cat);
     {
         platform::ScopedModalAnswerer answers(
@@ -213,7 +273,7 @@ TEST_F(FileCommandsTest, ARightPressRenamesTheItemAndShowsItsNewNameInPlace)
         RenameItem(pane, cat);
         RenameItem(pane, 0);
         RenameItem(pane, list.GetCount());
-        EXPECT_EQ(answers.Questions().size(), 1u);
+        EXPECT_EQ(answers.Questions().size(), 2u) << "the name and the refusal";
     }
     EXPECT_EQ(list.GetText(cat), kept);
     EXPECT_TRUE(NativeExists("C:/A/README"));

@@ -176,6 +176,28 @@ TEST_F(SetAttributesTest, AnEditedDateMovesTheTimeAndTheBoxesSetTheirBits)
     EXPECT_EQ(Modified("C:\\A.TXT"), (DosDateTime { 2024, 12, 31, 23, 59, 58 }));
 }
 
+TEST_F(SetAttributesTest, AReadOnlyFolderStaysWritable)
+{
+    const std::string folder = home.AddFolder("C:/F");
+    const std::vector<std::string> messages = Run("C:\\F", { .readOnly = true });
+    if (!messages.empty())
+        GTEST_SKIP() << "the test file system keeps no extended attributes: " << messages[0];
+    EXPECT_EQ(Attributes("C:\\F"), 0x11);
+    struct stat st { };
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & S_IWUSR, 0u) << "files can still be made in it";
+    Run("C:\\F", {});
+    EXPECT_TRUE(shown.readOnly);
+    EXPECT_TRUE(Run("C:\\F", { .readOnly = false }).empty());
+    EXPECT_EQ(Attributes("C:\\F"), 0x10);
+
+    // A folder the owner may not write shows as read-only; unticking gives the permission back.
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    EXPECT_EQ(Attributes("C:\\F"), 0x11);
+    EXPECT_TRUE(Run("C:\\F", { .readOnly = false }).empty());
+    EXPECT_EQ(Attributes("C:\\F"), 0x10);
+}
+
 TEST_F(SetAttributesTest, ADateThatIsNoDateIsRefusedWithAMessageAndChangesNothing)
 {
     home.AddFile("C:/A.TXT", FixtureFile().Modified({ 2024, 3, 5, 7, 8, 9 }));

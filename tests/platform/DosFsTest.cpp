@@ -471,6 +471,7 @@ TEST_F(DosFs, BitsLinuxCannotCarryAreStoredBesideTheFile)
         { "D:\\FILE.TXT", 0x20, 0x20, false }, // back to what the file implies: nothing stored
         { "D:\\FOLDER", 0x16, 0x16, true },
         { "D:\\FOLDER", 0x30, 0x30, true }, // a folder with the archive bit
+        { "D:\\FOLDER", 0x11, 0x11, true }, // a read-only folder: stored, still writable
         { "D:\\FOLDER", 0x10, 0x10, false },
     };
     char value[32];
@@ -480,6 +481,10 @@ TEST_F(DosFs, BitsLinuxCannotCarryAreStoredBesideTheFile)
         std::string path = *platform::NativeFromDos(c.path);
         EXPECT_EQ(::getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value) >= 0, c.stored)
             << c.path << " " << c.set;
+        struct stat st { };
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ((st.st_mode & S_IWUSR) != 0, S_ISDIR(st.st_mode) || !(c.set & 0x01))
+            << c.path << " " << c.set << ": only a file's read-only bit takes the write permission";
     }
     // A search shows the stored bits, and the hidden and system ones ask for their mask bits.
     platform::SetFileAttributes("D:\\FILE.TXT", 0x26);
