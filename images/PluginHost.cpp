@@ -25,10 +25,7 @@ void PluginHost::SetColours(platform::ColorRef background, platform::ColorRef bo
 void PluginHost::ShowForRun()
 {
     cancel_ = 0;
-    show();
-    raise();
-    Invalidate();
-    UpdateWindow();
+    ShowAndPaint();
 }
 
 void PluginHost::OnCancel()

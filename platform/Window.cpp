@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QTimerEvent>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 
 namespace platform {
@@ -152,6 +154,19 @@ void Window::UpdateWindow()
     // Paints now what is marked, as the old call did, without marking anything more.
     // Qt posts the request to paint to the top-level window.
     QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+}
+
+void Window::ShowAndPaint(std::chrono::milliseconds wait)
+{
+    show();
+    raise();
+    QElapsedTimer clock;
+    clock.start();
+    QWindow* handle = window()->windowHandle();
+    while (handle && !handle->isExposed() && clock.elapsed() < wait.count())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    // Painted and sent to the screen at once.
+    window()->repaint();
 }
 
 void Window::OnDropFiles(MemoryHandle drop)

@@ -18,6 +18,7 @@
 #include <QCursor>
 #include <QPoint>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -85,6 +86,12 @@ public:
     // screen (the desktop without its panels, in the units of a scaled screen) is smaller, with
     // room left for the frame that the window manager draws around it.
     void ResizeWithinScreen(int width, int height);
+
+    // Shows a top-level window above the others and paints it, with everything it holds, before
+    // returning, as the old platform painted a window when it was shown. Under a window manager
+    // a new window can be drawn on only once the manager has put it on the screen, so this waits
+    // for that, at most `wait`, letting through no input meanwhile.
+    void ShowAndPaint(std::chrono::milliseconds wait = std::chrono::milliseconds(5000));
 
     // Keyboard focus.
     void TakeFocus();

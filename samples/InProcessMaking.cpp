@@ -121,6 +121,8 @@ public:
         char counts[32];
         std::snprintf(counts, sizeof counts, "%04d/%04d", k, total);
         dc.TextOut(10, 150, std::string(counts) + "   " + FitPath(job.sourcePath, 30));
+        // The frame and the line show while the picture is decoded.
+        surface_.Show();
         CDib made;
         CDib& sample = kept ? *kept : made;
         bool done = false;

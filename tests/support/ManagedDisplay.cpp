@@ -1,0 +1,146 @@
+#include "support/ManagedDisplay.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+#include <QtEndian>
+
+namespace {
+
+// The header of an XWD file (X Window Dump, version 7): 25 fields of 32 bits, big-endian.
+enum XwdField {
+    kHeaderSize = 0,
+    kVersion = 1,
+    kWidth = 4,
+    kHeight = 5,
+    kByteOrder = 7,
+    kBitsPerPixel = 11,
+    kBytesPerLine = 12,
+    kColourCount = 19,
+    kFieldCount = 25,
+};
+constexpr int kXwdColourSize = 12;
+
+// The picture of an XWD file of 32 bits a pixel (what Xvfb keeps for a 24-bit screen).
+QImage ReadXwd(const QByteArray& file)
+{
+    if (file.size() < kFieldCount * 4)
+        return {};
+    const auto field = [&](int n) { return qFromBigEndian<quint32>(file.constData() + n * 4); };
+    if (field(kVersion) != 7 || field(kBitsPerPixel) != 32)
+        return {};
+    const qint64 width = field(kWidth);
+    const qint64 height = field(kHeight);
+    const qint64 stride = field(kBytesPerLine);
+    const qint64 pixels = qint64(field(kHeaderSize)) + qint64(field(kColourCount)) * kXwdColourSize;
+    if (width <= 0 || height <= 0 || stride < width * 4 || pixels + stride * height > file.size())
+        return {};
+    const bool littleEndian = field(kByteOrder) == 0;
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const char* row = file.constData() + pixels + stride * y;
+        auto* out = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const quint32 value = littleEndian ? qFromLittleEndian<quint32>(row + x * 4)
+                                               : qFromBigEndian<quint32>(row + x * 4);
+            out[x] = 0xFF000000u | (value & 0xFFFFFFu);
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+ManagedDisplay::ManagedDisplay(const QStringList& windowManager, int width, int height)
+{
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty() || windowManager.isEmpty()
+        || QStandardPaths::findExecutable(windowManager.front()).isEmpty()) {
+        problem_ = "Xvfb or " + windowManager.value(0) + " is not installed";
+        return;
+    }
+    // A display number of its own: Xvfb picks a free one and says which on its output.
+    server_.start(xvfb,
+        { "-displayfd", "1", "-screen", "0", QString("%1x%2x24").arg(width).arg(height), "-fbdir",
+            folder_.path(), "-nolisten", "tcp" });
+    if (!server_.waitForStarted(5000)) {
+        problem_ = "Xvfb did not start";
+        return;
+    }
+    QByteArray number;
+    while (!number.contains('\n') && server_.waitForReadyRead(10000))
+        number += server_.readAllStandardOutput();
+    if (number.trimmed().isEmpty()) {
+        problem_ = "Xvfb gave no display number";
+        return;
+    }
+    name_ = ":" + QString::fromLatin1(number.trimmed());
+    QProcessEnvironment environment = Environment();
+    QStringList command = windowManager;
+    // xfwm4 keeps its settings behind a session bus.
+    if (command.front() == "xfwm4" && !QStandardPaths::findExecutable("dbus-run-session").isEmpty())
+        command.prepend("dbus-run-session");
+    manager_.setProcessEnvironment(environment);
+    manager_.setProcessChannelMode(QProcess::MergedChannels);
+    manager_.start(command.front(), command.mid(1));
+    if (!manager_.waitForStarted(5000)) {
+        problem_ = command.front() + " did not start";
+        return;
+    }
+    ready_ = WaitForWindowManager();
+}
+
+ManagedDisplay::~ManagedDisplay()
+{
+    for (QProcess* process : { &manager_, &server_ }) {
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        process->terminate();
+        if (!process->waitForFinished(5000))
+            process->kill();
+        process->waitForFinished(5000);
+    }
+}
+
+bool ManagedDisplay::WaitForWindowManager()
+{
+    // An EWMH manager announces itself with a check window named on the root.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30000) {
+        QProcess query;
+        query.setProcessEnvironment(Environment());
+        query.start("xprop", { "-root", "_NET_SUPPORTING_WM_CHECK" });
+        if (!query.waitForFinished(10000)) {
+            problem_ = "xprop did not answer";
+            return false;
+        }
+        if (query.readAllStandardOutput().contains("window id"))
+            return true;
+        if (manager_.state() == QProcess::NotRunning) {
+            problem_ = "the window manager ended: " + QString::fromLocal8Bit(manager_.readAll());
+            return false;
+        }
+        QThread::msleep(50);
+    }
+    problem_ = "the window manager did not take the screen";
+    return false;
+}
+
+QProcessEnvironment ManagedDisplay::Environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", name_);
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.remove("WAYLAND_DISPLAY");
+    return environment;
+}
+
+QImage ManagedDisplay::Screenshot() const
+{
+    QFile file(folder_.filePath("Xvfb_screen0"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return ReadXwd(file.readAll());
+}
