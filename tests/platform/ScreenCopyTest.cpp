@@ -1,5 +1,7 @@
 #include "platform/ScreenCopy.h"
 
+#include "support/ManagedDisplay.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -29,6 +31,8 @@ TEST(ScreenCopy, ChildReadsAWindowFromTheScreen)
     if (!std::getenv(kChildVariable))
         GTEST_SKIP() << "runs on the X display the next test starts";
     ASSERT_TRUE(CanCopyScreen());
+    // Plain Xvfb, no window manager: the screen shows the windows where they are.
+    EXPECT_TRUE(ScreenCanBeTrusted());
     QWidget window(nullptr, Qt::FramelessWindowHint);
     window.setAutoFillBackground(true);
     window.setPalette(QPalette(QColor(255, 0, 0)));
@@ -81,6 +85,36 @@ TEST(ScreenCopy, AnX11ScreenIsRead)
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
     server.terminate();
     server.waitForFinished(5000);
+}
+
+// Runs in the child under a window manager.
+TEST(ScreenCopy, ChildIsUnderAWindowManager)
+{
+    if (!std::getenv(kChildVariable))
+        GTEST_SKIP() << "runs on the display the next test starts";
+    EXPECT_TRUE(CanCopyScreen());
+    EXPECT_FALSE(ScreenCanBeTrusted());
+}
+
+// A window manager decorates and stacks the windows as it pleases: the screen can be read but is
+// not trusted to show a window's client area.
+TEST(ScreenCopy, AScreenWithAWindowManagerIsNotTrusted)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP() << "starts the child";
+    ManagedDisplay display({ "openbox" });
+    if (!display.Ready())
+        GTEST_SKIP() << display.Problem().toStdString();
+    QProcessEnvironment environment = display.Environment();
+    environment.insert(kChildVariable, "1");
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+        { "--gtest_filter=ScreenCopy.ChildIsUnderAWindowManager" });
+    ASSERT_TRUE(child.waitForFinished(30000));
+    const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/WindowRegistry.h"
 #include "support/FileSizeLimit.h"
 #include "support/GifFixture.h"
+#include "support/ManagedDisplay.h"
 #include "support/SampleFixture.h"
 #include "support/TempRuntimeFolder.h"
 #include "support/VideoFixture.h"
@@ -627,5 +628,84 @@ TEST_F(MakerEndToEnd, TheViewerPathCopiesAGifAndAJpeg)
     }
     EXPECT_TRUE(Ended(instance));
 }
+
+// TAVREN's viewer path on a desktop with a window manager, which decorates both programs'
+// windows and may put TAVREN's frame over MIRSA's client area: the sample of a picture red on
+// its left half and blue on its right is red and blue to its edges, never one colour nor with a
+// column of a frame in it.
+struct ViewerUnderAManager : MakerHandOver, ::testing::WithParamInterface<const char*> {
+    void SetUp() override
+    {
+        if (!display.Ready())
+            GTEST_SKIP() << display.Problem().toStdString();
+        ::unsetenv("KORVA_TEST_FAKE_TAVREN");
+        const fs::path programs
+            = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
+        fs::create_symlink(programs / "tavren.exe", Native("C:/KORVA") + "/tavren.exe");
+        ::setenv("KORVA_PROGRAM_DIR", programs.c_str(), 1);
+        ::setenv("DISPLAY", display.Name().toLocal8Bit().constData(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
+    void TearDown() override
+    {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::unsetenv("DISPLAY");
+    }
+
+    ManagedDisplay display { { GetParam() } };
+};
+
+TEST_P(ViewerUnderAManager, TheSampleIsThePicturesOwnPixels)
+{
+    panes.home.AddFolder("C:/V");
+    QImage picture(120, 80, QImage::Format_RGB32);
+    picture.fill(QColor(255, 0, 0));
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 60; x < 120; ++x)
+            picture.setPixelColor(x, y, QColor(0, 0, 255));
+    }
+    ASSERT_TRUE(picture.save(QString::fromStdString(Native("C:/V/HALVES.JPG")), "JPG", 95));
+    const std::string list = "C:\\V HALVES.JPG";
+    const platform::MemoryHandle block = platform::AllocateSharedBlock(list.size() + 1);
+    ASSERT_NE(block, 0);
+    std::memcpy(platform::LockBlock(block), list.c_str(), list.size() + 1);
+    platform::UnlockBlock(block);
+    const unsigned instance
+        = platform::StartProgram(MakerCommandLine("C:\\KORVA", block), Native("C:/V"));
+    ASSERT_GE(instance, platform::kFirstInstance);
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<platform::PublishedWindow> window;
+    while (clock.elapsed() < 60000) {
+        window = platform::FindWindowOfInstance(instance);
+        if (window && window->caption.find("MAKE END") != std::string::npos)
+            break;
+        QThread::msleep(50);
+    }
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->caption, "MAKE END");
+    EXPECT_TRUE(platform::CloseWindow(window->id));
+    platform::FreeBlock(block);
+    CDib sample;
+    std::FILE* file = std::fopen(Native("C:/V/HALVES.SMP").c_str(), "rb");
+    ASSERT_TRUE(file && sample.LoadFromFile(file));
+    std::fclose(file);
+    ASSERT_EQ(sample.Width(), 150);
+    ASSERT_EQ(sample.Height(), 90);
+    // Red and blue, dithered between levels 4 and 5 of the cube (the JPEG's colours are not
+    // quite pure): cube indexes 144 and 180 are red, 4 and 5 blue.
+    const auto red = [](int index) { return index == 144 || index == 180; };
+    const auto blue = [](int index) { return index == 4 || index == 5; };
+    for (int y : { 0, 5, 45, 84, 89 }) {
+        const std::uint8_t* row = sample.Bits() + y * platform::DibRowSize(150, 8);
+        for (int x : { 0, 1, 2, 30, 70 })
+            EXPECT_TRUE(red(row[x])) << "column " << x << ", row " << y << ": " << int(row[x]);
+        for (int x : { 80, 120, 147, 148, 149 })
+            EXPECT_TRUE(blue(row[x])) << "column " << x << ", row " << y << ": " << int(row[x]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, ViewerUnderAManager, ::testing::Values("openbox", "xfwm4"),
+    [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace
