@@ -108,8 +108,11 @@ bool PaneWiring::EditChoice(ChoiceSet set, int index, QWidget* owner)
     std::string value;
     if (AskName(environment, owner, value) != platform::IDOK)
         return false;
-    return set == kChoiceMasks ? WriteMask(environment, index, value)
-                               : WriteQuickFolder(environment, index, value);
+    const bool written = set == kChoiceMasks ? WriteMask(environment, index, value)
+                                             : WriteQuickFolder(environment, index, value);
+    if (!written)
+        TellSettingsUnsaved(environment.ProfilePath());
+    return written;
 }
 
 void PaneWiring::DropOnDelete(FilePane& pane, platform::MemoryHandle drop)

@@ -134,19 +134,24 @@ void ExtensionMenu::SaveMenu()
     const std::string section = Section();
     const int oldCount = environment_.GetProfileInt(section, "Count", 0);
     int saved = 0;
+    bool written = true;
     for (int i = 0; i < entries_->GetCount(); ++i) {
         const EntryFields fields = SplitEntry(entries_->GetText(i));
         // An entry whose program was edited away would end the reading of the section there and
         // hide every entry after it; it is not stored.
         if (fields.program.empty())
             continue;
-        environment_.WriteProfileString(section, Key("Program", saved), fields.program);
-        environment_.WriteProfileString(section, Key("Title", saved), fields.title);
-        environment_.WriteProfileString(section, Key("Param", saved), fields.parameters);
-        environment_.WriteProfileString(section, Key("Dir", saved), fields.folder);
+        written = environment_.WriteProfileString(section, Key("Program", saved), fields.program)
+            && environment_.WriteProfileString(section, Key("Title", saved), fields.title)
+            && environment_.WriteProfileString(section, Key("Param", saved), fields.parameters)
+            && environment_.WriteProfileString(section, Key("Dir", saved), fields.folder)
+            && written;
         ++saved;
     }
-    environment_.WriteProfileInt(section, "Count", saved);
+    if (!environment_.WriteProfileInt(section, "Count", saved) || !written) {
+        TellSettingsUnsaved(environment_.ProfilePath());
+        return;
+    }
     for (int i = saved; i < oldCount; ++i)
         for (const char* name : { "Program", "Title", "Param", "Dir" })
             environment_.DeleteProfileKey(section, Key(name, i));

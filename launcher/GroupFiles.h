@@ -24,7 +24,7 @@ std::string GroupFile(
     std::string_view userProgramFolder, int n, GroupFileName name = GroupFileName::Normal);
 
 // Tells the user that a file of the program groups (a DOS path; empty: the group file of group n
-// where no drive holds the user's program folder) or the settings file could not be written.
+// where no drive holds the user's program folder) could not be written.
 void TellGroupsUnsaved(std::string_view file, int n = 0);
 
 // The group names in number order, up to the first missing key, from the settings file (native

@@ -132,7 +132,7 @@ void ProgramGroups::SaveGroupFile()
 
 void ProgramGroups::TellSettingsUnsaved() const
 {
-    TellGroupsUnsaved(platform::Cp932FromUtf8(environment_.ProfilePath()));
+    ::TellSettingsUnsaved(environment_.ProfilePath());
 }
 
 void ProgramGroups::FollowPaneArea(QRect screenArea)

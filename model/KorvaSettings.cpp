@@ -1,5 +1,7 @@
 #include "model/KorvaSettings.h"
 
+#include "platform/DosFs.h"
+#include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/Text.h"
 
@@ -149,4 +151,14 @@ bool WriteColours(const std::string& profile, const Colours& colours)
         entries.push_back({ kColourSection, kColourKeys[i], texts[i] });
     }
     return platform::WriteProfileStrings(profile, entries);
+}
+
+void TellSettingsUnsaved(const std::string& profile)
+{
+    const std::string native = platform::Cp932FromUtf8(profile);
+    const std::optional<std::string> dos
+        = profile.empty() ? std::nullopt : platform::DosFromNative(profile);
+    platform::MessageBox(platform::Cp932FromUtf8("設定ファイルに書き込めません。\n")
+            + (dos ? *dos + " (" + native + ")" : native),
+        {}, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }

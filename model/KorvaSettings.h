@@ -77,3 +77,7 @@ Colours ReadColours(const std::string& profile);
 
 // Writes all eight colours in table order, as the colour dialog does.
 bool WriteColours(const std::string& profile, const Colours& colours);
+
+// Tells the user in a message box that a setting could not be written to the settings file
+// `profile` (native path), naming it by its DOS path and its native one.
+void TellSettingsUnsaved(const std::string& profile);

@@ -13,7 +13,8 @@ void ChooseColour(int index, FilePane& pane)
         if (const auto chosen = platform::ChooseColourDialog(&pane)) {
             KorvaEnvironment& environment = pane.Environment();
             environment.SetColour(static_cast<ColourRole>(index), *chosen);
-            WriteColours(environment.ProfilePath(), environment.GetAppearance().AllColours());
+            if (!WriteColours(environment.ProfilePath(), environment.GetAppearance().AllColours()))
+                TellSettingsUnsaved(environment.ProfilePath());
             pane.Host().RepaintScreens();
         }
     }
@@ -27,7 +28,8 @@ void ChooseFont(int index, FilePane& pane)
         const auto role = static_cast<FontRole>(index);
         if (const auto chosen = platform::ChooseFontDialog(&pane, environment.FontRecord(role))) {
             environment.SetFont(role, *chosen);
-            WriteFontRecord(environment.ProfilePath(), role, *chosen);
+            if (!WriteFontRecord(environment.ProfilePath(), role, *chosen))
+                TellSettingsUnsaved(environment.ProfilePath());
             pane.LayoutPane(PaneLayout::FileListOnly);
             pane.Host().RepaintScreens();
         }

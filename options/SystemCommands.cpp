@@ -47,7 +47,8 @@ bool ChooseSampleFolder(FilePane& pane)
     if (folder.empty() || !FolderMadeOrThere(folder))
         return false;
     environment.SetSampleFolder(folder);
-    environment.WriteProfileString(kFolderSection, kSampleFolderKey, folder);
+    if (!environment.WriteProfileString(kFolderSection, kSampleFolderKey, folder))
+        TellSettingsUnsaved(environment.ProfilePath());
     pane.Host().SampleFolderChanged();
     return true;
 }

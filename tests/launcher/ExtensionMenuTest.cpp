@@ -8,6 +8,7 @@
 #include "panes/ChangeFolder.h"
 #include "panes/FilePane.h"
 #include "platform/DropFiles.h"
+#include "platform/ModalAnswerer.h"
 #include "platform/Profile.h"
 #include "platform/ProgramStart.h"
 #include "platform/Text.h"
@@ -149,6 +150,20 @@ TEST_F(ExtensionMenuTest, ReadingStopsAtTheFirstMissingProgramAndSavingDeletesUp
         EXPECT_EQ(Value("BMP", "Program2"), oldCount >= 3 ? "(none)" : "C.EXE") << oldCount;
         EXPECT_EQ(Value("BMP", "Title2"), oldCount >= 3 ? "(none)" : "C") << oldCount;
     }
+}
+
+// A menu that cannot be saved (a folder stands where the settings file should be) is named in a
+// message.
+TEST_F(ExtensionMenuTest, AMenuThatCannotBeSavedNamesTheSettingsFile)
+{
+    WriteSection("BMP", { "VIEW|C:\\TOOLS\\VIEW.EXE" });
+    menu->FillMenu("C:\\PIC", "CAT", ".BMP");
+    f.environment.profilePath = f.home.AddFolder("C:/LOCKED.INI");
+    platform::ScopedModalAnswerer answers;
+    menu->SaveMenu();
+    EXPECT_EQ(answers.Texts(),
+        (Items { platform::Cp932FromUtf8("設定ファイルに書き込めません。\n") + "C:\\LOCKED.INI ("
+            + f.environment.profilePath + ")" }));
 }
 
 // A section never saved offers one entry, so that a new user can open a file at once: MIRSA for

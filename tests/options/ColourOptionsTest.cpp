@@ -13,6 +13,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -100,6 +101,27 @@ TEST_F(ColourOptionsTest, TheDialogOpensOnBlackAndANewBackgroundGivesANewBrush)
     EXPECT_EQ(platform::ReadProfileString(Profile(), "Color", "BackGround", ""), "008421376");
     // What the next start reads.
     EXPECT_EQ(ReadColours(Profile())[0], platform::Rgb(0, 128, 128));
+}
+
+// A colour or a font that cannot be written (a folder stands where the settings file should be)
+// is used all the same, and a message names the settings file.
+TEST_F(ColourOptionsTest, AChoiceThatCannotBeWrittenNamesTheSettingsFile)
+{
+    FilePane& pane = f.MakePane(1);
+    f.environment.profilePath = f.home.AddFolder("C:/LOCKED.INI");
+    const std::string unsaved = platform::Cp932FromUtf8("設定ファイルに書き込めません。\n")
+        + "C:\\LOCKED.INI (" + f.environment.profilePath + ")";
+    std::vector<std::string> boxes;
+    platform::ScopedModalAnswerer answerer([&](const ModalQuestion& question) {
+        // The colour and font dialogs have no text; message boxes have.
+        if (!question.text.empty())
+            boxes.push_back(question.text);
+        return IDOK;
+    });
+    ChooseColour(static_cast<int>(ColourRole::Background), pane);
+    EXPECT_EQ(f.environment.Colour(ColourRole::Background), 0u);
+    ChooseFont(0, pane);
+    EXPECT_EQ(boxes, (std::vector<std::string> { unsaved, unsaved }));
 }
 
 TEST_F(ColourOptionsTest, CancelAndIndexesOutsideTheRolesWriteNothing)
