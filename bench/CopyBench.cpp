@@ -1,9 +1,11 @@
 // Copying through the drop batch with the copy window shown and painting: a 2 GiB file and a tree
-// of 10,000 small files (100 folders of 100 files, 1 to 16 KiB), each timed beside "cp" and
-// "cp -r" on the same data in the same run. Targets: the large file at least 0.9 times cp's
-// throughput, the tree at least 0.7 times cp -r's. The data lies on the real disk under /tmp (the
-// benchmark says so when /tmp is a tmpfs) and is removed at the end; every copy starts after the
-// previous one was flushed, so that neither pays for the other's writing back.
+// of 10,000 small files (100 folders of 100 files, 1 to 16 KiB), each timed beside "cp" and, for
+// the tree, "cp -r" and "cp -a" (which keeps what the engine keeps: times, modes, attributes,
+// ACLs, links) on the same data in the same run. Targets: the large file at least 0.9 times
+// cp's throughput, the tree at least 0.7 times cp -r's and 0.9 times cp -a's. The data lies on the
+// real disk under /tmp (the benchmark says so when /tmp is a tmpfs) and is removed at the end;
+// every copy starts after the previous one was flushed, so that neither pays for the other's
+// writing back.
 #include "BenchHome.h"
 #include "fileops/ConfirmCopyLoopControl.h"
 #include "fileops/CopyProgress.h"
@@ -128,56 +130,68 @@ double TimeEngine(const std::string& source)
     return result == BatchResult::Done ? seconds : -1;
 }
 
-void Report(benchmark::State& state, double bytes, double engine, double cp)
-{
-    state.counters["engine_MBps"] = bytes / engine / 1e6;
-    state.counters["cp_MBps"] = bytes / cp / 1e6;
-    state.counters["vs_cp"] = cp / engine;
-}
+// How cp is run beside the engine: its option ("" for none) and the counter of its ratio.
+struct CpRun {
+    std::string option;
+    std::string counter;
+};
 
-// Times the engine and cp alternately on `entry` of D:\DATA, the copies removed after each run;
-// reports the best run of each.
+// Times the engine and each cp run alternately on `entry` of D:\DATA, the copies removed after
+// each run; reports the best run of each.
 void CompareWithCp(benchmark::State& state, const std::string& entry, const std::string& dosEntry,
-    double bytes, bool recursive)
+    double bytes, const std::vector<CpRun>& runs)
 {
     CopyData& data = Data();
     struct statfs disk { };
     if (::statfs("/tmp", &disk) == 0 && disk.f_type == 0x01021994)
         state.SkipWithError("/tmp is a tmpfs: the figures would not be the disk's");
     double bestEngine = 1e9;
-    double bestCp = 1e9;
+    std::vector<double> bestCp(runs.size(), 1e9);
     for (auto _ : state) {
-        fs::remove_all(data.Native("OUT"));
-        fs::remove_all(data.Native("CP"));
-        fs::create_directories(data.Native("OUT"));
-        fs::create_directories(data.Native("CP"));
-        Flushed();
-        const double engine = TimeEngine(dosEntry);
-        Flushed();
-        std::vector<std::string> args;
-        if (recursive)
-            args.push_back("-r");
-        args.push_back(data.Native("DATA/" + entry));
-        args.push_back(data.Native("CP") + "/");
-        const double cp = TimeCp(args);
-        if (engine < 0 || cp < 0) {
-            state.SkipWithError(
-                engine < 0 ? "the engine's copy failed" : "cp is missing or failed");
-            break;
+        double engine = 0;
+        bool failed = false;
+        for (std::size_t run = 0; run <= runs.size() && !failed; ++run) {
+            fs::remove_all(data.Native("OUT"));
+            fs::remove_all(data.Native("CP"));
+            fs::create_directories(data.Native("OUT"));
+            fs::create_directories(data.Native("CP"));
+            Flushed();
+            if (run == 0) {
+                engine = TimeEngine(dosEntry);
+                failed = engine < 0;
+                if (failed)
+                    state.SkipWithError("the engine's copy failed");
+                continue;
+            }
+            std::vector<std::string> args;
+            if (!runs[run - 1].option.empty())
+                args.push_back(runs[run - 1].option);
+            args.push_back(data.Native("DATA/" + entry));
+            args.push_back(data.Native("CP") + "/");
+            const double cp = TimeCp(args);
+            failed = cp < 0;
+            if (failed)
+                state.SkipWithError("cp is missing or failed");
+            bestCp[run - 1] = std::min(bestCp[run - 1], cp);
         }
+        if (failed)
+            break;
         bestEngine = std::min(bestEngine, engine);
-        bestCp = std::min(bestCp, cp);
         state.SetIterationTime(engine);
     }
     fs::remove_all(data.Native("OUT"));
     fs::remove_all(data.Native("CP"));
-    if (bestEngine < 1e9)
-        Report(state, bytes, bestEngine, bestCp);
+    if (bestEngine >= 1e9)
+        return;
+    state.counters["engine_MBps"] = bytes / bestEngine / 1e6;
+    for (std::size_t run = 0; run < runs.size(); ++run)
+        state.counters[runs[run].counter] = bestCp[run] / bestEngine;
 }
 
 void BM_CopyLargeFile(benchmark::State& state)
 {
-    CompareWithCp(state, "BIG.BIN", "D:\\DATA\\BIG.BIN", static_cast<double>(kLargeFile), false);
+    CompareWithCp(state, "BIG.BIN", "D:\\DATA\\BIG.BIN", static_cast<double>(kLargeFile),
+        { { "", "vs_cp" } });
 }
 BENCHMARK(BM_CopyLargeFile)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -186,7 +200,8 @@ void BM_CopySmallFileTree(benchmark::State& state)
     double bytes = 0;
     for (const auto& entry : fs::recursive_directory_iterator(Data().Native("DATA/TREE")))
         bytes += entry.is_regular_file() ? static_cast<double>(entry.file_size()) : 0;
-    CompareWithCp(state, "TREE", "D:\\DATA\\TREE", bytes, true);
+    CompareWithCp(
+        state, "TREE", "D:\\DATA\\TREE", bytes, { { "-r", "vs_cp_r" }, { "-a", "vs_cp_a" } });
     state.counters["files"] = kTreeFolders * kFilesPerFolder;
 }
 BENCHMARK(BM_CopySmallFileTree)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -287,7 +287,7 @@ CopyResult CopyEngine::HardLinkAt(const Place& source, const platform::NativeSta
 // where it can and the program's own buffer otherwise, over the data of a sparse file only, so
 // that its holes stay holes. Progress is reported whenever the whole percent changes, and the
 // batch can be cancelled between chunks. A source that ends before the size it had when it was
-// opened, or whose size changed meanwhile, fails with the read error.
+// looked at, or that grew meanwhile, fails with the read error.
 CopyResult CopyEngine::CopyContent(platform::SourceFile& in, platform::ReplacementFile& out,
     const platform::NativeStatus& from, const std::string& shownSource,
     const std::string& shownDestination)
@@ -318,16 +318,18 @@ CopyResult CopyEngine::CopyContent(platform::SourceFile& in, platform::Replaceme
                 in, out, extent.data, extent.hole, size, shown, shownSource, shownDestination);
             offset = extent.hole;
         }
-        const platform::WriteStatus sized
-            = result == CopyResult::Copied ? out.SetSize(size) : platform::WriteStatus::Written;
+        if (result != CopyResult::Copied)
+            return result;
+        // The last data may end before a hole at the end, where no byte more is asked for.
+        if (in.Status().size != size) {
+            control_.FileError(CopyError::ReadError, shownSource, shownDestination);
+            return CopyResult::Failed;
+        }
+        const platform::WriteStatus sized = out.SetSize(size);
         if (sized != platform::WriteStatus::Written) {
             control_.FileError(ErrorOf(sized), shownSource, shownDestination);
             return CopyResult::Failed;
         }
-    }
-    if (result == CopyResult::Copied && in.Status().size != size) {
-        control_.FileError(CopyError::ReadError, shownSource, shownDestination);
-        return CopyResult::Failed;
     }
     return result;
 }
@@ -343,8 +345,11 @@ CopyResult CopyEngine::CopyExtent(platform::SourceFile& in, platform::Replacemen
     std::uint64_t at = start;
     bool kernel = true;
     while (!sized || at < end) {
+        // The last request at the end of the file asks for a byte more, which only a source that
+        // grew meanwhile has.
+        const std::uint64_t left = end - at + (end == size ? 1 : 0);
         const std::size_t wanted = sized
-            ? static_cast<std::size_t>(std::min<std::uint64_t>(end - at, kKernelChunk))
+            ? static_cast<std::size_t>(std::min<std::uint64_t>(left, kKernelChunk))
             : kKernelChunk;
         std::size_t moved = 0;
         WriteStatus status = WriteStatus::Written;
@@ -381,6 +386,10 @@ CopyResult CopyEngine::CopyExtent(platform::SourceFile& in, platform::Replacemen
             return CopyResult::Failed;
         }
         at += moved;
+        if (sized && at > end) {
+            control_.FileError(CopyError::ReadError, shownSource, shownDestination);
+            return CopyResult::Failed;
+        }
         const int percent = PercentOf(at, size);
         if (percent != shown) {
             shown = percent;
@@ -533,8 +542,9 @@ CopyResult CopyEngine::CopyFolderAt(
         = CopyTree(source, in, target, out, made ? Destination::Absent : Destination::MayExist);
     if (result == CopyResult::Failed)
         return result;
+    // A folder that was there already may belong to somebody else, who keeps its bits.
     const platform::WriteStatus kept = out.SetMetadata(in, from);
-    if (kept != platform::WriteStatus::Written)
+    if (made && kept != platform::WriteStatus::Written)
         return Refuse(ErrorOf(kept), source, target);
     if (result == CopyResult::Copied)
         Record(source, from);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -13,6 +14,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform {
@@ -121,6 +123,23 @@ WriteStatus StatusOfAttributes(AttributeCopy copied)
     return WriteStatus::Failed;
 }
 
+// The umask, read where reading it changes nothing (umask() itself sets it, if only for a moment,
+// for every thread); all bits when it cannot be read, so that every file gets its bits set.
+unsigned ProcessUmask()
+{
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0777;
+    char text[4096];
+    const ssize_t size = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (size <= 0)
+        return 0777;
+    text[size] = '\0';
+    const char* line = std::strstr(text, "\nUmask:");
+    return line ? static_cast<unsigned>(std::strtoul(line + 7, nullptr, 8)) & 0777 : 0777;
+}
+
 bool SetTimes(int fd, const FileTime& modified)
 {
     const timespec times[2]
@@ -217,6 +236,7 @@ bool FolderHandle::Open(const std::string& native)
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    umask_ = ProcessUmask();
     return fd_ >= 0;
 }
 
@@ -226,6 +246,8 @@ bool FolderHandle::OpenIn(const FolderHandle& parent, const std::string& name)
         ::close(fd_);
     fd_ = ::openat(parent.fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     late_ = -1;
+    umask_ = parent.umask_;
+    defaultAcl_ = -1;
     return fd_ >= 0;
 }
 
@@ -327,6 +349,15 @@ WriteStatus FolderHandle::SetMetadata(const FolderHandle& source, const NativeSt
     if (attributes != WriteStatus::Written)
         return attributes;
     return SetTimes(fd_, status.modified) ? WriteStatus::Written : WriteStatus::Failed;
+}
+
+unsigned FolderHandle::NewFileMask() const
+{
+    if (defaultAcl_ < 0) {
+        const ssize_t size = ::fgetxattr(fd_, "system.posix_acl_default", nullptr, 0);
+        defaultAcl_ = size > 0 || (size < 0 && errno != ENODATA && errno != ENOTSUP) ? 1 : 0;
+    }
+    return defaultAcl_ == 1 ? 0777 : umask_;
 }
 
 bool FolderHandle::ReportsWritesLate() const
@@ -445,8 +476,8 @@ CreateStatus ReplacementFile::Create(
             return made == WriteStatus::DiskFull ? CreateStatus::DiskFull
                                                  : CreateStatus::CannotCreate;
     }
-    // The umask takes bits off a new file; the copy keeps the source's.
-    if (::fchmod(fd_, bits) != 0) {
+    // The umask (or a default ACL) takes bits off a new file; the copy keeps the source's.
+    if ((bits & folder.NewFileMask()) != 0 && ::fchmod(fd_, bits) != 0) {
         Abandon();
         return CreateStatus::CannotCreate;
     }
@@ -574,6 +605,16 @@ WriteStatus ReplacementFile::Commit(const FileTime& modified)
 WriteStatus ReplacementFile::Place()
 {
     if (temporary_.empty()) {
+        // By the descriptor itself where the kernel lets the opener of a nameless file do that
+        // (6.10 on), which spares the look-up of its /proc name; by that name otherwise.
+        static bool byDescriptor = true;
+        if (byDescriptor) {
+            if (::linkat(fd_, "", folder_, name_.c_str(), AT_EMPTY_PATH) == 0)
+                return WriteStatus::Written;
+            if (errno != ENOENT && errno != EPERM && errno != EINVAL)
+                return StatusOfErrno(errno);
+            byDescriptor = false;
+        }
         const std::string self = "/proc/self/fd/" + std::to_string(fd_);
         return ::linkat(AT_FDCWD, self.c_str(), folder_, name_.c_str(), AT_SYMLINK_FOLLOW) == 0
             ? WriteStatus::Written

@@ -132,9 +132,16 @@ public:
     // (network and user-space file systems).
     bool ReportsWritesLate() const;
 
+    // The permission bits that a file made here may not get as asked: the umask of the process
+    // when the first folder of the walk was opened, or all of them where the folder's default
+    // ACL decides the bits of what is made in it.
+    unsigned NewFileMask() const;
+
 private:
     int fd_ = -1;
     mutable int late_ = -1; // ReportsWritesLate, once asked: 0 or 1
+    unsigned umask_ = 0777;
+    mutable int defaultAcl_ = -1; // whether the folder has a default ACL, once asked: 0 or 1
 };
 
 // A file opened for reading; closed by the destructor.

@@ -300,6 +300,37 @@ TEST_F(CopyEngineHazardsTest, AShortReadFailsTheEntryAndKeepsTheOldDestination)
     EXPECT_TRUE(copying.Copied().empty()) << "a move deletes nothing";
 }
 
+// The file changes its size between the look at it and the copy: its new content exists nowhere
+// else, and a copy of the old size would be torn.
+TEST_F(CopyEngineHazardsTest, ASourceThatGrowsOrShrinksWhileItIsCopiedFailsItsEntry)
+{
+    struct Changing : ScriptedCopyLoopControl {
+        std::string file;
+        std::uintmax_t size = 0;
+        bool changed = false;
+        bool UserCancelled() override
+        {
+            if (!changed) {
+                changed = true;
+                fs::resize_file(file, size);
+            }
+            return ScriptedCopyLoopControl::UserCancelled();
+        }
+    };
+    for (std::uintmax_t size : { 30001u, 29999u, 10u }) {
+        Changing changing;
+        changing.file = File("D:/A/GROWS.BIN", std::string(30000, 'g'));
+        changing.size = size;
+        home.AddFolder("D:/B");
+        fs::remove(home.Native("D:/B/GROWS.BIN"));
+        CopyEngine copying(changing, DragSourceKind::FileList);
+        EXPECT_EQ(copying.CopyEntry("D:\\A\\GROWS.BIN", "D:\\B"), CopyResult::Failed) << size;
+        ASSERT_EQ(changing.Errors().size(), 1u) << size;
+        EXPECT_EQ(changing.Errors()[0].error, CopyError::ReadError) << size;
+        EXPECT_FALSE(fs::exists(home.Native("D:/B/GROWS.BIN"))) << size;
+    }
+}
+
 TEST_F(CopyEngineHazardsTest, AFailureBeforeTheLinkFailsAndOneAfterItLeavesTheCopyStanding)
 {
     File("D:/A/X.TXT", "new");

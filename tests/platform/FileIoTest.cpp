@@ -168,6 +168,42 @@ TEST_F(FileIoTest, InjectedWriteFaultsHitBothWritePathsAfterTheirBytes)
         << "the fault ends with its scope";
 }
 
+TEST_F(FileIoTest, AnInjectedShortReadEndsTheSourceEarlyOnBothReadPaths)
+{
+    for (bool kernel : { true, false }) {
+        fs::remove(destination);
+        {
+            ScopedStepFault shortRead(FaultStep::Read, 5000);
+            EXPECT_EQ(
+                CopyThrough(source, destination, kernel, Placement::NewFile), WriteStatus::Written)
+                << "the services see only an end; the engine compares it with the size";
+        }
+        EXPECT_EQ(ReadContents(destination), std::string(5000, 'x')) << "kernel " << kernel;
+    }
+}
+
+TEST_F(FileIoTest, AFolderIsMadeForItsOwnerOnlyAndAnEntryIsNeverOpenedThroughALink)
+{
+    FolderHandle made;
+    ASSERT_EQ(made.MakeIn(handle, "New"), MakeStatus::Made);
+    EXPECT_EQ(GetNativeStatus(folder + "/New").mode & 0777, 0700u);
+    EXPECT_EQ(made.MakeIn(handle, "New"), MakeStatus::Exists);
+    ASSERT_EQ(::symlink("New", (folder + "/Link").c_str()), 0);
+    FolderHandle through;
+    EXPECT_FALSE(through.OpenIn(handle, "Link"));
+    EXPECT_EQ(handle.StatusOf("Link").kind, NativeKind::Link);
+    EXPECT_EQ(handle.StatusOf("Link", Links::Follow).kind, NativeKind::Folder);
+    EXPECT_EQ(handle.StatusOf("missing").kind, NativeKind::Missing);
+    ASSERT_TRUE(through.OpenIn(handle, "New"));
+    EXPECT_TRUE(through.LiesIn(handle.Status().identity));
+    EXPECT_TRUE(through.LiesIn(through.Status().identity));
+    EXPECT_FALSE(handle.LiesIn(through.Status().identity));
+    std::vector<std::string> names;
+    ASSERT_TRUE(handle.ListNames(names));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> { "Link", "New", "source.bin" }));
+}
+
 TEST_F(FileIoTest, AFullFileSystemReportsDiskFullOnEveryWritePath)
 {
     // The source lies on the small disk itself, so that the kernel's copy stays within one file
