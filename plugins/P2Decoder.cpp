@@ -37,6 +37,48 @@ struct P2File {
     std::vector<P2Block> blocks;
 };
 
+// The part of a block that lands on the picture, in the block's own coordinates: the lines
+// decoded (those below the picture's last line never are), the first of them on the picture, and
+// the columns on it.
+struct BlockClip {
+    int lastLines = 0; // lines [0, lastLines) are decoded
+    int firstShown = 0; // lines [firstShown, lastLines) are painted
+    int left = 0; // columns [left, right) are painted
+    int right = 0;
+
+    bool Empty() const { return firstShown >= lastLines || left >= right; }
+    bool Shown(int y) const { return y >= firstShown; }
+};
+
+BlockClip ClipOf(const P2Block& block, int width, int height)
+{
+    return { std::min(block.height, height - block.y), std::max(0, -block.y), std::max(0, -block.x),
+        std::min(block.width, width - block.x) };
+}
+
+// The pixels a decoder walks one at a time, and the stretches it passes over at once: the work of
+// a file, which follows the part of its blocks on the picture and the length of their streams.
+// Past the budget of a file the decode stops with what it has.
+class StepBudget {
+public:
+    explicit StepBudget(std::int64_t budget)
+        : left_(budget)
+    {
+    }
+
+    void Take(std::int64_t steps = 1)
+    {
+        taken_ += steps;
+        left_ -= steps;
+    }
+    bool Spent() const { return left_ <= 0; }
+    std::int64_t Taken() const { return taken_; }
+
+private:
+    std::int64_t left_;
+    std::int64_t taken_ = 0;
+};
+
 std::optional<BlockForm> FormOf(std::span<const std::uint8_t> id)
 {
     static constexpr struct {
@@ -159,11 +201,66 @@ using LineSink = std::function<void(int y, const std::uint32_t* line)>;
 
 // ---- P2SF -------------------------------------------------------------------------------------
 
+// The line being decoded and the one below it, which the chains of this line reach, each with
+// the marks of the chained pixels on it and a list of where they are. A line is cleared by its
+// list, so that a line without chains costs nothing however wide the block.
+class ChainedLines {
+public:
+    explicit ChainedLines(int width)
+        : pixels_(2, std::vector<std::uint32_t>(std::size_t(width) + 2 * kMargin))
+        , marks_(2, std::vector<char>(std::size_t(width) + 2 * kMargin))
+        , marked_(2)
+    {
+    }
+
+    std::uint32_t* Now() { return pixels_[now_].data() + kMargin; }
+    bool Chained(int x) const { return marks_[now_][std::size_t(x + kMargin)] != 0; }
+    // The first chained pixel at or after x on this line, or `end` when none is before it.
+    int NextChained(int x, int end)
+    {
+        const std::vector<int>& marked = marked_[now_];
+        while (next_ < marked.size() && marked[next_] < x)
+            ++next_;
+        return next_ < marked.size() ? std::min(marked[next_], end) : end;
+    }
+    void ChainBelow(int x, std::uint32_t colour)
+    {
+        const int below = 1 - now_;
+        pixels_[below][std::size_t(x + kMargin)] = colour;
+        char& mark = marks_[below][std::size_t(x + kMargin)];
+        if (!mark)
+            marked_[below].push_back(x);
+        mark = 1;
+    }
+
+    // The line below becomes the one decoded, its chained pixels in order; the new line below
+    // starts without any.
+    void NextLine()
+    {
+        now_ = 1 - now_;
+        std::sort(marked_[now_].begin(), marked_[now_].end());
+        next_ = 0;
+        const int below = 1 - now_;
+        for (const int x : marked_[below])
+            marks_[below][std::size_t(x + kMargin)] = 0;
+        marked_[below].clear();
+    }
+
+private:
+    std::vector<std::vector<std::uint32_t>> pixels_;
+    std::vector<std::vector<char>> marks_;
+    std::vector<std::vector<int>> marked_;
+    int now_ = 0;
+    std::size_t next_ = 0;
+};
+
 class FastLines {
 public:
-    FastLines(const P2Block& block, int depth)
+    FastLines(const P2Block& block, int depth, const BlockClip& clip, StepBudget& budget)
         : block_(block)
         , depth_(depth)
+        , clip_(clip)
+        , budget_(budget)
         , bits_(block.data)
         , lines_(block.width)
         , cache_(256 * kCacheSize)
@@ -173,15 +270,13 @@ public:
     void Decode(const LineSink& sink)
     {
         std::uint32_t colour = 0;
-        for (int y = 0; y < block_.height && !bits_.Exhausted(); ++y) {
-            if (y == 0)
-                NextRun();
-            else
-                colour = lines_.Above()[block_.width - 1];
-            std::fill_n(lines_.MarksBelow(), block_.width, 0);
-            for (int x = 0; x < block_.width; ++x)
-                colour = Pixel(x, colour);
-            sink(y, lines_.Now());
+        NextRun();
+        for (int y = 0; y < clip_.lastLines && !bits_.Exhausted() && !budget_.Spent(); ++y) {
+            const bool shown = clip_.Shown(y);
+            for (int x = 0; x < block_.width; budget_.Take())
+                x = Pixels(x, colour, shown);
+            if (shown)
+                sink(y, lines_.Now());
             lines_.NextLine();
         }
     }
@@ -191,27 +286,36 @@ private:
     // A run of 1023 changes means that only chains follow, for the next 1023 chained pixels.
     static constexpr std::int64_t kChainsOnly = 1023;
 
-    // The pixel x of the line: a chained one, a change, or the colour before it.
-    std::uint32_t Pixel(int x, std::uint32_t colour)
+    // The pixels from x on: one chained pixel or change, or the stretch of the colour before them
+    // up to the next one, painted only where the line is shown. Returns the pixel after them.
+    int Pixels(int x, std::uint32_t& colour, bool shown)
     {
         std::uint32_t* now = lines_.Now();
-        if (lines_.MarksNow()[x] < 0) {
+        if (lines_.Chained(x)) {
             colour = now[x];
             Chain(x, colour);
             if (chainsLeft_ > 0 && --chainsLeft_ == 0)
                 NextRun();
-            return colour;
+            return x + 1;
         }
-        if (chainsLeft_ == 0 && --untilChange_ < 0) {
-            colour = ReadColour(colour);
+        if (chainsLeft_ == 0 && untilChange_ == 0) {
+            colour = now[x] = ReadColour(colour);
             Chain(x, colour);
             NextRun();
+            return x + 1;
         }
-        now[x] = colour;
-        return colour;
+        int end = lines_.NextChained(x, block_.width);
+        if (chainsLeft_ == 0) {
+            end = int(std::min<std::int64_t>(end, x + untilChange_));
+            untilChange_ -= end - x;
+        }
+        if (shown && std::max(x, clip_.left) < std::min(end, clip_.right))
+            std::fill(now + std::max(x, clip_.left), now + std::min(end, clip_.right), colour);
+        return end;
     }
 
-    // The pixels before the next change: n ones and n bits, 2^n - 1 plus those bits.
+    // The pixels before the next change: n ones and n bits, 2^n - 1 plus those bits. More than 30
+    // ones: no change follows in the block.
     void NextRun()
     {
         int ones = 0;
@@ -237,8 +341,7 @@ private:
         int step = 0;
         if (!bits_.Bit())
             step = bits_.Bit() ? (bits_.Bit() ? -1 : -2) : (bits_.Bit() ? 1 : 2);
-        lines_.Below()[x + step] = colour;
-        lines_.MarksBelow()[x + step] = -1;
+        lines_.ChainBelow(x + step, colour);
     }
 
     // A new colour, or one of the last 64 seen after the colour before it.
@@ -258,8 +361,10 @@ private:
 
     const P2Block& block_;
     int depth_;
+    const BlockClip& clip_;
+    StepBudget& budget_;
     BitReader bits_;
-    LineBuffers lines_;
+    ChainedLines lines_;
     std::vector<std::uint32_t> cache_;
     std::array<std::uint16_t, 256> newest_ {};
     std::int64_t untilChange_ = 0;
@@ -330,8 +435,10 @@ private:
 
 class ArithmeticLines {
 public:
-    ArithmeticLines(const P2Block& block, int depth)
+    ArithmeticLines(const P2Block& block, int depth, const BlockClip& clip, StepBudget& budget)
         : block_(block)
+        , clip_(clip)
+        , budget_(budget)
         , bits_(depth / 3)
         , maximum_((1u << bits_) - 1)
         , coder_(block.data)
@@ -342,8 +449,10 @@ public:
 
     void Decode(const LineSink& sink)
     {
+        // The block's own last line codes no chains, whether or not it is decoded.
         const int last = block_.height - 1;
-        for (int y = 0; y <= last && !coder_.Broken(); ++y) {
+        for (int y = 0; y < clip_.lastLines && !coder_.Broken() && !budget_.Spent(); ++y) {
+            budget_.Take(block_.width);
             std::uint32_t colour = y == 0 ? 0 : lines_.Above()[block_.width - 1];
             std::uint32_t* now = lines_.Now();
             now[-1] = colour;
@@ -362,7 +471,8 @@ public:
                 if (y < last)
                     Chain(x, colour);
             }
-            sink(y, now);
+            if (clip_.Shown(y))
+                sink(y, now);
             lines_.NextLine();
         }
     }
@@ -458,6 +568,8 @@ private:
     }
 
     const P2Block& block_;
+    const BlockClip& clip_;
+    StepBudget& budget_;
     int bits_;
     std::uint32_t maximum_;
     ArithmeticBits coder_;
@@ -471,16 +583,18 @@ private:
 
 // Raw lines of 1, 2 or 3 bytes a pixel; 15-bit pixels are stored as X68000 words, green above
 // red and a low intensity bit that is dropped.
-void RawLines(const P2Block& block, int depth, const LineSink& sink)
+void RawLines(const P2Block& block, int depth, const BlockClip& clip, StepBudget& budget,
+    const LineSink& sink)
 {
     const int bytes = (depth + 7) / 8;
     const std::size_t lineBytes = std::size_t(block.width) * bytes;
     std::vector<std::uint32_t> line(block.width);
-    for (int y = 0; y < block.height; ++y) {
+    for (int y = clip.firstShown; y < clip.lastLines && !budget.Spent(); ++y) {
         const std::size_t start = std::size_t(y) * lineBytes;
         if (start + lineBytes > block.data.size())
             return;
-        for (int x = 0; x < block.width; ++x) {
+        budget.Take(clip.right - clip.left);
+        for (int x = clip.left; x < clip.right; ++x) {
             const std::size_t at = start + std::size_t(x) * bytes;
             std::uint32_t pixel = 0;
             if (bytes == 3)
@@ -498,23 +612,29 @@ void RawLines(const P2Block& block, int depth, const LineSink& sink)
     }
 }
 
-void DecodeBlock(const P2Block& block, int depth, const LineSink& sink)
+void DecodeBlock(const P2Block& block, int depth, const BlockClip& clip, StepBudget& budget,
+    const LineSink& sink)
 {
     switch (block.form) {
     case BlockForm::Arithmetic:
-        ArithmeticLines(block, depth).Decode(sink);
+        ArithmeticLines(block, depth, clip, budget).Decode(sink);
         return;
     case BlockForm::Fast:
-        FastLines(block, depth).Decode(sink);
+        FastLines(block, depth, clip, budget).Decode(sink);
         return;
     default:
-        RawLines(block, depth, sink);
+        RawLines(block, depth, clip, budget, sink);
     }
 }
 
+// The work a file may take: every pixel of the picture walked many times over (blocks lie on it
+// whole unless they start above or left of it), which no file of sound blocks reaches.
+constexpr std::int64_t kStepsPerPixel = 16;
+constexpr std::int64_t kLeastSteps = std::int64_t { 1 } << 22;
+
 } // namespace
 
-std::optional<RetroPicture> DecodeP2(std::span<const std::uint8_t> file)
+std::optional<RetroPicture> DecodeP2Counted(std::span<const std::uint8_t> file, std::int64_t& steps)
 {
     const std::optional<P2File> p2 = ReadFile(file);
     if (!p2)
@@ -522,26 +642,34 @@ std::optional<RetroPicture> DecodeP2(std::span<const std::uint8_t> file)
     RetroPicture picture;
     picture.width = p2->width;
     picture.height = p2->height;
-    picture.pixels.resize(std::size_t(p2->width) * p2->height * 3);
+    // What no block covers, and a block's transparent pixels with none below, show white.
+    picture.pixels.assign(std::size_t(p2->width) * p2->height * 3, 255);
     const int bits = p2->channelBits;
     const std::uint32_t mask = (1u << bits) - 1;
+    StepBudget budget(
+        std::max(kLeastSteps, kStepsPerPixel * std::int64_t(picture.width) * picture.height));
     for (const P2Block& block : p2->blocks) {
-        DecodeBlock(block, p2->depth, [&](int y, const std::uint32_t* line) {
-            const int row = block.y + y;
-            if (row < 0 || row >= picture.height)
-                return;
-            for (int x = 0; x < block.width; ++x) {
-                const int column = block.x + x;
-                if (column < 0 || column >= picture.width
-                    || (block.transparent && line[x] == block.transparentColour))
+        const BlockClip clip = ClipOf(block, picture.width, picture.height);
+        if (clip.Empty())
+            continue;
+        DecodeBlock(block, p2->depth, clip, budget, [&](int y, const std::uint32_t* line) {
+            const std::size_t row = std::size_t(block.y + y) * picture.width;
+            for (int x = clip.left; x < clip.right; ++x) {
+                if (block.transparent && line[x] == block.transparentColour)
                     continue;
-                std::uint8_t* out
-                    = &picture.pixels[(std::size_t(row) * picture.width + column) * 3];
+                std::uint8_t* out = &picture.pixels[(row + std::size_t(block.x + x)) * 3];
                 out[0] = WidenChannel((line[x] >> (bits * 2)) & mask, bits);
                 out[1] = WidenChannel((line[x] >> bits) & mask, bits);
                 out[2] = WidenChannel(line[x] & mask, bits);
             }
         });
     }
+    steps = budget.Taken();
     return picture;
+}
+
+std::optional<RetroPicture> DecodeP2(std::span<const std::uint8_t> file)
+{
+    std::int64_t steps = 0;
+    return DecodeP2Counted(file, steps);
 }

@@ -294,7 +294,7 @@ TEST(RetroDecodersTest, P2BlocksArePaintedInOrderAroundTheirTransparentColour)
     }
     const std::vector<std::uint8_t> file = P2FileOf(
         8, 6, 9, { EncodeP2Block(back, 9, "P2SF"), EncodeP2Block(front, 9, "P2SS", 4, 3, 0) });
-    const std::optional<RetroPicture> picture = DecodeP2(file);
+    std::optional<RetroPicture> picture = DecodeP2(file);
     ASSERT_TRUE(picture);
     const RetroColour red { 36, 0, 0 };
     const RetroColour blue { 0, 0, 255 };
@@ -303,6 +303,66 @@ TEST(RetroDecodersTest, P2BlocksArePaintedInOrderAroundTheirTransparentColour)
     EXPECT_EQ(picture->At(6, 4), blue);
     EXPECT_EQ(picture->At(5, 4), red) << "the transparent pixel shows the block below";
     EXPECT_EQ(picture->At(7, 5), red);
+
+    // Alone on the picture, the block's transparent pixel and the pixels no block covers are
+    // white, as transparent pixels are shown.
+    picture = DecodeP2(P2FileOf(8, 6, 9, { EncodeP2Block(front, 9, "P2SS", 4, 3, 0) }));
+    ASSERT_TRUE(picture);
+    const RetroColour white { 255, 255, 255 };
+    EXPECT_EQ(picture->At(4, 3), blue);
+    EXPECT_EQ(picture->At(5, 4), white) << "transparent";
+    EXPECT_EQ(picture->At(0, 0), white) << "uncovered";
+    EXPECT_EQ(picture->At(7, 5), white) << "uncovered";
+}
+
+// Blocks that reach beyond the top and the left of the picture: only their part on it is shown,
+// exactly, in every form.
+TEST(RetroDecodersTest, P2BlocksAreClippedToThePicture)
+{
+    const RetroPicture picture = P2Picture(45, 30, 9);
+    for (const char* form : { "P2SS", "P2SF", "P2BM", "P2BI" }) {
+        const std::optional<RetroPicture> decoded
+            = DecodeP2(P2FileOf(30, 20, 9, { EncodeP2Block(picture, 9, form, -7, -5) }));
+        ASSERT_TRUE(decoded) << form;
+        ASSERT_EQ(decoded->width, 38) << form << ": the picture reaches the block's right edge";
+        ASSERT_EQ(decoded->height, 25) << form;
+        for (int y = 0; y < 25; ++y)
+            for (int x = 0; x < 38; ++x)
+                ASSERT_EQ(decoded->At(x, y), picture.At(x + 7, y + 5))
+                    << form << " " << x << "," << y;
+    }
+}
+
+// A "P2SF" block of 32800 pixels a side placed so that only its corner lies on a 32 x 32 picture,
+// whose first run (more than 30 ones) says that no change follows: the lines off the picture cost
+// a step each, the lines below it none, however many such blocks the file holds. One whose
+// stream is empty ends at once and leaves the picture white.
+TEST(RetroDecodersTest, AnOversizedP2BlockIsDecodedOnlyWhereItLiesOnThePicture)
+{
+    const std::vector<std::uint8_t> noChange = { 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00 };
+    const P2BlockBytes huge = P2BlockOf("P2SF", 32800, 32800, -32768, -32768, noChange);
+    const struct {
+        const char* name;
+        std::vector<P2BlockBytes> blocks;
+        RetroColour colour;
+        std::int64_t mostSteps;
+    } cases[] = {
+        { "one block", { huge }, { 0, 0, 0 }, 32800 + 32 },
+        { "256 blocks", std::vector<P2BlockBytes>(256, huge), { 0, 0, 0 }, 256 * (32800 + 32) },
+        { "an empty stream", { P2BlockOf("P2SF", 32800, 32800, -32768, -32768, {}) },
+            { 255, 255, 255 }, 0 },
+    };
+    for (const auto& c : cases) {
+        std::int64_t steps = -1;
+        const std::optional<RetroPicture> picture
+            = DecodeP2Counted(P2FileOf(32, 32, 9, c.blocks), steps);
+        ASSERT_TRUE(picture) << c.name;
+        ASSERT_EQ(picture->width, 32) << c.name;
+        ASSERT_EQ(picture->height, 32) << c.name;
+        EXPECT_LE(steps, c.mostSteps) << c.name;
+        for (int i = 0; i < 32 * 32; ++i)
+            ASSERT_EQ(picture->At(i % 32, i / 32), c.colour) << c.name << " at " << i;
+    }
 }
 
 // Raw X68000 words written by hand: 15 bits, green, red, blue and an intensity bit, low byte

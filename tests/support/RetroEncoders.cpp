@@ -1026,12 +1026,18 @@ P2BlockBytes EncodeP2Block(const RetroPicture& picture, int depth, const char* f
         data = P2FastStream(values, picture.width, picture.height, depth);
     else
         data = P2RawStream(values, depth, id == "P2BM");
+    return P2BlockOf(form, picture.width, picture.height, x, y, data, transparent);
+}
+
+P2BlockBytes P2BlockOf(const char* form, int width, int height, int x, int y,
+    const std::vector<std::uint8_t>& data, std::int64_t transparent)
+{
     P2BlockBytes block;
-    Append(block.bytes, id);
+    Append(block.bytes, std::string(form));
     Big32(block.bytes, std::uint32_t(26 + data.size()));
     Big16(block.bytes, transparent >= 0 ? 1 : 0);
-    Big16(block.bytes, picture.width);
-    Big16(block.bytes, picture.height);
+    Big16(block.bytes, std::uint16_t(width));
+    Big16(block.bytes, std::uint16_t(height));
     Big16(block.bytes, std::uint16_t(x));
     Big16(block.bytes, std::uint16_t(y));
     Big32(block.bytes, transparent >= 0 ? std::uint32_t(transparent) : 0);

@@ -47,6 +47,10 @@ struct P2BlockBytes {
 };
 P2BlockBytes EncodeP2Block(const RetroPicture& picture, int depth, const char* form, int x = 0,
     int y = 0, std::int64_t transparent = -1);
+// A block of the form named holding `data` as its stream, of any size and place (x and y as the
+// signed 16-bit numbers of the file).
+P2BlockBytes P2BlockOf(const char* form, int width, int height, int x, int y,
+    const std::vector<std::uint8_t>& data, std::int64_t transparent = -1);
 std::vector<std::uint8_t> P2FileOf(
     int width, int height, int depth, const std::vector<P2BlockBytes>& blocks);
 
