@@ -14,6 +14,13 @@ constexpr std::size_t kHeaderSize = 32;
 constexpr std::uint8_t kMode200Lines = 0x01;
 constexpr std::uint8_t kMode256Colours = 0x80;
 
+// The MSX's machine code, and the range of its machine flags that mark the MAX variant's data
+// (YJK colours, or pixels of double width), which is not read: decoded as plain indexes it shows
+// wrong colours.
+constexpr std::uint8_t kMachineMsx = 0x03;
+constexpr std::uint8_t kFirstMaxFlag = 0x20;
+constexpr std::uint8_t kLastMaxFlag = 0x64;
+
 // Where a flag's unit comes from: units to the left and lines up. Flag 0 takes a new unit from
 // the pixel stream.
 constexpr int kUnitsLeft[16] = { 0, 1, 2, 4, 0, 1, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0 };
@@ -52,6 +59,10 @@ std::optional<MagHeader> ReadHeader(std::span<const std::uint8_t> file)
     const std::size_t at = header.start;
     if (at + kHeaderSize > file.size())
         return std::nullopt;
+    const std::uint8_t machine = file[at + 1];
+    const std::uint8_t machineFlag = file[at + 2];
+    if (machine == kMachineMsx && machineFlag >= kFirstMaxFlag && machineFlag <= kLastMaxFlag)
+        return std::nullopt;
     const std::uint8_t mode = file[at + 3];
     header.colours256 = (mode & kMode256Colours) != 0;
     header.lines200 = (mode & kMode200Lines) != 0;
@@ -70,9 +81,6 @@ std::optional<MagHeader> ReadHeader(std::span<const std::uint8_t> file)
     header.width = right - left + 1;
     header.height = bottom - top + 1;
     header.lineBytes = header.colours256 ? alignedWidth : alignedWidth / 2;
-    const int shownHeight = header.lines200 ? header.height * 2 : header.height;
-    if (!RetroSizeAllowed(alignedWidth, shownHeight))
-        return std::nullopt;
     header.flagA = StreamAt(file, at, Little32(file, at + 12));
     header.flagB = StreamAt(file, at, Little32(file, at + 16));
     header.flagBEnd = std::min(file.size(), header.flagB + std::size_t(Little32(file, at + 20)));
@@ -150,11 +158,16 @@ std::uint8_t PixelOf(const std::uint8_t* line, int x, bool colours256)
 
 } // namespace
 
-std::optional<RetroPicture> DecodeMag(std::span<const std::uint8_t> file)
+RetroDecoded DecodeMag(std::span<const std::uint8_t> file)
 {
     const std::optional<MagHeader> header = ReadHeader(file);
     if (!header)
         return std::nullopt;
+    // The buffer holds whole aligned lines; the 200-line modes show every line twice.
+    const int alignedWidth = header->colours256 ? header->lineBytes : header->lineBytes * 2;
+    const int shownHeight = header->lines200 ? header->height * 2 : header->height;
+    if (!RetroSizeAllowed(alignedWidth, shownHeight))
+        return RetroRefusedSize(alignedWidth, shownHeight);
     std::vector<std::uint8_t> buffer(std::size_t(header->lineBytes) * std::size_t(header->height));
     const int decoded = DecodeLines(file, *header, buffer);
     if (decoded == 0)

@@ -14,5 +14,6 @@
 // whose pixels are twice as high as wide, come back with every line doubled so that their pixels
 // are square. A file whose streams end early gives the lines decoded before and blank lines
 // (index 0) after them; a file that is not MAG, whose header lies about the picture, or whose
-// streams end within the first line, gives none.
-std::optional<RetroPicture> DecodeMag(std::span<const std::uint8_t> file);
+// streams end within the first line, gives none, too large for one beyond kRetroMaxPixels. The
+// MAX variant (MSX data of YJK colours or double-width pixels) is refused.
+RetroDecoded DecodeMag(std::span<const std::uint8_t> file);

@@ -132,7 +132,7 @@ std::optional<P2File> ReadFile(std::span<const std::uint8_t> file)
         }
         at += size;
     }
-    if (p2.blocks.empty() || !RetroSizeAllowed(p2.width, p2.height))
+    if (p2.blocks.empty())
         return std::nullopt;
     return p2;
 }
@@ -634,11 +634,13 @@ constexpr std::int64_t kLeastSteps = std::int64_t { 1 } << 22;
 
 } // namespace
 
-std::optional<RetroPicture> DecodeP2Counted(std::span<const std::uint8_t> file, std::int64_t& steps)
+RetroDecoded DecodeP2Counted(std::span<const std::uint8_t> file, std::int64_t& steps)
 {
     const std::optional<P2File> p2 = ReadFile(file);
     if (!p2)
         return std::nullopt;
+    if (!RetroSizeAllowed(p2->width, p2->height))
+        return RetroRefusedSize(p2->width, p2->height);
     RetroPicture picture;
     picture.width = p2->width;
     picture.height = p2->height;
@@ -668,7 +670,7 @@ std::optional<RetroPicture> DecodeP2Counted(std::span<const std::uint8_t> file, 
     return picture;
 }
 
-std::optional<RetroPicture> DecodeP2(std::span<const std::uint8_t> file)
+RetroDecoded DecodeP2(std::span<const std::uint8_t> file)
 {
     std::int64_t steps = 0;
     return DecodeP2Counted(file, steps);

@@ -14,9 +14,9 @@
 // The picture of a PIC2 file, 24-bit colours: every block painted in order on a white picture,
 // a block's transparent colour left out, only the part of each block on the picture decoded. A
 // block whose stream ends early paints the lines decoded before; a file that is not PIC2, of a
-// depth that is not a multiple of 3, or whose header or blocks lie about their size, gives none.
-std::optional<RetroPicture> DecodeP2(std::span<const std::uint8_t> file);
+// depth that is not a multiple of 3, or whose header or blocks lie about their size, gives none,
+// too large for a picture beyond kRetroMaxPixels.
+RetroDecoded DecodeP2(std::span<const std::uint8_t> file);
 // The same, with the decoder's work: the pixels it walked one at a time and the stretches of one
 // colour it passed over at once.
-std::optional<RetroPicture> DecodeP2Counted(
-    std::span<const std::uint8_t> file, std::int64_t& steps);
+RetroDecoded DecodeP2Counted(std::span<const std::uint8_t> file, std::int64_t& steps);

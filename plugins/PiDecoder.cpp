@@ -13,6 +13,10 @@ constexpr std::uint8_t kModeStandardColours = 0x80;
 // The longest run a file may code: its length's unary prefix has at most this many ones.
 constexpr int kLongestRunBits = 30;
 
+// The widest picture that the common saver writes as a colour code for every pixel, without the
+// first pair and without positions: runs of pairs from one or two columns would repeat little.
+constexpr int kNarrowest = 2;
+
 struct PiHeader {
     int bits = 4; // per pixel: 4 or 8
     int width = 0;
@@ -60,8 +64,6 @@ std::optional<PiHeader> ReadHeader(std::span<const std::uint8_t> file)
     header.width = Big16(file, at);
     header.height = Big16(file, at + 2);
     at += 4;
-    if (!RetroSizeAllowed(header.width, header.height))
-        return std::nullopt;
     const int count = 1 << header.bits;
     if (mode & kModeStandardColours) {
         header.colours = StandardColours(count);
@@ -150,6 +152,8 @@ public:
     // pair could be read.
     bool Expand()
     {
+        if (header_.width <= kNarrowest)
+            return ExpandNarrow();
         // The first pair stands for the two lines above the picture, repeated.
         first_[0] = Colour(0);
         first_[1] = Colour(first_[0]);
@@ -172,6 +176,17 @@ public:
     std::vector<std::uint8_t> TakePixels() { return std::move(pixels_); }
 
 private:
+    // A colour code for every pixel, each after the pixel before it (the first after colour 0).
+    bool ExpandNarrow()
+    {
+        for (; at_ < pixels_.size(); ++at_) {
+            pixels_[at_] = Colour(Left());
+            if (bits_.Exhausted())
+                return at_ > 0;
+        }
+        return true;
+    }
+
     std::uint8_t Colour(std::uint8_t left)
     {
         return lists_.Take(left, ReadPlace(bits_, header_.bits));
@@ -233,11 +248,13 @@ private:
 
 } // namespace
 
-std::optional<RetroPicture> DecodePi(std::span<const std::uint8_t> file)
+RetroDecoded DecodePi(std::span<const std::uint8_t> file)
 {
     const std::optional<PiHeader> header = ReadHeader(file);
     if (!header)
         return std::nullopt;
+    if (!RetroSizeAllowed(header->width, header->height))
+        return RetroRefusedSize(header->width, header->height);
     PiExpander expander(*header, file);
     if (!expander.Expand())
         return std::nullopt;

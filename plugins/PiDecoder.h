@@ -12,5 +12,6 @@
 // The picture of a Pi file, indexes into its 16 or 256 colours (the file's own table, or the
 // standard one when the file has none). A stream that ends early gives the pixels decoded before
 // and blank ones (index 0) after them; a file that is not Pi, or whose header lies about the
-// picture, gives none.
-std::optional<RetroPicture> DecodePi(std::span<const std::uint8_t> file);
+// picture, gives none, too large for one beyond kRetroMaxPixels. Pictures 1 or 2 pixels wide are
+// read in the common saver's form, a colour code for every pixel.
+RetroDecoded DecodePi(std::span<const std::uint8_t> file);

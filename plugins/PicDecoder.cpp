@@ -273,7 +273,7 @@ private:
 
 } // namespace
 
-std::optional<RetroPicture> DecodePic(std::span<const std::uint8_t> file)
+RetroDecoded DecodePic(std::span<const std::uint8_t> file)
 {
     if (file.size() < 3 || std::memcmp(file.data(), "PIC", 3) != 0)
         return std::nullopt;
@@ -288,8 +288,10 @@ std::optional<RetroPicture> DecodePic(std::span<const std::uint8_t> file)
     const int width = int(bits.Bits(16));
     const int height = int(bits.Bits(16));
     std::optional<ColourForm> form = FormOf(machine, mode, depth);
-    if (!form || bits.Exhausted() || !RetroSizeAllowed(width, height))
+    if (!form || bits.Exhausted())
         return std::nullopt;
+    if (!RetroSizeAllowed(width, height))
+        return RetroRefusedSize(width, height);
     if (machine == Machine::Other) {
         bits.Bits(32); // the picture's place on its screen
         const int aspectHigh = int(bits.Bits(8));

@@ -13,6 +13,7 @@
 // The picture of a PIC file: indexes into its colour table for the 4- and 8-bit kinds, 24-bit
 // colours for the others. A stream that ends early gives the changes read before (the pixels
 // after the last change keep its colour); a file that is not PIC, of a machine or colour depth
-// it does not name, or whose header lies about the picture, gives none. The 256-colour tiled
+// it does not name, or whose header lies about the picture, gives none (too large for one beyond
+// kRetroMaxPixels). The 256-colour tiled
 // mode of the PC-88VA is not read.
-std::optional<RetroPicture> DecodePic(std::span<const std::uint8_t> file);
+RetroDecoded DecodePic(std::span<const std::uint8_t> file);

@@ -178,7 +178,7 @@ std::vector<RetroColour> ColoursOf(const std::vector<std::uint8_t>& table)
 
 } // namespace
 
-std::optional<RetroPicture> DecodeQ4(std::span<const std::uint8_t> file)
+RetroDecoded DecodeQ4(std::span<const std::uint8_t> file)
 {
     if (!IsQ4Header(file))
         return std::nullopt;

@@ -17,4 +17,4 @@ inline constexpr int kQ4Height = 400;
 // its pixel count leaves the rest of its pixels at index 0, and a file that ends early leaves the
 // pixels after its last block at index 0; a file that is not Q4, whose colour table is cut, or
 // that holds no image block, gives none.
-std::optional<RetroPicture> DecodeQ4(std::span<const std::uint8_t> file);
+RetroDecoded DecodeQ4(std::span<const std::uint8_t> file);

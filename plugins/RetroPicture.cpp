@@ -13,6 +13,13 @@ bool RetroSizeAllowed(std::int64_t width, std::int64_t height)
     return width > 0 && height > 0 && width * height <= kRetroMaxPixels;
 }
 
+RetroDecoded RetroRefusedSize(std::int64_t width, std::int64_t height)
+{
+    RetroDecoded refused;
+    refused.tooLarge = width > 0 && height > 0;
+    return refused;
+}
+
 std::uint8_t WidenChannel(std::uint32_t value, int bits)
 {
     if (bits <= 0)

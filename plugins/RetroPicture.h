@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -35,6 +36,18 @@ inline constexpr std::int64_t kRetroMaxPixels = std::int64_t { 1 } << 24;
 
 // Whether a picture of this size may be built.
 bool RetroSizeAllowed(std::int64_t width, std::int64_t height);
+
+// What a decoder gives back: a picture, or none; with none, `tooLarge` tells a file refused only
+// for the size of the picture it claims (beyond kRetroMaxPixels), which the plug-ins answer as
+// memory short rather than as a file of another format.
+struct RetroDecoded : std::optional<RetroPicture> {
+    using std::optional<RetroPicture>::optional;
+    bool tooLarge = false;
+};
+
+// The refusal of a picture of this size, which RetroSizeAllowed did not allow: too large when
+// both sides are positive, else no picture of the format.
+RetroDecoded RetroRefusedSize(std::int64_t width, std::int64_t height);
 
 // A channel of `bits` bits (1 to 8) widened to 8 by repeating its bits, as these computers'
 // colours are shown on an 8-bit screen: 5-bit 31 is 255, 3-bit 4 is 146.

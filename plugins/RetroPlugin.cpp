@@ -77,9 +77,9 @@ std::int16_t DecodePicture(
     std::vector<std::uint8_t> bytes;
     if (!ReadWholeFile(fileName, kLargestFile, bytes))
         return kPluginReadError;
-    const std::optional<RetroPicture> picture = KORVA_RETRO_DECODE(bytes);
+    const RetroDecoded picture = KORVA_RETRO_DECODE(bytes);
     if (!picture)
-        return kPluginUnknownFormat;
+        return picture.tooLarge ? kPluginNoMemory : kPluginUnknownFormat;
     const std::int32_t factor
         = BlockReduction::FactorFor(picture->width, picture->height, minimumWidth, minimumHeight);
     return factor > 1 ? Reduce(*picture, factor, result) : Fill(*picture, result);

@@ -1,3 +1,4 @@
+#include "plugins/BitReader.h"
 #include "plugins/MagDecoder.h"
 #include "plugins/P2Decoder.h"
 #include "plugins/PiDecoder.h"
@@ -90,6 +91,8 @@ TEST(RetroDecodersTest, IndexedPicturesComeBackExactly)
         { "gradient 256", GradientPicture(96, 50) },
         { "stripes 256, odd size", StripesPicture(37, 23, 256, 2) },
         { "one pixel", SolidPicture(1, 1, 16, 7) },
+        { "one column 256", GradientPicture(1, 9) },
+        { "two columns 16", CheckerPicture(2, 7, 16, 1) },
     };
     for (const Format& format : formats) {
         for (const auto& p : pictures) {
@@ -155,6 +158,27 @@ TEST(RetroDecodersTest, MagFileByHand)
     EXPECT_EQ(picture->colours[3], (RetroColour { 48, 3, 0 }));
 }
 
+// The MAX variant, MSX files (machine code 3) with a machine flag of 0x20 to 0x64, holds YJK
+// colours or double-width pixels and is refused; the same flags of another machine, and the
+// MSX's other flags, are plain MAG.
+TEST(RetroDecodersTest, MagFilesOfTheMaxVariantAreRefused)
+{
+    const std::vector<std::uint8_t> plain = EncodeMag(StripesPicture(16, 4, 16, 2));
+    const std::size_t header = FindByte(plain, 0x00, FindByte(plain, 0x1A, 8));
+    const struct {
+        std::uint8_t machine;
+        std::uint8_t flag;
+        bool read;
+    } cases[] = { { 3, 0x20, false }, { 3, 0x24, false }, { 3, 0x44, false }, { 3, 0x64, false },
+        { 3, 0x00, true }, { 3, 0x14, true }, { 3, 0x65, true }, { 0, 0x44, true } };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> file = plain;
+        file[header + 1] = c.machine;
+        file[header + 2] = c.flag;
+        EXPECT_EQ(DecodeMag(file).has_value(), c.read) << int(c.machine) << " " << int(c.flag);
+    }
+}
+
 // A Pi file written bit by bit: 4 x 2 pixels at 16 colours.
 TEST(RetroDecodersTest, PiFileByHand)
 {
@@ -175,6 +199,25 @@ TEST(RetroDecodersTest, PiFileByHand)
     ASSERT_TRUE(picture);
     const std::vector<std::uint8_t> expected = { 0, 1, 0, 1, 5, 5, 0, 1 };
     EXPECT_EQ(picture->pixels, expected);
+}
+
+// A Pi file of a picture one pixel wide as the common saver writes it: a colour code for every
+// pixel, no first pair and no positions.
+TEST(RetroDecodersTest, PiOneColumnByHand)
+{
+    std::vector<std::uint8_t> file = { 'P', 'i', 0x1A, 0x00 };
+    Append(file, { 0x00, 1, 1, 4, 'T', 'E', 'S', 'T', 0, 0 }); // mode, aspect, bits, machine
+    Append(file, { 0, 1, 0, 3 }); // width 1, height 3
+    for (int i = 0; i < 16; ++i)
+        Append(file, { std::uint8_t(i * 16), 0, 0 });
+    Append(file,
+        FromBits("011111" // 1 (place 15 after 0)
+                 " 10" // 1 (place 0 after 1)
+                 " 011100" // 5 (place 12 after 1)
+                 " 00000000000000000000000000000000"));
+    const std::optional<RetroPicture> picture = DecodePi(file);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixels, (std::vector<std::uint8_t> { 1, 1, 5 }));
 }
 
 TEST(RetroDecodersTest, PiStandardColours)
@@ -614,6 +657,7 @@ std::vector<Sample> ValidSamples()
         { "MAG 16", DecodeMag, EncodeMag(CheckerPicture(40, 24, 16, 3)) },
         { "Pi", DecodePi, EncodePi(GradientPicture(40, 24)) },
         { "Pi 16", DecodePi, EncodePi(CheckerPicture(40, 24, 16, 3)) },
+        { "Pi narrow", DecodePi, EncodePi(CheckerPicture(2, 24, 16, 3)) },
         { "PIC", DecodePic, EncodePicIndexed(GradientPicture(40, 24)) },
         { "PIC 24", DecodePic, EncodePic24(colours) },
         { "P2SS", DecodeP2, EncodeP2(P2Picture(24, 16, 15), 15, "P2SS") },
@@ -645,6 +689,52 @@ TEST(RetroDecodersTest, NotTheFormatOrALyingHeaderIsRefused)
             pi[size + i] = value;
         EXPECT_FALSE(DecodePi(pi)) << int(value);
     }
+}
+
+// Headers that claim more than 2^24 pixels (4097 x 4097, or 4104 x 4096 for MAG's aligned
+// lines) are refused as too large, which the plug-ins answer as memory short; 2^24 itself is
+// decoded, and a file of no picture is not too large.
+TEST(RetroDecodersTest, PicturesBeyondTheLimitAreRefusedAsTooLarge)
+{
+    auto put = [](std::vector<std::uint8_t>& file, std::size_t at, int value, bool bigEndian) {
+        file[at + (bigEndian ? 0 : 1)] = std::uint8_t(value >> 8);
+        file[at + (bigEndian ? 1 : 0)] = std::uint8_t(value);
+    };
+    std::vector<std::uint8_t> mag = EncodeMag(SolidPicture(16, 4, 16, 1));
+    const std::size_t magHeader = FindByte(mag, 0x00, FindByte(mag, 0x1A, 8));
+    put(mag, magHeader + 8, 4103, false); // the right edge
+    put(mag, magHeader + 10, 4095, false); // the bottom
+    std::vector<std::uint8_t> pi = EncodePi(SolidPicture(16, 4, 16, 1));
+    const std::size_t piSize = 2 + 9 + 1 + 6 + 1 + 8 + 2 + 3;
+    put(pi, piSize, 4097, true);
+    put(pi, piSize + 2, 4097, true);
+    std::vector<std::uint8_t> pic = EncodePicIndexed(SolidPicture(16, 4, 16, 1));
+    put(pic, 13, 4097, true); // after "PIC", a comment, its ends, mode, machine and depth
+    put(pic, 15, 4097, true);
+    const std::vector<std::uint8_t> p2
+        = P2FileOf(4097, 4097, 9, { EncodeP2Block(P2Picture(8, 8, 9), 9, "P2SF") });
+    const struct {
+        const char* name;
+        Decoder decode;
+        std::vector<std::uint8_t> file;
+    } tooLarge[] = { { "MAG", DecodeMag, mag }, { "Pi", DecodePi, pi }, { "PIC", DecodePic, pic },
+        { "PIC2", DecodeP2, p2 } };
+    for (const auto& c : tooLarge) {
+        EXPECT_FALSE(c.decode(c.file)) << c.name;
+    }
+    EXPECT_TRUE(DecodeMag(mag).tooLarge);
+    EXPECT_TRUE(DecodePi(pi).tooLarge);
+    EXPECT_TRUE(DecodePic(pic).tooLarge);
+    EXPECT_TRUE(DecodeP2(p2).tooLarge);
+
+    const std::vector<std::uint8_t> black = { 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00 };
+    const RetroDecoded limit
+        = DecodeP2(P2FileOf(4096, 4096, 9, { P2BlockOf("P2SF", 4096, 4096, 0, 0, black) }));
+    ASSERT_TRUE(limit);
+    EXPECT_EQ(limit->At(4095, 4095), (RetroColour { 0, 0, 0 }));
+    const std::vector<std::uint8_t> text = { 'P', 'i', 'c', 'k' };
+    EXPECT_FALSE(DecodePi(text).tooLarge);
+    EXPECT_FALSE(DecodePic(text).tooLarge);
 }
 
 TEST(RetroDecodersTest, CutFilesGiveWhatWasDecodedOrNothing)

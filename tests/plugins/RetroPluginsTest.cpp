@@ -1,13 +1,16 @@
 // The plug-ins of MAG, Pi, PIC, PIC2 and Q4, loaded from the program folder as KORVA loads them,
 // reading files made by the tests' writers.
 
+#include "images/PluginMemory.h"
 #include "images/PluginSlots.h"
 
 #include "platform/Dib.h"
+#include "platform/Library.h"
 #include "platform/ModuleFolders.h"
 #include "support/RetroEncoders.h"
 #include "support/TempKorvaHome.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -106,6 +109,34 @@ TEST_F(RetroPlugins, TrueColourPicAndPic2AreDecodedTo24Bits)
         for (int i = 0; i < 45; ++i)
             EXPECT_EQ(ColourAt(decoded->Dib(), i % 9, i / 9), picture.At(i % 9, i / 9))
                 << name << i;
+    }
+}
+
+// A picture the decoders do not build for its size is answered as memory short; a file of another
+// format as unknown.
+TEST_F(RetroPlugins, APictureTooLargeIsAnsweredAsMemoryShort)
+{
+    std::vector<std::uint8_t> large = EncodeMag(SolidPicture(16, 4, 16, 1));
+    const std::size_t header
+        = std::find(std::find(large.begin(), large.end(), 0x1A), large.end(), 0) - large.begin();
+    large[header + 8] = 0xFF; // the right edge: 8191
+    large[header + 9] = 0x1F;
+    large[header + 10] = 0xFF; // the bottom: 4095
+    large[header + 11] = 0x0F;
+    Write("LARGE.MAG", large);
+    Write("TEXT.MAG", { 'h', 'e', 'l', 'l', 'o' });
+    const std::unique_ptr<platform::Library> mag
+        = platform::Library::Load(platform::NativeProgramFolder() + "/mag.plg");
+    ASSERT_TRUE(mag);
+    const auto getPicture = mag->FindFunction<GetPictureProc>("GETPICTURE");
+    ASSERT_TRUE(getPicture);
+    for (const auto& [name, expected] : { std::pair { "LARGE.MAG", kPluginNoMemory },
+             std::pair { "TEXT.MAG", kPluginUnknownFormat } }) {
+        PluginAllocations allocations;
+        platform::MemoryHandle info = 0;
+        platform::MemoryHandle pixels = 0;
+        const std::string path = folder_ + "/" + name;
+        EXPECT_EQ(getPicture(path.c_str(), 0, 0, &info, &pixels, nullptr, 0), expected) << name;
     }
 }
 

@@ -107,6 +107,9 @@ private:
     std::vector<std::uint8_t> lists_;
 };
 
+// The widest picture that the common saver writes as colour codes alone.
+constexpr int kPiNarrowest = 2;
+
 class PiWriter {
 public:
     PiWriter(const IndexedPicture& picture)
@@ -119,6 +122,13 @@ public:
 
     std::vector<std::uint8_t> Write()
     {
+        if (picture_.width <= kPiNarrowest) {
+            // The common saver's form of a narrow picture: a colour code for every pixel.
+            for (std::size_t at = 0; at < total_; ++at)
+                Colour(at > 0 ? picture_.pixels[at - 1] : 0, picture_.pixels[at]);
+            bits_.Put(0, 32);
+            return bits_.Finish();
+        }
         Colour(0, First(0));
         Colour(First(0), First(1));
         int previous = -1;
