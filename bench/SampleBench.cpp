@@ -1,11 +1,12 @@
-// Making samples. MakeAll over 200 JPEG photos of 4000 x 3000 (made once with ffmpeg into a
-// scratch folder, $KORVA_BENCH_PHOTOS or /tmp/korva-bench-photos, and kept for later runs), with
-// the JPEG plug-in, decoding sequentially (no worker) and on all cores; the same folder remade
-// after one picture changed; and in the same run vipsthumbnail and ImageMagick's convert
-// -thumbnail 150x90 (-define jpeg:size=300x180) on the same files, one process at a time with one
-// thread, and as many processes as cores. A missing peer is skipped with a message. Targets:
-// the whole run at most 0.8 times the fastest peer at the same parallelism, the remake after one
-// change at most 5 % of the full run.
+// Making samples. MakeAll over 40, 200 and 800 JPEG photos of 4000 x 3000 (made once with ffmpeg
+// into a scratch folder, $KORVA_BENCH_PHOTOS or /tmp/korva-bench-photo-stock, and kept for later
+// runs; each run works in a folder of its own holding links to the first photos), with the JPEG
+// plug-in, decoding sequentially (no worker) and on all cores; the 800 remade after one picture
+// changed and after none; and in the same run vipsthumbnail and ImageMagick's convert -thumbnail
+// 150x90 (-define jpeg:size=300x180) on the same files, one process at a time with one thread,
+// and as many processes as cores. A missing peer is skipped with a message. Targets: the whole
+// run at most 0.8 times the fastest peer at the same parallelism, the remake after one change at
+// most 5 % of the full run.
 //
 // Also: LoadStore of a store of 2,000 bands, and the paint of a page of picture cells.
 #include "BenchHome.h"
@@ -38,7 +39,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPhotos = 200;
+constexpr int kMostPhotos = 800;
 
 unsigned Cores()
 {
@@ -56,30 +57,30 @@ bool HasProgram(const char* name)
 }
 
 // The photos, made once.
-std::string PhotoFolder()
+std::string PhotoStock()
 {
     const char* given = std::getenv("KORVA_BENCH_PHOTOS");
-    const std::string folder = given ? given : "/tmp/korva-bench-photos";
-    if (fs::exists(folder + "/photo200.jpg"))
+    const std::string folder = given ? given : "/tmp/korva-bench-photo-stock";
+    if (fs::exists(folder + "/photo" + std::to_string(kMostPhotos) + ".jpg"))
         return folder;
     if (!HasProgram("ffmpeg"))
         return {};
     fs::create_directories(folder);
     const std::string command = "ffmpeg -loglevel error -y -f lavfi -i "
                                 "'testsrc2=s=4000x3000:r=1,noise=alls=12:allf=t+u' -frames:v "
-        + std::to_string(kPhotos) + " -q:v 3 '" + folder + "/photo%03d.jpg'";
+        + std::to_string(kMostPhotos) + " -q:v 3 '" + folder + "/photo%03d.jpg'";
     return std::system(command.c_str()) == 0 ? folder : std::string();
 }
 
-// A pane on D:\PHOTOS (a link to the photos), the store hooked in, the plug-in host loaded with
-// the plug-ins built beside korva.
+// A pane, the store hooked in, the plug-in host loaded with the plug-ins built beside korva; the
+// folders D:\P40, D:\P200 and D:\P800 hold links to the first photos of the stock, so that each
+// run's samples and store stay in a folder of its own.
 struct PhotoPane {
     PhotoPane()
     {
-        photos = PhotoFolder();
-        if (photos.empty())
+        stock = PhotoStock();
+        if (stock.empty())
             return;
-        fs::create_directory_symlink(photos, home.DriveD() + "/PHOTOS");
         const std::string program = platform::NativeFromDos("C:\\KORVA").value_or("");
         for (const auto& entry : fs::directory_iterator(KORVA_BUILT_PROGRAM_DIR)) {
             if (entry.path().extension() == ".plg")
@@ -96,27 +97,52 @@ struct PhotoPane {
         store = std::make_unique<SampleStore>(environment, pane->FileList());
         pluginHost = std::make_unique<PluginHost>(&window, "C:\\KORVA");
         host = std::make_unique<PluginSampleHost>(*pluginHost);
-        RemoveStore();
     }
     ~PhotoPane()
     {
-        RemoveStore();
         store.reset();
         pane.reset();
     }
-    bool Ready() const { return !photos.empty() && pluginHost->Plugins().FindSlot(".JPG"); }
-    void RemoveStore()
+    bool Ready() const { return !stock.empty() && pluginHost->Plugins().FindSlot(".JPG"); }
+
+    // The native folder of the run over `count` photos, made at the first call.
+    std::string Folder(int count)
     {
-        if (photos.empty())
-            return;
-        fs::remove(photos + "/TAVREN.BMS");
-        fs::remove(photos + "/TAVREN.TXT");
+        const std::string folder = home.DriveD() + "/P" + std::to_string(count);
+        if (fs::exists(folder))
+            return folder;
+        fs::create_directory(folder);
+        for (int n = 1; n <= count; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/photo%03d.jpg", n);
+            fs::create_symlink(stock + name, folder + name);
+        }
+        return folder;
     }
-    // The pane shows the folder in the first picture mode, as before the user presses 08.
-    double MakeAll(unsigned threads)
+    // A photo of the folder of its own, so that changing it changes no other folder's photo.
+    std::string OwnPhoto(int count, int n)
     {
+        char name[32];
+        std::snprintf(name, sizeof name, "/photo%03d.jpg", n);
+        const std::string path = Folder(count) + name;
+        if (fs::is_symlink(path)) {
+            fs::remove(path);
+            fs::copy_file(stock + name, path);
+        }
+        return path;
+    }
+    void RemoveStore(int count)
+    {
+        fs::remove(Folder(count) + "/TAVREN.BMS");
+        fs::remove(Folder(count) + "/TAVREN.TXT");
+    }
+    bool HasStore(int count) { return fs::exists(Folder(count) + "/TAVREN.BMS"); }
+    // The pane shows the folder in the first picture mode, as before the user presses 08.
+    double MakeAll(int count, unsigned threads)
+    {
+        Folder(count);
         pane->SetDisplayMode(0);
-        ChangeFolder(*pane, "D:\\PHOTOS");
+        ChangeFolder(*pane, "D:\\P" + std::to_string(count));
         const auto start = std::chrono::steady_clock::now();
         SampleWork work { *pane, *store, host.get(), threads };
         ::MakeAll(work);
@@ -124,7 +150,7 @@ struct PhotoPane {
     }
 
     BenchHome home;
-    std::string photos;
+    std::string stock;
     TestEnvironment environment;
     QuietPaneHost paneHost;
     QWidget window;
@@ -150,17 +176,19 @@ PhotoPane& Photos()
     return Made<PhotoPane>();
 }
 
-// A peer over the photos: `processes` at once, each given its share of the files. Seconds, or a
-// negative value when the peer is missing.
-double PeerSeconds(const char* program, const std::string& perFiles, unsigned processes)
+// A peer over the `count` photos: `processes` at once, each given its share of the files. Seconds,
+// or a negative value when the peer is missing. The command writes to OUT.
+double PeerSeconds(const char* program, std::string perFiles, int count, unsigned processes)
 {
     if (!HasProgram(program))
         return -1;
-    const std::string out = Photos().photos + "-out";
+    const std::string folder = Photos().Folder(count);
+    const std::string out = folder + "-out";
     fs::remove_all(out);
     fs::create_directories(out);
-    const unsigned share = (kPhotos + processes - 1) / processes;
-    const std::string command = "cd '" + Photos().photos + "' && ls photo*.jpg | xargs -P "
+    perFiles.replace(perFiles.find("OUT"), 3, out);
+    const unsigned share = (count + processes - 1) / processes;
+    const std::string command = "cd '" + folder + "' && ls photo*.jpg | xargs -P "
         + std::to_string(processes) + " -n " + std::to_string(share) + " sh -c '" + perFiles
         + "' _ >/dev/null 2>&1";
     const auto start = std::chrono::steady_clock::now();
@@ -170,27 +198,25 @@ double PeerSeconds(const char* program, const std::string& perFiles, unsigned pr
     return status == 0 ? seconds : -1;
 }
 
-double VipsSeconds(unsigned processes)
+double VipsSeconds(int count, unsigned processes)
 {
     return PeerSeconds("vipsthumbnail",
-        "VIPS_CONCURRENCY=1 vipsthumbnail --size 150x90 -o \"" + Photos().photos
-            + "-out/%s.jpg\" \"$@\"",
+        "VIPS_CONCURRENCY=1 vipsthumbnail --size 150x90 -o \"OUT/%s.jpg\" \"$@\"", count,
         processes);
 }
 
-double ConvertSeconds(unsigned processes)
+double ConvertSeconds(int count, unsigned processes)
 {
     return PeerSeconds("convert",
         "for f; do MAGICK_THREAD_LIMIT=1 convert -define jpeg:size=300x180 \"$f\" -thumbnail "
-        "150x90 \""
-            + Photos().photos + "-out/$f.bmp\"; done",
-        processes);
+        "150x90 \"OUT/$f.bmp\"; done",
+        count, processes);
 }
 
-void ReportPeers(benchmark::State& state, double korva, unsigned processes)
+void ReportPeers(benchmark::State& state, double korva, int count, unsigned processes)
 {
-    const double vips = VipsSeconds(processes);
-    const double convert = ConvertSeconds(processes);
+    const double vips = VipsSeconds(count, processes);
+    const double convert = ConvertSeconds(count, processes);
     double fastest = 0;
     for (const auto& [name, seconds] :
         { std::pair { "vipsthumbnail_s", vips }, std::pair { "convert_s", convert } }) {
@@ -206,8 +232,8 @@ void ReportPeers(benchmark::State& state, double korva, unsigned processes)
         state.counters["vs_fastest_peer"] = korva / fastest;
 }
 
-// range(0): decoding threads (1 none, 0 all cores); the peers run as one process or as many as
-// cores.
+// range(0): photos; range(1): decoding threads (1 none, 0 all cores); the peers run as one
+// process or as many as cores.
 void BM_MakeAllPhotos(benchmark::State& state)
 {
     PhotoPane& photos = Photos();
@@ -215,23 +241,33 @@ void BM_MakeAllPhotos(benchmark::State& state)
         state.SkipWithError("no photos (ffmpeg missing?) or no JPEG plug-in");
         return;
     }
-    const unsigned threads = static_cast<unsigned>(state.range(0));
+    const int count = static_cast<int>(state.range(0));
+    const unsigned threads = static_cast<unsigned>(state.range(1));
     double total = 0;
     for (auto _ : state) {
-        photos.RemoveStore();
-        total += photos.MakeAll(threads);
+        photos.RemoveStore(count);
+        total += photos.MakeAll(count, threads);
     }
     const double korva = total / static_cast<double>(state.iterations());
-    if (!fs::exists(photos.photos + "/TAVREN.BMS")) {
+    if (!photos.HasStore(count)) {
         state.SkipWithError("no store was made");
         return;
     }
-    ReportPeers(state, korva, threads == 1 ? 1 : Cores());
-    state.counters["photos"] = kPhotos;
+    ReportPeers(state, korva, count, threads == 1 ? 1 : Cores());
 }
-BENCHMARK(BM_MakeAllPhotos)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_MakeAllPhotos)
+    ->ArgNames({ "photos", "threads" })
+    ->Args({ 40, 0 })
+    ->Args({ 40, 1 })
+    ->Args({ 200, 0 })
+    ->Args({ 200, 1 })
+    ->Args({ kMostPhotos, 0 })
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
-// The remake after one picture changed, against the full run on all cores.
+// The remake of the 800 after one picture changed, against the full run on all cores; and the
+// remake with nothing changed.
 void BM_RemakeAfterOneChange(benchmark::State& state)
 {
     PhotoPane& photos = Photos();
@@ -239,17 +275,20 @@ void BM_RemakeAfterOneChange(benchmark::State& state)
         state.SkipWithError("no photos (ffmpeg missing?) or no JPEG plug-in");
         return;
     }
-    photos.RemoveStore();
-    const double full = photos.MakeAll(0);
+    const std::string changed = photos.OwnPhoto(kMostPhotos, kMostPhotos / 2);
+    photos.RemoveStore(kMostPhotos);
+    const double full = photos.MakeAll(kMostPhotos, 0);
     double total = 0;
     for (auto _ : state) {
-        fs::last_write_time(photos.photos + "/photo100.jpg", fs::file_time_type::clock::now());
-        total += photos.MakeAll(0);
+        fs::last_write_time(changed, fs::file_time_type::clock::now());
+        total += photos.MakeAll(kMostPhotos, 0);
     }
     const double remake = total / static_cast<double>(state.iterations());
+    const double unchanged = photos.MakeAll(kMostPhotos, 0);
     state.counters["full_s"] = full;
     state.counters["remake_s"] = remake;
     state.counters["remake_vs_full"] = remake / full;
+    state.counters["unchanged_s"] = unchanged;
 }
 BENCHMARK(BM_RemakeAfterOneChange)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
