@@ -103,6 +103,7 @@ NativeStatus StatusFrom(const struct stat& st)
     status.identity
         = { static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino) };
     status.modified = { static_cast<std::int64_t>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec };
+    status.changed = { static_cast<std::int64_t>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec };
     status.mode = st.st_mode & 07777;
     status.links = static_cast<std::uint64_t>(st.st_nlink);
     status.allocated = static_cast<std::uint64_t>(st.st_blocks) * 512;

@@ -16,6 +16,7 @@
 // Tests make writes fail through ScopedWriteFault, and reads, flushes and closes through
 // ScopedStepFault, which every path here obeys.
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,7 +34,7 @@ struct FileIdentity {
 struct FileTime {
     std::int64_t seconds = 0;
     long nanoseconds = 0;
-    bool operator==(const FileTime&) const = default;
+    auto operator<=>(const FileTime&) const = default;
 };
 
 enum class NativeKind {
@@ -51,6 +52,7 @@ struct NativeStatus {
     std::uint64_t size = 0;
     FileIdentity identity;
     FileTime modified;
+    FileTime changed; // the status change time, which every write, rename and link moves
     unsigned mode = 0; // permission bits, with the set-user, set-group and sticky bits
     std::uint64_t links = 0; // how many names the file has
     std::uint64_t allocated = 0; // the bytes its blocks take on the disk (less for a sparse file)

@@ -4,11 +4,7 @@
 #include "model/FileKind.h"
 #include "panes/FilePane.h"
 #include "samples/MakerHandOver.h"
-#include "samples/PreviousStore.h"
-#include "samples/SampleFileNames.h"
-#include "samples/SampleStore.h"
-
-#include <filesystem>
+#include "samples/SampleRun.h"
 
 std::vector<std::string> VideoFiles(SampleWork& work, MakeWhich which)
 {
@@ -24,26 +20,15 @@ std::vector<std::string> VideoFiles(SampleWork& work, MakeWhich which)
     return names;
 }
 
-void HandOver(SampleWork& work, MakeWhich which)
+void HandOver(SampleWork& work, std::unique_ptr<SampleRun> run)
 {
-    StartMaker(work, which);
+    StartMaker(work, std::move(run));
 }
 
-void KeepVideoBands(SampleWork& work, const std::vector<std::string>& names)
+void KeepVideoBands(SampleRun& run)
 {
-    const StorePaths paths = work.store.Paths(StoreUse::Load);
-    const OwnerDrawList& list = work.pane.FileList();
-    PreviousStore previous;
-    if (names.empty() || paths.Empty()
-        || !previous.Load(paths, list.SampleWidth(), list.SampleHeight()))
-        return;
-    const SampleFileNames sampleFiles(work.store.StoreFolder());
-    for (const std::string& name : names) {
-        const std::string base = name.substr(0, name.find('.'));
-        const std::string file = sampleFiles.Native(base);
-        std::error_code error;
-        CDib band;
-        if (!file.empty() && !std::filesystem::exists(file, error) && previous.TakeBand(base, band))
-            band.SaveToNativePath(file);
+    for (RunFile& file : run.files) {
+        if (file.kind == kKindAvi)
+            file.make = false;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "samples/SampleOperations.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,12 @@
 std::vector<std::string> VideoFiles(SampleWork& work, MakeWhich which);
 
 // The last step of MakeAll and MakeSelected.
-void HandOver(SampleWork& work, MakeWhich which);
+void HandOver(SampleWork& work, std::unique_ptr<SampleRun> run);
 
-// For a run that does not make the videos `names` (bare names): each takes its band from the
-// store on disk as its sample file, unless it has a sample file already, so that the store built
-// next keeps the samples it had of them.
-void KeepVideoBands(SampleWork& work, const std::vector<std::string>& names);
+// For a run that does not make its videos after all (no TAVREN to hand them to): each keeps the
+// band the old store has of it, where it may (SampleRun).
+void KeepVideoBands(SampleRun& run);
 
-// Asks with kind 17; on OK builds the store; then removes the sample files, which redisplays the
-// pane and so loads the new store.
-void FinishMaking(SampleWork& work);
+// Asks with kind 17; on OK builds the run's store; then removes the run's sample files and
+// redisplays the pane, which so loads the new store when it still shows the run's folder.
+void FinishMaking(SampleWork& work, const SampleRun& run);

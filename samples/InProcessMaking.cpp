@@ -13,16 +13,15 @@
 #include "platform/DosFs.h"
 #include "platform/Text.h"
 #include "samples/DecodeAhead.h"
-#include "samples/PreviousStore.h"
 #include "samples/SampleFileNames.h"
 #include "samples/SampleHostWindow.h"
 #include "samples/SampleReduction.h"
+#include "samples/SampleRun.h"
 #include "samples/SampleStore.h"
 #include "samples/SampleSurface.h"
 #include "samples/SampleWork.h"
 
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -30,54 +29,33 @@ using platform::Dc;
 using platform::Rect;
 
 // How the sample of one file comes about.
-enum class Source { Bitmap, Plugin, PreviousBand };
+enum class Source { Bitmap, Plugin };
 
 struct SampleJob {
-    int item = -1;
     Source source = Source::Bitmap;
-    ParsedEntry entry;
     std::string sourcePath; // DOS
     std::string samplePath; // native
     int decodeIndex = -1; // its job in DecodeAhead, for a plug-in picture that is decoded
 };
 
-// The selected files of kinds 1 and 2, in list order, and how each gets its sample.
+// The pictures that the run makes, in list order.
 std::vector<SampleJob> CollectJobs(
-    SampleWork& work, const PreviousStore* previous, std::vector<DecodeJob>& decodeJobs)
+    SampleWork& work, const SampleRun& run, std::vector<DecodeJob>& decodeJobs)
 {
-    OwnerDrawList& list = work.pane.FileList();
-    const std::string& folder = work.store.Folder();
-    const SampleFileNames sampleFiles(work.store.StoreFolder());
+    const SampleFileNames sampleFiles(run.storeFolder);
     std::vector<SampleJob> jobs;
-    std::map<std::string, int> baseCount;
-    for (int item = 0; item < list.GetCount(); ++item) {
-        if (list.GetSel(item) != 1)
+    for (const RunFile& file : run.files) {
+        if (!file.make || (file.kind != kKindBitmap && file.kind != kKindPicture))
             continue;
         SampleJob job;
-        job.entry = ParseEntry(list.GetText(item));
-        const std::int16_t kind = FileKind(job.entry.extension);
-        if (job.entry.kind != EntryKind::File || (kind != kKindBitmap && kind != kKindPicture))
-            continue;
-        job.item = item;
-        job.source = kind == kKindBitmap ? Source::Bitmap : Source::Plugin;
-        job.sourcePath = folder + "\\" + job.entry.FileName();
-        job.samplePath = sampleFiles.Native(job.entry.name);
-        ++baseCount[job.entry.name];
-        jobs.push_back(std::move(job));
-    }
-
-    const std::map<std::string, FileTime> times = FolderFileTimes(folder);
-    for (SampleJob& job : jobs) {
-        const auto time = times.find(job.entry.FileName());
-        // A base name that two of the files share names one sample file, which the one made
-        // last fills; its old band may be the other's, so such files are always made again.
-        if (previous && time != times.end() && baseCount[job.entry.name] == 1
-            && previous->HasBand(job.entry.name, time->second)) {
-            job.source = Source::PreviousBand;
-        } else if (job.source == Source::Plugin && work.host->HasDecoder(job.entry.extension)) {
+        job.source = file.kind == kKindBitmap ? Source::Bitmap : Source::Plugin;
+        job.sourcePath = run.folder + "\\" + file.entry.FileName();
+        job.samplePath = sampleFiles.Native(file.entry.name);
+        if (job.source == Source::Plugin && work.host->HasDecoder(file.entry.extension)) {
             job.decodeIndex = static_cast<int>(decodeJobs.size());
-            decodeJobs.push_back({ job.entry.extension, job.sourcePath });
+            decodeJobs.push_back({ file.entry.extension, job.sourcePath });
         }
+        jobs.push_back(std::move(job));
     }
     return jobs;
 }
@@ -98,10 +76,8 @@ bool SaveSampleFile(CDib& sample, const std::string& nativePath)
 // One sample drawn, captured and saved in the host window's picture frame.
 class SampleDrawing {
 public:
-    SampleDrawing(SampleHostWindow& host, const KorvaEnvironment& environment,
-        const PreviousStore* previous, DecodeAhead& decoded)
+    SampleDrawing(SampleHostWindow& host, const KorvaEnvironment& environment, DecodeAhead& decoded)
         : environment_(environment)
-        , previous_(previous)
         , decoded_(decoded)
         , frame_(host.PictureFrame())
         , surface_(host.Window(), environment.Colour(ColourRole::Background))
@@ -132,9 +108,6 @@ public:
             break;
         case Source::Plugin:
             done = DrawPlugin(job) && Capture(sample);
-            break;
-        case Source::PreviousBand:
-            done = DrawPreviousBand(job, sample);
             break;
         }
         surface_.Show();
@@ -182,15 +155,6 @@ private:
         return reduced->DrawAt(dc, Corner());
     }
 
-    // The old band is what capturing the sample again would give; it is shown and taken as it
-    // is.
-    bool DrawPreviousBand(const SampleJob& job, CDib& sample)
-    {
-        if (!previous_ || !previous_->TakeBand(job.entry.name, sample))
-            return false;
-        return sample.DrawAt(surface_.Dc(), Corner());
-    }
-
     // Copies the frame into a 150 x 90 bitmap through a memory context with the cube palette
     // realised, reads it back at 8 bits and snaps it to the cube.
     bool Capture(CDib& sample)
@@ -213,7 +177,6 @@ private:
     }
 
     const KorvaEnvironment& environment_;
-    const PreviousStore* previous_;
     DecodeAhead& decoded_;
     Rect frame_;
     SampleSurface surface_;
@@ -222,12 +185,12 @@ private:
 
 } // namespace
 
-void MakeInProcess(SampleWork& work, const PreviousStore* previous)
+void MakeInProcess(SampleWork& work, const SampleRun& run)
 {
     if (!work.host)
         return;
     std::vector<DecodeJob> decodeJobs;
-    const std::vector<SampleJob> jobs = CollectJobs(work, previous, decodeJobs);
+    const std::vector<SampleJob> jobs = CollectJobs(work, run, decodeJobs);
     const int total = static_cast<int>(jobs.size());
     if (total == 0)
         return;
@@ -240,19 +203,16 @@ void MakeInProcess(SampleWork& work, const PreviousStore* previous)
     const ScopedCloseGuard guard(environment.GetCloseGuards(), [] { return false; });
     const ScopedDialogOpen open(environment);
     work.host->ShowForRun();
-    SampleDrawing drawing(*work.host, environment, previous, decoded);
-    OwnerDrawList& list = work.pane.FileList();
-    std::size_t next = 0;
+    SampleDrawing drawing(*work.host, environment, decoded);
     int k = 0;
-    for (int item = 0; item < list.GetCount(); ++item) {
+    for (const SampleJob& job : jobs) {
         platform::LetMessagesThrough();
         if (work.host->CancelFlag()) {
             work.host->ClearCancelFlag();
             work.host->HideAfterRun();
             return;
         }
-        if (next < jobs.size() && jobs[next].item == item)
-            drawing.Make(jobs[next++], ++k, total);
+        drawing.Make(job, ++k, total);
     }
     work.host->HideAfterRun();
 }
@@ -264,24 +224,23 @@ bool MakeOneSample(SampleHostWindow& host, const KorvaEnvironment& environment,
     const std::size_t slash = platform::FindLastChar(source, '\\');
     const std::string name = source.substr(slash == std::string::npos ? 0 : slash + 1);
     const std::size_t dot = platform::FindLastChar(name, '.');
-    job.entry.name = name.substr(0, dot);
-    job.entry.extension = dot == std::string::npos ? std::string() : name.substr(dot);
-    const std::int16_t kind = FileKind(job.entry.extension);
+    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+    const std::int16_t kind = FileKind(extension);
     if (kind != kKindBitmap && kind != kKindPicture)
         return false;
     job.source = kind == kKindBitmap ? Source::Bitmap : Source::Plugin;
     job.sourcePath = source;
     std::vector<DecodeJob> decodeJobs;
-    if (job.source == Source::Plugin && host.HasDecoder(job.entry.extension)) {
+    if (job.source == Source::Plugin && host.HasDecoder(extension)) {
         job.decodeIndex = 0;
-        decodeJobs.push_back({ job.entry.extension, source });
+        decodeJobs.push_back({ extension, source });
     }
     const platform::Rect frame = host.PictureFrame();
     DecodeAhead decoded(host, std::move(decodeJobs), { frame.Width(), frame.Height() }, 1);
     host.ShowForRun();
     bool made = false;
     {
-        SampleDrawing drawing(host, environment, nullptr, decoded);
+        SampleDrawing drawing(host, environment, decoded);
         made = drawing.Make(job, 1, 1, &sample);
     }
     host.HideAfterRun();

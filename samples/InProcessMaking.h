@@ -8,15 +8,15 @@
 
 #include <string>
 
+struct SampleRun;
 struct SampleWork;
 class CDib;
 class KorvaEnvironment;
-class PreviousStore;
 class SampleHostWindow;
 
-// Runs the step over the pane's current selection. `previous`, when given, is the store being
-// remade: unchanged pictures take their band from it instead of being decoded again.
-void MakeInProcess(SampleWork& work, const PreviousStore* previous);
+// Makes the sample files of the pictures that the run makes; the files that keep their band of
+// the old store cost nothing here.
+void MakeInProcess(SampleWork& work, const SampleRun& run);
 
 // Makes the sample of the picture file at the DOS path `source` into the empty `sample`, drawn
 // and captured in the host window exactly as in a run (as file 1 of 1). False when the file is no

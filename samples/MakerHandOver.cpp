@@ -84,13 +84,13 @@ std::string MakerCommandLine(std::string_view programFolder, platform::MemoryHan
         + std::to_string(static_cast<std::int16_t>(block));
 }
 
-void StartMaker(SampleWork& work, MakeWhich which)
+void StartMaker(SampleWork& work, std::unique_ptr<SampleRun> run)
 {
     FilePane& pane = work.pane;
-    const std::vector<std::string> names = VideoFiles(work, which);
+    const std::vector<std::string> names = RunVideos(*run);
     if (names.empty() || !work.watch) {
-        KeepVideoBands(work, names);
-        FinishMaking(work);
+        KeepVideoBands(*run);
+        FinishMaking(work, *run);
         return;
     }
     MakerWatch& watch = *work.watch;
@@ -98,11 +98,11 @@ void StartMaker(SampleWork& work, MakeWhich which)
     EndWatch(pane, watch);
     // TAVREN splits the list at blanks, so a target folder with a blank in it (a CD sample
     // folder "H:\MY SAMPLES") goes by its 8.3 path.
-    const std::optional<std::string> target = HandOverFolder(work.store.StoreFolder());
+    const std::optional<std::string> target = HandOverFolder(run->storeFolder);
     if (!target) {
-        TellFolderWithBlank(work.store.StoreFolder());
-        KeepVideoBands(work, names);
-        FinishMaking(work);
+        TellFolderWithBlank(run->storeFolder);
+        KeepVideoBands(*run);
+        FinishMaking(work, *run);
         return;
     }
     const platform::MemoryHandle block = HandOverBlock(HandOverList(*target, names));
@@ -110,13 +110,13 @@ void StartMaker(SampleWork& work, MakeWhich which)
         // Without shared memory TAVREN cannot be handed anything: the run ends with the
         // pictures, and the videos keep what samples they had.
         TellNoHandOver();
-        KeepVideoBands(work, names);
-        FinishMaking(work);
+        KeepVideoBands(*run);
+        FinishMaking(work, *run);
         return;
     }
-    // TAVREN looks the bare names up in its current folder: the pane's own folder (in CD mode
+    // TAVREN looks the bare names up in its current folder: the run's own folder (in CD mode
     // the folder on the disc), never the folder that the other pane opened last.
-    const std::string folder = platform::NativeFromDos(pane.Folder()).value_or(std::string());
+    const std::string folder = platform::NativeFromDos(run->folder).value_or(std::string());
     const unsigned instance = platform::StartProgram(
         MakerCommandLine(pane.Environment().ProgramFolder(), block), folder);
     if (instance < platform::kFirstInstance) {
@@ -125,6 +125,7 @@ void StartMaker(SampleWork& work, MakeWhich which)
     }
     watch.instance = instance;
     watch.block = block;
+    watch.run = std::move(run);
     pane.SetTimer(kMakerWatchTimer, platform::TickInterval());
 }
 
@@ -148,9 +149,11 @@ void CheckMaker(SampleWork& work)
     watch.windowSeen = true;
     if (platform::FindText(window->caption, kMakeEndCaption) == std::string::npos)
         return;
+    const std::unique_ptr<SampleRun> run = std::move(watch.run);
     EndWatch(pane, watch);
     platform::CloseWindow(window->id);
     pane.Refresh();
     pane.SetDisplayMode(0);
-    FinishMaking(work);
+    if (run)
+        FinishMaking(work, *run);
 }

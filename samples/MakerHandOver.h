@@ -8,7 +8,9 @@
 
 #include "platform/MemoryBlock.h"
 #include "samples/SampleOperations.h"
+#include "samples/SampleRun.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +21,7 @@ struct MakerWatch {
     unsigned instance = 0; // what starting TAVREN returned (32 or more when it started)
     platform::MemoryHandle block = 0; // the hand-over block, freed when the watch ends
     bool windowSeen = false; // whether TAVREN's window has been found once
+    std::unique_ptr<SampleRun> run; // what the store is built of when TAVREN is done
 };
 
 // The caption by which TAVREN says that it has worked through the whole list.
@@ -36,14 +39,16 @@ std::string HandOverList(std::string_view targetFolder, const std::vector<std::s
 // the signed 16-bit number that the old platform printed (a handle above 32767 is negative).
 std::string MakerCommandLine(std::string_view programFolder, platform::MemoryHandle block);
 
-// Hands the videos of the pane (all, or the selected ones) to TAVREN and arms timer 3 of the
-// pane; without videos the run ends at once with FinishMaking. Without a watch (the headless
-// tool) or without shared memory for the hand-over (said in a message) the run ends at once as
-// well, the videos keeping the bands they had (KeepVideoBands). When TAVREN cannot be started
-// nothing is shown, no timer runs and the sample files made so far stay.
-void StartMaker(SampleWork& work, MakeWhich which);
+// Hands the videos of the run to TAVREN and arms timer 3 of the pane, the watch keeping the run;
+// without videos the run ends at once with FinishMaking. Without a watch (the headless tool), or
+// when the target folder cannot be named without a blank or there is no shared memory for the
+// hand-over (both said in a message), the run ends at once as well, the videos keeping the bands
+// they had (KeepVideoBands). When TAVREN cannot be started nothing is shown, no timer runs and
+// the sample files made so far stay.
+void StartMaker(SampleWork& work, std::unique_ptr<SampleRun> run);
 
 // Timer 3 of the pane: looks for TAVREN's window. A TAVREN that has ended (or was closed by the
 // user) ends the watch without building anything; its caption "MAKE END" ends it with the
-// close request, a redisplay of the pane in the first picture mode and FinishMaking.
+// close request, a redisplay of the pane in the first picture mode and FinishMaking of the run,
+// which builds the store of the folder the run was started in, wherever the pane has gone.
 void CheckMaker(SampleWork& work);

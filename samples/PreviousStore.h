@@ -1,39 +1,46 @@
 #pragma once
 
-// PreviousStore: the store that a remake replaces. A picture whose base name is in its index and
-// whose file has not changed since its strip was written would be decoded to the same sample
-// again, so the remake takes its band from the old strip instead; only new and changed pictures
-// cost time, and the new store is byte for byte the one a full remake makes.
+// PreviousStore: the store that a run replaces. A file that has not changed since its band was
+// made would be made into the same sample again, so the run takes that band straight from the old
+// strip into the new one instead, and only new and changed files cost time: the new store is byte
+// for byte the one a full remake makes.
+//
+// Nothing is taken from a store that does not agree with itself: an index of one line per band,
+// each ending in CR LF, and a strip that is exactly what BuildStore writes for that many bands
+// (headers, colour table and length). An index line that another line repeats names no band: two
+// files of one base name share one sample file, so neither band can be told to be whose.
 
-#include "images/CDib.h"
-#include "samples/FileTimes.h"
+#include "platform/FileIo.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class CDib;
 struct StorePaths;
 
 class PreviousStore {
 public:
-    // Reads the strip and index; false (nothing to take) when either cannot be read, the strip is
-    // not an 8-bit picture `width` wide or holds no band of `height` rows.
+    // Reads the strip and index of bands of width x height, quietly (a damaged store shows no
+    // message here). False, and nothing to take, when either is missing or they do not agree.
     bool Load(const StorePaths& paths, int width, int height);
+    bool Loaded() const { return bands_ > 0; }
 
-    // Whether the first index line equal to `base` names a band of the strip and the file of
-    // time `modified` is not later than the strip.
-    bool HasBand(std::string_view base, FileTime modified) const;
-    // That band as a sample picture (an empty 8-bit cube picture of the band's size filled with
-    // its rows). False when there is none.
-    bool TakeBand(std::string_view base, CDib& sample) const;
+    // The band that the index line `base` names when no other line does; -1 otherwise.
+    int BandOf(std::string_view base) const;
+    // When the strip was written.
+    const platform::FileTime& StripTime() const { return stripTime_; }
+
+    // Copies band `band` into slot `slot` of `strip`, a strip of `count` bands of this store's
+    // size, as PlaceSample places a sample. False when either lies outside its strip.
+    bool CopyBand(int band, CDib& strip, int slot, int count) const;
 
 private:
-    int BandOf(std::string_view base) const;
-
-    CDib strip_;
-    std::vector<std::string> names_;
-    FileTime stripTime_ {};
-    int width_ = 0;
+    std::string strip_; // the strip file
+    std::size_t rowsAt_ = 0; // where its pixel rows start, bottom-up
+    std::map<std::string, int, std::less<>> bandOf_; // a repeated name maps to -1
+    platform::FileTime stripTime_;
     int height_ = 0;
     int bands_ = 0;
 };

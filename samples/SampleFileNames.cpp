@@ -33,3 +33,8 @@ std::string SampleFileNames::Native(std::string_view base) const
         return found->second;
     return (std::filesystem::path(nativeFolder_) / platform::Utf8FromCp932(name)).string();
 }
+
+bool SampleFileNames::Exists(std::string_view base) const
+{
+    return existing_.count(std::string(base) + kSampleExtension) != 0;
+}

@@ -17,6 +17,8 @@ public:
     // The native path of the sample file of `base`: the file the folder holds under that 8.3
     // name, or where a new one is made. Empty without a store folder.
     std::string Native(std::string_view base) const;
+    // Whether the folder held the sample file of `base` when it was listed.
+    bool Exists(std::string_view base) const;
 
 private:
     std::string nativeFolder_;

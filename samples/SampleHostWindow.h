@@ -35,9 +35,9 @@ public:
     virtual bool HasDecoder(std::string_view extension) const = 0;
     // Decodes the file at the DOS path through the plug-in of `extension`, at a reduced size
     // no smaller than `atLeast` (the picture frame's size) where the plug-in offers one, and
-    // reduces the picture for its sample (ReduceForSample) into the empty `reduced`. False, and no picture, when no
-    // plug-in serves the extension or the decode or the reduction fails. Shows no message, and
-    // may be called from several threads at once.
+    // reduces the picture for its sample (ReduceForSample) into the empty `reduced`. False, and no
+    // picture, when no plug-in serves the extension or the decode or the reduction fails. Shows no
+    // message, and may be called from several threads at once.
     virtual bool DecodeToCube(std::string_view extension, const std::string& dosPath,
         platform::Size atLeast, CDib& reduced)
         = 0;

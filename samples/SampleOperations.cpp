@@ -9,9 +9,8 @@
 #include "platform/ReplaceFile.h"
 #include "samples/HandOver.h"
 #include "samples/InProcessMaking.h"
-#include "samples/PreviousStore.h"
 #include "samples/SampleFileNames.h"
-#include "samples/SampleStore.h"
+#include "samples/SampleRun.h"
 #include "samples/SampleStrip.h"
 
 #include <cstdio>
@@ -22,8 +21,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // Reads a sample file as OpenAndLoad reads a file, from its native path.
 bool LoadSampleFile(CDib& sample, const std::string& nativePath)
 {
@@ -33,23 +30,6 @@ bool LoadSampleFile(CDib& sample, const std::string& nativePath)
     const bool loaded = sample.LoadFromFile(file);
     std::fclose(file);
     return loaded;
-}
-
-bool IsSampleKind(std::int16_t kind)
-{
-    return kind == kKindBitmap || kind == kKindPicture || kind == kKindAvi;
-}
-
-// The entries of the list that are files of kinds 1, 2 and 3.
-std::vector<ParsedEntry> SampleEntries(OwnerDrawList& list)
-{
-    std::vector<ParsedEntry> entries;
-    for (const std::string& line : list.Data().Items()) {
-        ParsedEntry entry = ParseEntry(line);
-        if (entry.kind == EntryKind::File && IsSampleKind(FileKind(entry.extension)))
-            entries.push_back(std::move(entry));
-    }
-    return entries;
 }
 
 // MakeAll selects every picture (other selections stay); MakeSelected keeps only the selected
@@ -67,6 +47,39 @@ void SelectForRun(OwnerDrawList& list, MakeWhich which)
             list.SetSel(item, false);
         }
     }
+}
+
+// Where the band of one file of a run comes from.
+struct Band {
+    const RunFile* file = nullptr;
+    std::string sampleFile; // native; empty for a band of the old store
+};
+
+// The bands of the run's files in list order: a sample file the run made, or an old band kept,
+// of a file that is still as it was at the start.
+std::vector<Band> RunBands(const SampleRun& run, const SampleFileNames& sampleFiles)
+{
+    const std::map<std::string, FileStamp> stamps = FolderFileStamps(run.folder);
+    std::vector<Band> bands;
+    for (const RunFile& file : run.files) {
+        const auto now = stamps.find(file.entry.FileName());
+        if (!file.stamp || now == stamps.end() || !(now->second == *file.stamp))
+            continue;
+        if (file.make && sampleFiles.Exists(file.entry.name))
+            bands.push_back({ &file, sampleFiles.Native(file.entry.name) });
+        else if (!file.make && file.oldBand >= 0)
+            bands.push_back({ &file, {} });
+    }
+    return bands;
+}
+
+bool DeleteStore(const StorePaths& paths)
+{
+    for (const std::string& path : { paths.strip, paths.index }) {
+        if (platform::GetFileAttributes(path) >= 0 && platform::DeleteFile(path) != 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -91,70 +104,82 @@ void MakeSamples(SampleWork& work, MakeWhich which)
     // A folder on a disc whose key or register could not be had has nowhere to keep samples.
     if (paths.Empty())
         return;
-    std::optional<PreviousStore> previous;
+    PreviousStore previous;
     if (platform::GetFileAttributes(paths.strip) >= 0) {
         if (Confirm(pane.Environment(), &pane, ConfirmKind::RemakeSamples,
                 platform::LongDosPath(paths.strip))
             != platform::IDOK)
             return;
-        previous.emplace();
         OwnerDrawList& list = pane.FileList();
-        if (!previous->Load(paths, list.SampleWidth(), list.SampleHeight()))
-            previous.reset();
+        previous.Load(paths, list.SampleWidth(), list.SampleHeight());
     }
     SelectForRun(pane.FileList(), which);
-    MakeInProcess(work, previous ? &*previous : nullptr);
-    previous.reset();
-    HandOver(work, which);
+    auto run = std::make_unique<SampleRun>(StartRun(work, which, paths, std::move(previous)));
+    MakeInProcess(work, *run);
+    HandOver(work, std::move(run));
 }
 
-int BuildStore(SampleWork& work)
+int BuildStore(SampleWork& work, const SampleRun& run)
 {
     OwnerDrawList& list = work.pane.FileList();
     const int width = list.SampleWidth();
     const int height = list.SampleHeight();
-    const StorePaths paths = work.store.Paths(StoreUse::Build);
     const std::optional<std::string> nativeIndex
-        = paths.Empty() ? std::nullopt : platform::NativeFromDos(paths.index);
+        = run.paths.Empty() ? std::nullopt : platform::NativeFromDos(run.paths.index);
     if (!nativeIndex)
         return -1;
-
-    const SampleFileNames sampleFiles(work.store.StoreFolder());
-    std::vector<std::string> present;
-    for (const ParsedEntry& entry : SampleEntries(list)) {
-        std::error_code error;
-        if (fs::is_regular_file(sampleFiles.Native(entry.name), error))
-            present.push_back(entry.name);
-    }
-    const int count = static_cast<int>(present.size());
+    const SampleFileNames sampleFiles(run.storeFolder);
+    const std::vector<Band> bands = RunBands(run, sampleFiles);
+    const int count = static_cast<int>(bands.size());
+    // A folder left without samples keeps no store of the samples it had.
+    if (count == 0)
+        return DeleteStore(run.paths) ? 0 : -1;
     CDib strip;
-    // Without a single sample there is nothing to stack; the old store is kept.
-    if (count == 0 || !InitSampleStrip(strip, count, width, height))
+    if (!InitSampleStrip(strip, count, width, height))
         return -1;
     std::string index;
     int slot = 0;
-    for (const std::string& name : present) {
-        CDib sample;
-        if (LoadSampleFile(sample, sampleFiles.Native(name)) && sample.Width() == width
-            && sample.Height() == height && PlaceSample(strip, slot, count, sample)) {
-            index += name + "\r\n";
+    for (const Band& band : bands) {
+        bool placed = false;
+        if (band.sampleFile.empty()) {
+            placed = run.previous.CopyBand(band.file->oldBand, strip, slot, count);
+        } else {
+            CDib sample;
+            placed = LoadSampleFile(sample, band.sampleFile) && sample.Width() == width
+                && sample.Height() == height && PlaceSample(strip, slot, count, sample);
+        }
+        if (placed) {
+            index += band.file->entry.name + "\r\n";
             ++slot;
         }
     }
     // The strip first: should it fail, the old index still matches the old strip.
-    if (!strip.CreateAndSave(paths.strip))
+    if (!strip.CreateAndSave(run.paths.strip))
         return -1;
     return platform::ReplaceFile(*nativeIndex, index) == platform::ReplaceResult::Replaced ? 0 : -1;
 }
 
-void RemoveSampleFiles(SampleWork& work)
+int BuildStore(SampleWork& work)
 {
-    const SampleFileNames sampleFiles(work.store.StoreFolder());
-    for (const ParsedEntry& entry : SampleEntries(work.pane.FileList())) {
-        std::error_code error;
-        fs::remove(sampleFiles.Native(entry.name), error);
+    SampleRun run = StartRun(work, MakeWhich::All, work.store.Paths(StoreUse::Build), {});
+    return BuildStore(work, run);
+}
+
+void RemoveSampleFiles(SampleWork& work, const SampleRun& run)
+{
+    const SampleFileNames sampleFiles(run.storeFolder);
+    for (const RunFile& file : run.files) {
+        if (sampleFiles.Exists(file.entry.name)) {
+            std::error_code error;
+            std::filesystem::remove(sampleFiles.Native(file.entry.name), error);
+        }
     }
     work.pane.Refresh();
+}
+
+void RemoveSampleFiles(SampleWork& work)
+{
+    RemoveSampleFiles(work, StartRun(work, MakeWhich::All, {}, {}));
 }
 
 void DiscardAll(SampleWork& work)

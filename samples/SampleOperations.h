@@ -2,10 +2,12 @@
 
 // The sample commands of a file pane: "08/ 全サンプル作成 " (MakeAll), "21/  サンプル作成  "
 // (MakeSelected) and "09/ 全サンプル廃棄 " (DiscardAll), and the two steps that end every run:
-// BuildStore, which stacks the sample files into the folder's strip and index, and
+// BuildStore, which stacks the samples into the folder's strip and index, and
 // RemoveSampleFiles. The questions go through ConfirmDialog (kinds 16, 17 and 18).
 
 #include "samples/SampleWork.h"
+
+struct SampleRun;
 
 // Which files a run takes: every picture and video of the list, or the selected ones.
 enum class MakeWhich { All, Selected };
@@ -20,11 +22,15 @@ void MakeSamples(SampleWork& work, MakeWhich which);
 // pane. In CD mode the folder keeps its line in the disc folder's register.
 void DiscardAll(SampleWork& work);
 
-// Stacks the sample files of the listed pictures and videos, in list order, into the strip and
-// index of the store (registering a CD folder first). Sample files that cannot be read or have
-// another size get no band. 0, or -1 when nothing was built (then the old store stays).
+// Stacks the samples of the run's files, in list order, into the strip and index of its store:
+// the sample files it made and the old bands it keeps. Sample files that cannot be read or have
+// another size get no band, nor does a file that changed during the run. A run that leaves no
+// band removes the store. 0, or -1 when the store could not be written (then the old one stays).
+int BuildStore(SampleWork& work, const SampleRun& run);
+// The same for the pane as it is: the sample files of its listed pictures and videos.
 int BuildStore(SampleWork& work);
 
 // Deletes the sample file of every listed picture and video (errors ignored) and redisplays the
-// pane.
+// pane; the second form those of the run's files, in the run's store folder.
 void RemoveSampleFiles(SampleWork& work);
+void RemoveSampleFiles(SampleWork& work, const SampleRun& run);

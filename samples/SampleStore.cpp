@@ -12,6 +12,7 @@
 #include "platform/ModuleFolders.h"
 #include "platform/Text.h"
 #include "samples/DiscKey.h"
+#include "samples/FileStamps.h"
 #include "samples/StoreRegister.h"
 #include "samples/StripPieces.h"
 #include "samples/TextLines.h"
@@ -132,7 +133,6 @@ StorePaths SampleStore::Paths(StoreUse use) const
 int SampleStore::LoadStore(FileListData&, std::string_view folder)
 {
     folder_ = std::string(folder);
-    loadedStripTime_.reset();
     if (!InPictureMode(fileList_))
         return 0;
     fileList_.ReleaseSamples();
@@ -149,21 +149,21 @@ int SampleStore::LoadStore(FileListData&, std::string_view folder)
         = StripPieces(strip, fileList_.SampleHeight());
     if (pieces.empty())
         return -1;
-    const std::optional<FileTime> stripTime = FileModified(paths.strip);
+    const std::optional<platform::FileTime> stripTime = FileModified(paths.strip);
     fileList_.SetSamples(names, std::move(pieces), strip.CreateDevicePalette());
-    if (stripTime) {
-        loadedStripTime_ = stripTime;
+    if (stripTime)
         MarkStaleSamples(names, *stripTime);
-    }
     return 0;
 }
 
-// The listed pictures and videos that have a band but were changed after the strip was made.
-void SampleStore::MarkStaleSamples(const std::vector<std::string>& names, FileTime stripTime)
+// The listed pictures and videos that have a band but may have changed since the strip was
+// written: by the test a remake uses to take a band again.
+void SampleStore::MarkStaleSamples(
+    const std::vector<std::string>& names, platform::FileTime stripTime)
 {
     const std::set<std::string_view> banded(names.begin(), names.end());
-    std::map<std::string, FileTime> times;
-    bool timesRead = false;
+    std::map<std::string, FileStamp> stamps;
+    bool stampsRead = false;
     std::vector<std::string> stale;
     for (const std::string& line : fileList_.Data().Items()) {
         const ParsedEntry entry = ParseEntry(line);
@@ -171,12 +171,12 @@ void SampleStore::MarkStaleSamples(const std::vector<std::string>& names, FileTi
         if (entry.kind != EntryKind::File || kind < kKindBitmap || kind > kKindAvi
             || !banded.count(entry.name))
             continue;
-        if (!timesRead) {
-            times = FolderFileTimes(folder_);
-            timesRead = true;
+        if (!stampsRead) {
+            stamps = FolderFileStamps(folder_);
+            stampsRead = true;
         }
-        const auto found = times.find(entry.FileName());
-        if (found != times.end() && found->second > stripTime)
+        const auto found = stamps.find(entry.FileName());
+        if (found != stamps.end() && !UnchangedSince(found->second, stripTime))
             stale.push_back(entry.FileName());
     }
     if (!stale.empty())

@@ -11,9 +11,8 @@
 // L%04d.TXT).
 
 #include "model/FileListData.h"
-#include "samples/FileTimes.h"
+#include "platform/FileIo.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,8 +46,9 @@ public:
 
     void SelectDiscFolder(FileListData& list, std::string_view drive) override;
     // Remembers the folder; in a picture mode replaces the list's samples by the folder's store
-    // and marks the listed files newer than the strip. 0, also when not in a picture mode; -1
-    // when no store could be loaded (the list then shows no samples).
+    // and marks the listed files that have changed since the strip was written (FileStamps). 0,
+    // also when not in a picture mode; -1 when no store could be loaded (the list then shows no
+    // samples).
     int LoadStore(FileListData& list, std::string_view folder) override;
 
     // The folder the list was last read from, and whether it lies on a remote-type drive.
@@ -65,21 +65,17 @@ public:
     // The store path rule for the folder.
     StorePaths Paths(StoreUse use) const;
 
-    // The modification time of the strip that the list's samples were loaded from, if any.
-    std::optional<FileTime> LoadedStripTime() const { return loadedStripTime_; }
-
     OwnerDrawList& FileList() const { return fileList_; }
     KorvaEnvironment& Environment() const { return environment_; }
 
 private:
-    void MarkStaleSamples(const std::vector<std::string>& names, FileTime stripTime);
+    void MarkStaleSamples(const std::vector<std::string>& names, platform::FileTime stripTime);
     void ReportUnwritableSampleFolder() const;
 
     KorvaEnvironment& environment_;
     OwnerDrawList& fileList_;
     std::string folder_;
     std::string discFolder_;
-    std::optional<FileTime> loadedStripTime_;
 };
 
 // The folder register path of a folder in CD mode: the folder without its drive ("\PICS\A").

@@ -3,6 +3,8 @@
 // The sample strip of a folder's store: one 8-bit cube picture holding every sample of the
 // folder as a horizontal band, slot 0 the topmost band of the picture.
 
+#include <cstdint>
+
 class CDib;
 
 // Makes `strip` an empty cube picture for `count` samples of width x height stacked vertically;
@@ -14,3 +16,9 @@ bool InitSampleStrip(CDib& strip, int count, int width, int height);
 // nothing written, when the sample does not have the strip's width, 8 bits and uncompressed rows,
 // or the band lies outside the strip.
 bool PlaceSample(CDib& strip, int slot, int count, const CDib& sample);
+
+// Copies `height` rows of the strip's width and row size (bottom-up, as a band of the strip or a
+// sample holds them) into band `slot` of `strip`, a strip of `count` bands of that height. False,
+// with nothing written, when the strip is no 8-bit uncompressed picture of such bands or the
+// band lies outside it.
+bool PlaceBand(CDib& strip, int slot, int count, const std::uint8_t* rows, int height);

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -82,7 +84,9 @@ TEST_F(KorvaToolSample, StoreMakesTheFolderStoreAndPrintsIt)
 }
 
 // The tool hands no video to TAVREN: it says so, and a video keeps the band that the store had of
-// it (here made of a bitmap of the same base name); the questions are printed as UTF-8.
+// it (here made of a bitmap of the same base name, the store then dated after the video came, as
+// if it had been made with the video there: a band is kept only for a file older than its strip);
+// the questions are printed as UTF-8.
 TEST_F(KorvaToolSample, StoreSaysItMakesNoVideoAndKeepsTheirBands)
 {
     QFile::copy(Pics() + "/a.bmp", Pics() + "/cat.bmp");
@@ -94,6 +98,8 @@ TEST_F(KorvaToolSample, StoreSaysItMakesNoVideoAndKeepsTheirBands)
 
     QFile::remove(Pics() + "/cat.bmp");
     std::ofstream((Pics() + "/cat.avi").toStdString()) << "RIFF";
+    std::filesystem::last_write_time((Pics() + "/TAVREN.BMS").toStdString(),
+        std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
     run = Run({ "store", "P:\\" });
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("サンプルデータがすでに存在します。"), std::string::npos) << run.err;

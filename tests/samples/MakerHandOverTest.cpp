@@ -134,6 +134,21 @@ std::vector<std::string> SampleFiles(const std::string& folder)
     return names;
 }
 
+// The top-left pixel of each band of a strip, bottom-up rows as the file keeps them.
+std::vector<int> BandCorners(const std::string& native)
+{
+    CDib strip;
+    std::FILE* file = std::fopen(native.c_str(), "rb");
+    const bool loaded = file && strip.LoadFromFile(file);
+    if (file)
+        std::fclose(file);
+    std::vector<int> corners;
+    for (int k = 0; loaded && k < strip.Height() / 90; ++k)
+        corners.push_back(
+            strip.Bits()[(strip.Height() - 1 - k * 90) * platform::DibRowSize(150, 8)]);
+    return corners;
+}
+
 const std::string kKeepQuestion
     = platform::Cp932FromUtf8("サンプルデータファイルを保存しますか？\n\n");
 
@@ -381,6 +396,41 @@ TEST_F(MakerHandOver, TheRunEndsWhenTavrenSaysMakeEnd)
     EXPECT_EQ(watch.instance, 0u);
 }
 
+// The pane leaves the folder while TAVREN works: the store is built of the folder the run was
+// for, its sample files go, and the pane stays where the user went. "21" hands over the selected
+// video alone and keeps the other files' bands.
+TEST_F(MakerHandOver, LeavingTheFolderWhileTavrenWorksBuildsTheStoreOfTheRunsFolder)
+{
+    InstallFakeTavren("end");
+    MakeFolder("C:/P");
+    panes.home.AddFolder("C:/OTHER");
+    Open("C:\\P");
+    platform::ScopedModalAnswerer answers;
+    MakeAll(work);
+    Open("C:\\OTHER");
+    RunWatch();
+    EXPECT_EQ(answers.Texts(), (std::vector<std::string> { kKeepQuestion }));
+    EXPECT_EQ(ReadFile(Native("C:/P/TAVREN.TXT")), "B\r\nD\r\nA\r\nC\r\n");
+    EXPECT_TRUE(SampleFiles(Native("C:/P")).empty());
+    EXPECT_EQ(pane->Folder(), "C:\\OTHER");
+
+    Open("C:\\P");
+    OwnerDrawList& list = pane->FileList();
+    const std::vector<std::string> names = PaneFixture::Names(list);
+    list.SetSel(
+        static_cast<int>(std::find(names.begin(), names.end(), "D.AVI") - names.begin()), true);
+    fs::remove(log);
+    MakeSelected(work);
+    Open("C:\\OTHER");
+    RunWatch();
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "list C:\\P D.AVI");
+    EXPECT_EQ(ReadFile(Native("C:/P/TAVREN.TXT")), "B\r\nD\r\nA\r\nC\r\n");
+    EXPECT_EQ(BandCorners(Native("C:/P/TAVREN.BMS")), (std::vector<int> { 101, 101, 180, 5 }));
+    EXPECT_TRUE(SampleFiles(Native("C:/P")).empty());
+}
+
 // A user closing TAVREN in the middle of a run: the next tick ends the watch; nothing is asked,
 // nothing built, and the sample files made so far stay.
 TEST_F(MakerHandOver, TavrenClosedByHandEndsTheWatchQuietly)
@@ -473,21 +523,6 @@ private:
     QProcess server_;
     bool ready_ = false;
 };
-
-// The top-left pixel of each band of a strip, bottom-up rows as the file keeps them.
-std::vector<int> BandCorners(const std::string& native)
-{
-    CDib strip;
-    std::FILE* file = std::fopen(native.c_str(), "rb");
-    const bool loaded = file && strip.LoadFromFile(file);
-    if (file)
-        std::fclose(file);
-    std::vector<int> corners;
-    for (int k = 0; loaded && k < strip.Height() / 90; ++k)
-        corners.push_back(
-            strip.Bits()[(strip.Height() - 1 - k * 90) * platform::DibRowSize(150, 8)]);
-    return corners;
-}
 
 // KORVA and the real TAVREN: MakeAll on a folder of two pictures and two videos.
 struct MakerEndToEnd : MakerHandOver {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +70,19 @@ struct SampleMaking : SampleFixture {
             platform::RedValue(colour), platform::GreenValue(colour), platform::BlueValue(colour));
     }
     std::string Native(const std::string& path) { return panes.home.Native(path); }
+
+    // The store of C:\P made of the pictures A.GIF to D.GIF, each of a colour of its own and
+    // older than the strip.
+    void MakeStoreOfFourPictures(SampleWork& work)
+    {
+        for (const char* name : { "A", "B", "C", "D" })
+            AddPicture(std::string("C:/P/") + name + ".GIF", 20, 20,
+                std::uint8_t((name[0] - 'A') * 60), 0, 0);
+        LetTheClockTick();
+        Open("C:\\P");
+        platform::ScopedModalAnswerer answers;
+        MakeAll(work);
+    }
 };
 
 TEST_F(SampleMaking, MakeAllDrawsEachPictureAndKeepsTheSamplesInTheFolderStore)
@@ -173,6 +187,8 @@ TEST_F(SampleMaking, CancelAfterTheThirdFileLeavesExactlyThreeSampleFiles)
     }
 }
 
+// A remake decodes only what changed and takes every other band straight from the old strip,
+// with no sample file: the new store is byte for byte what a full remake writes.
 TEST_F(SampleMaking, ARemakeDecodesOnlyChangedPicturesAndWritesTheStoreOfAFullRemake)
 {
     for (int n = 0; n < 8; ++n)
@@ -183,10 +199,13 @@ TEST_F(SampleMaking, ARemakeDecodesOnlyChangedPicturesAndWritesTheStoreOfAFullRe
     // Two files of one base name share a sample file, so neither takes an old band.
     AddPicture("C:/P/TWIN.BMP", 30, 30, 0, 0, 0);
     AddPicture("C:/P/TWIN.GIF", 30, 30, 255, 255, 255);
+    LetTheClockTick();
     Open("C:\\P");
-    platform::ScopedModalAnswerer answers;
     SampleWork work = Work(4);
-    MakeAll(work);
+    {
+        platform::ScopedModalAnswerer answers;
+        MakeAll(work);
+    }
     ASSERT_EQ(host.decodes, 10);
 
     // One picture changes after the store was made.
@@ -195,8 +214,14 @@ TEST_F(SampleMaking, ARemakeDecodesOnlyChangedPicturesAndWritesTheStoreOfAFullRe
     fs::last_write_time(Native("C:/P/G3.GIF"), stripTime + std::chrono::milliseconds(5));
     Open("C:\\P");
     host.decodes = 0;
+    std::vector<std::string> filesAtQuestion;
+    platform::ScopedModalAnswerer answers([&](const platform::ModalQuestion&) {
+        filesAtQuestion = SampleFiles(Native("C:/P"));
+        return platform::IDOK;
+    });
     MakeAll(work);
     EXPECT_EQ(host.decodes, 2) << "G3 and the twin";
+    EXPECT_EQ(filesAtQuestion, (std::vector<std::string> { "G3.SMP", "TWIN.SMP" }));
     const std::string strip = ReadFile(Native("C:/P/TAVREN.BMS"));
     const std::string index = ReadFile(Native("C:/P/TAVREN.TXT"));
 
@@ -210,6 +235,152 @@ TEST_F(SampleMaking, ARemakeDecodesOnlyChangedPicturesAndWritesTheStoreOfAFullRe
     EXPECT_TRUE(ReadFile(Native("C:/P/TAVREN.BMS")) == strip) << "byte for byte";
     // The list holds B.BMP, TWIN.BMP, then G0.GIF ...: G3 is band 5, blue now.
     EXPECT_EQ(Strip(Native("C:/P/TAVREN.BMS")).At(5, 0, 0), 5);
+}
+
+// A band is taken again only from a file that is provably the one it was made of. A picture put
+// in the place of another keeps its own, older modification time (mv, cp -p, unzip, a camera
+// import, KORVA's copy), and a picture written and given back its old time (touch -r) looks
+// untouched by that time too; both moved their change time, so both are made again, and the
+// store is a full remake's.
+TEST_F(SampleMaking, ARemakeMakesAgainEveryPictureChangedSinceItsStrip)
+{
+    AddPicture("C:/P/A.GIF", 20, 20, 255, 0, 0);
+    AddPicture("C:/P/B.GIF", 20, 20, 0, 255, 0);
+    AddPicture("C:/P/C.GIF", 20, 20, 0, 0, 255);
+    AddPicture("C:/SPARE/B.GIF", 20, 20, 255, 255, 0); // as old as the others
+    LetTheClockTick();
+    Open("C:\\P");
+    SampleWork work = Work();
+    platform::ScopedModalAnswerer answers;
+    MakeAll(work);
+    const fs::file_time_type stripTime = fs::last_write_time(Native("C:/P/TAVREN.BMS"));
+
+    LetTheClockTick();
+    fs::rename(Native("C:/SPARE/B.GIF"), Native("C:/P/B.GIF"));
+    const fs::file_time_type cTime = fs::last_write_time(Native("C:/P/C.GIF"));
+    AddPicture("C:/P/C.GIF", 20, 20, 255, 255, 255);
+    fs::last_write_time(Native("C:/P/C.GIF"), cTime);
+    ASSERT_LT(fs::last_write_time(Native("C:/P/B.GIF")), stripTime);
+    ASSERT_LT(fs::last_write_time(Native("C:/P/C.GIF")), stripTime);
+    Open("C:\\P");
+    host.decodes = 0;
+    MakeAll(work);
+    EXPECT_EQ(host.decodes, 2) << "B and C";
+    const Strip strip(Native("C:/P/TAVREN.BMS"));
+    ASSERT_EQ(strip.Bands(), 3);
+    EXPECT_EQ(strip.At(0, 0, 0), 180) << "A, as it was";
+    EXPECT_EQ(strip.At(1, 0, 0), 210) << "B, yellow now";
+    EXPECT_EQ(strip.At(2, 0, 0), 215) << "C, white now";
+}
+
+// "21" makes the selected files again, changed or not, and keeps the bands of all the others,
+// which are the user's work: the store is the one "08" would make.
+TEST_F(SampleMaking, MakeSelectedMakesTheSelectionAgainAndKeepsEveryOtherBand)
+{
+    SampleWork work = Work();
+    MakeStoreOfFourPictures(work);
+    const std::string strip = ReadFile(Native("C:/P/TAVREN.BMS"));
+
+    platform::ScopedModalAnswerer answers;
+    OwnerDrawList& list = pane->FileList();
+    list.SetSel(-1, false);
+    const std::vector<std::string> names = PaneFixture::Names(list);
+    list.SetSel(
+        static_cast<int>(std::find(names.begin(), names.end(), "C.GIF") - names.begin()), true);
+    host.decodes = 0;
+    MakeSelected(work);
+    EXPECT_EQ(host.decodes, 1) << "C, unchanged but selected";
+    EXPECT_EQ(ReadFile(Native("C:/P/TAVREN.TXT")), "A\r\nB\r\nC\r\nD\r\n");
+    EXPECT_TRUE(ReadFile(Native("C:/P/TAVREN.BMS")) == strip) << "byte for byte";
+}
+
+// CAT.GIF and CAT.AVI shared CAT.SMP, so both bands of the old store show the video's mosaic,
+// which TAVREN wrote last; with the video deleted, the picture is made again all the same.
+TEST_F(SampleMaking, ABaseNameAVideoSharedTakesNoOldBand)
+{
+    AddPicture("C:/P/CAT.GIF", 20, 20, 255, 0, 0);
+    LetTheClockTick();
+    WriteStore(Native("C:/P/TAVREN.BMS"), Native("C:/P/TAVREN.TXT"), 2, "CAT\r\nCAT\r\n", 100);
+    Open("C:\\P");
+    SampleWork work = Work();
+    platform::ScopedModalAnswerer answers;
+    MakeAll(work);
+    EXPECT_EQ(host.decodes, 1);
+    EXPECT_EQ(ReadFile(Native("C:/P/TAVREN.TXT")), "CAT\r\n");
+    EXPECT_EQ(Strip(Native("C:/P/TAVREN.BMS")).At(0, 0, 0), 180);
+}
+
+// A remake over a store whose index and strip do not agree takes nothing from it, and says
+// nothing about it: the result is a full remake's.
+TEST_F(SampleMaking, ARemakeTakesNothingFromAStoreThatDoesNotAgreeWithItself)
+{
+    SampleWork work = Work();
+    MakeStoreOfFourPictures(work);
+    const std::string strip = ReadFile(Native("C:/P/TAVREN.BMS"));
+    const std::string index = ReadFile(Native("C:/P/TAVREN.TXT"));
+    ASSERT_EQ(index, "A\r\nB\r\nC\r\nD\r\n");
+    // The strip's height in its information header, a 32-bit number from byte 22 on.
+    auto setHeight = [](std::string& s, std::uint32_t height) {
+        for (int n = 0; n < 4; ++n)
+            s[22 + n] = char(height >> (8 * n));
+    };
+
+    struct Case {
+        const char* name;
+        std::function<void(std::string& strip, std::string& index)> mutate;
+    };
+    const Case cases[] = {
+        { "an extra first line", [](std::string&, std::string& i) { i = "X\r\n" + i; } },
+        { "a line short", [](std::string&, std::string& i) { i.resize(i.size() - 3); } },
+        { "lines ending in LF", [](std::string&, std::string& i) { i = "A\nB\nC\nD\n"; } },
+        { "a last line without its end", [](std::string&, std::string& i) { i.pop_back(); } },
+        { "a band more", [](std::string& s, std::string&) { s.append(152 * 90, '\0'); } },
+        { "a band more in the header",
+            [&](std::string& s, std::string&) { setHeight(s, 5 * 90); } },
+        { "a byte short", [](std::string& s, std::string&) { s.pop_back(); } },
+        { "another resolution", [](std::string& s, std::string&) { s[38] = 1; } },
+        { "another colour", [](std::string& s, std::string&) { s[54 + 4 * 7] ^= 1; } },
+        { "no bitmap", [](std::string& s, std::string&) { s = "BM not a strip"; } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string mutatedStrip = strip;
+        std::string mutatedIndex = index;
+        c.mutate(mutatedStrip, mutatedIndex);
+        std::ofstream(Native("C:/P/TAVREN.BMS"), std::ios::binary) << mutatedStrip;
+        std::ofstream(Native("C:/P/TAVREN.TXT"), std::ios::binary) << mutatedIndex;
+        {
+            // Showing a damaged strip says so; that is not the remake's business.
+            platform::ScopedModalAnswerer showing;
+            Open("C:\\P");
+        }
+        host.decodes = 0;
+        platform::ScopedModalAnswerer answers;
+        MakeAll(work);
+        EXPECT_EQ(host.decodes, 4);
+        EXPECT_EQ(answers.Texts().size(), 2u) << "the two questions only";
+        EXPECT_EQ(ReadFile(Native("C:/P/TAVREN.TXT")), index);
+        EXPECT_TRUE(ReadFile(Native("C:/P/TAVREN.BMS")) == strip) << "byte for byte";
+    }
+}
+
+// "08" over a folder whose pictures are all gone leaves no store of them.
+TEST_F(SampleMaking, AFolderWithoutPicturesLosesItsStore)
+{
+    AddPicture("C:/P/A.BMP", 10, 10, 0, 0, 0);
+    panes.home.AddFile("C:/P/NOTE.TXT");
+    Open("C:\\P");
+    SampleWork work = Work();
+    platform::ScopedModalAnswerer answers;
+    MakeAll(work);
+    ASSERT_TRUE(fs::exists(Native("C:/P/TAVREN.BMS")));
+    fs::remove(Native("C:/P/A.BMP"));
+    Open("C:\\P");
+    MakeAll(work);
+    EXPECT_EQ(answers.Texts().size(), 3u) << "the remake was asked for and the result kept";
+    EXPECT_FALSE(fs::exists(Native("C:/P/TAVREN.BMS")));
+    EXPECT_FALSE(fs::exists(Native("C:/P/TAVREN.TXT")));
+    EXPECT_TRUE(pane->FileList().SampleNames().empty());
 }
 
 TEST_F(SampleMaking, MakeSelectedKeepsOnlyPicturesAndVideosSelected)
@@ -227,16 +398,13 @@ TEST_F(SampleMaking, MakeSelectedKeepsOnlyPicturesAndVideosSelected)
     for (const char* name : { "SUB", "X.GIF", "V.AVI" })
         list.SetSel(item(name), true);
     std::vector<int> selectedAtQuestion;
-    std::vector<std::string> videos;
     SampleWork work = Work();
     platform::ScopedModalAnswerer answers([&](const platform::ModalQuestion&) {
         selectedAtQuestion = list.GetSelItems();
-        videos = VideoFiles(work, MakeWhich::Selected);
         return platform::IDOK;
     });
     MakeSelected(work);
     EXPECT_EQ(selectedAtQuestion, (std::vector<int> { item("V.AVI"), item("X.GIF") }));
-    EXPECT_EQ(videos, (std::vector<std::string> { "V.AVI" }));
     EXPECT_EQ(ReadFile(Native("C:/P/TAVREN.TXT")), "X\r\n");
 }
 
@@ -261,11 +429,12 @@ TEST_F(SampleMaking, BuildStoreStacksOnlySampleFilesThatExistAndFit)
     EXPECT_EQ(strip.At(1, 0, 0), 0);
     EXPECT_EQ(ReadFile(Native("C:/P/TAVREN.TXT")), "C\r\n");
 
-    // Without sample files nothing is built and the store stays.
+    // Without sample files there is nothing to keep, and the store goes.
     fs::remove(Native("C:/P/C.SMP"));
     fs::remove(Native("C:/P/D.SMP"));
-    EXPECT_EQ(BuildStore(work), -1);
-    EXPECT_EQ(ReadFile(Native("C:/P/TAVREN.TXT")), "C\r\n");
+    EXPECT_EQ(BuildStore(work), 0);
+    EXPECT_FALSE(fs::exists(Native("C:/P/TAVREN.TXT")));
+    EXPECT_FALSE(fs::exists(Native("C:/P/TAVREN.BMS")));
 }
 
 TEST_F(SampleMaking, ABrokenBitmapShowsItsMessageInTheRunAndTheOthersAreMade)

@@ -15,23 +15,6 @@
 
 namespace {
 
-// A strip of `bands` bands of 150 x 90, band k filled with cube index k + 1, written as the
-// store of `folder` with the index `lines`.
-void WriteStore(
-    const std::string& strip, const std::string& index, int bands, const std::string& lines)
-{
-    CDib picture;
-    ASSERT_TRUE(InitSampleStrip(picture, bands, 150, 90));
-    for (int k = 0; k < bands; ++k) {
-        CDib band;
-        ASSERT_TRUE(band.InitCubePicture(150, 90));
-        std::fill(band.Bits(), band.Bits() + band.PixelBytes(), std::uint8_t(k + 1));
-        ASSERT_TRUE(PlaceSample(picture, k, bands, band));
-    }
-    ASSERT_EQ(picture.SaveToNativePath(strip), CDib::SaveResult::Saved);
-    std::ofstream(index, std::ios::binary) << lines;
-}
-
 // The colour of cube index i.
 QRgb CubeColour(int i)
 {
@@ -168,28 +151,39 @@ TEST_F(SampleStoreTest, TextModesLoadNoStoreAndDamagedStoresLeaveNoSamples)
     EXPECT_EQ(boxes.Texts(), (std::vector<std::string> { CDib::kInvalidFileMessage }));
 }
 
-TEST_F(SampleStoreTest, PicturesNewerThanTheirStripAreMarkedInTheIconSquare)
+// A file is marked as soon as it may have changed since its strip was written: written later, or
+// put in its place later with an older modification time (mv, cp -p, unzip keep it), which moves
+// its change time all the same. Only a file untouched since is not.
+TEST_F(SampleStoreTest, PicturesChangedSinceTheirStripAreMarkedInTheIconSquare)
 {
     panes.home.AddFolder("C:/P");
     panes.home.AddFile("C:/P/OLD.BMP");
     panes.home.AddFile("C:/P/NEW.BMP");
-    WriteStore(panes.home.Native("C:/P/TAVREN.BMS"), panes.home.Native("C:/P/TAVREN.TXT"), 2,
-        "NEW\r\nOLD\r\n");
+    panes.home.AddFile("C:/P/MOVED.BMP");
+    panes.home.AddFile("C:/SPARE.BMP");
+    const auto before = std::filesystem::last_write_time(panes.home.Native("C:/SPARE.BMP"));
+    LetTheClockTick();
+    WriteStore(panes.home.Native("C:/P/TAVREN.BMS"), panes.home.Native("C:/P/TAVREN.TXT"), 3,
+        "NEW\r\nOLD\r\nMOVED\r\n");
     const auto stripTime = std::filesystem::last_write_time(panes.home.Native("C:/P/TAVREN.BMS"));
-    std::filesystem::last_write_time(
-        panes.home.Native("C:/P/OLD.BMP"), stripTime - std::chrono::seconds(5));
+    LetTheClockTick();
     std::filesystem::last_write_time(
         panes.home.Native("C:/P/NEW.BMP"), stripTime + std::chrono::milliseconds(20));
+    std::filesystem::rename(panes.home.Native("C:/SPARE.BMP"), panes.home.Native("C:/P/MOVED.BMP"));
+    ASSERT_LT(std::filesystem::last_write_time(panes.home.Native("C:/P/MOVED.BMP")), stripTime);
+    ASSERT_EQ(std::filesystem::last_write_time(panes.home.Native("C:/P/MOVED.BMP")), before);
     pane->SetDisplayMode(0);
     Open("C:\\P");
     OwnerDrawList& list = pane->FileList();
     EXPECT_TRUE(list.IsSampleStale("NEW.BMP"));
+    EXPECT_TRUE(list.IsSampleStale("MOVED.BMP"));
     EXPECT_FALSE(list.IsSampleStale("OLD.BMP"));
 
     // The old sample still shows, with the mark in the icon square (0, 102)-(20, 120).
     const QImage image = GrabList();
     EXPECT_EQ(image.pixel(CellOf("NEW.BMP") + QPoint(80, 50)), CubeColour(1));
     EXPECT_EQ(image.pixel(CellOf("NEW.BMP") + QPoint(10, 110)), qRgb(255, 204, 0));
+    EXPECT_EQ(image.pixel(CellOf("MOVED.BMP") + QPoint(10, 110)), qRgb(255, 204, 0));
     EXPECT_NE(image.pixel(CellOf("OLD.BMP") + QPoint(10, 110)), qRgb(255, 204, 0));
 }
 

@@ -8,10 +8,12 @@
 #include "images/CDib.h"
 #include "panes/ChangeFolder.h"
 #include "platform/DosFs.h"
+#include "platform/FileIo.h"
 #include "platform/Window.h"
 #include "samples/SampleHostWindow.h"
 #include "samples/SampleReduction.h"
 #include "samples/SampleStore.h"
+#include "samples/SampleStrip.h"
 #include "samples/SampleWork.h"
 #include "support/BmpFixture.h"
 #include "support/PaneFixture.h"
@@ -20,10 +22,13 @@
 #include <QImage>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 class TestSampleHost : public SampleHostWindow {
 public:
@@ -81,6 +86,23 @@ inline std::vector<std::uint8_t> SolidBmp(
     return recipe.Bytes();
 }
 
+// A strip of `bands` bands of 150 x 90, band k filled with cube index `first` + k, written as
+// the store of a folder with the index `lines`, both at native paths.
+inline void WriteStore(const std::string& strip, const std::string& index, int bands,
+    const std::string& lines, int first = 1)
+{
+    CDib picture;
+    ASSERT_TRUE(InitSampleStrip(picture, bands, 150, 90));
+    for (int k = 0; k < bands; ++k) {
+        CDib band;
+        ASSERT_TRUE(band.InitCubePicture(150, 90));
+        std::fill(band.Bits(), band.Bits() + band.PixelBytes(), std::uint8_t(first + k));
+        ASSERT_TRUE(PlaceSample(picture, k, bands, band));
+    }
+    ASSERT_EQ(picture.SaveToNativePath(strip), CDib::SaveResult::Saved);
+    std::ofstream(index, std::ios::binary) << lines;
+}
+
 struct SampleFixture : ::testing::Test {
     SampleFixture()
     {
@@ -99,6 +121,20 @@ struct SampleFixture : ::testing::Test {
     }
 
     void Open(std::string_view folder) { ChangeFolder(*pane, folder); }
+
+    // Waits until the file system's clock has moved on, so that whatever is written next (a
+    // strip) is newer than every file changed so far: the file system may give writes in quick
+    // succession one time, and a file of the same time as its strip counts as changed since.
+    void LetTheClockTick()
+    {
+        const std::string probe = panes.home.Root() + "/clock";
+        std::ofstream(probe) << "tick";
+        const platform::FileTime start = platform::GetNativeStatus(probe).changed;
+        while (platform::GetNativeStatus(probe).changed <= start) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::ofstream(probe) << "tick";
+        }
+    }
 
     // What the file list shows.
     QImage GrabList()

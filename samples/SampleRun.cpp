@@ -1,0 +1,71 @@
+#include "samples/SampleRun.h"
+
+#include "model/FileKind.h"
+#include "panes/FilePane.h"
+
+#include <map>
+
+bool IsSampleKind(std::int16_t kind)
+{
+    return kind == kKindBitmap || kind == kKindPicture || kind == kKindAvi;
+}
+
+namespace {
+
+// The band of the old store that a file may keep: the store's band of its base name when no
+// other listed file has that base name and the file has not changed since the strip was written.
+int KeptBand(const SampleRun& run, const RunFile& file, int filesOfItsName)
+{
+    if (!run.previous.Loaded() || filesOfItsName != 1 || !file.stamp
+        || !UnchangedSince(*file.stamp, run.previous.StripTime()))
+        return -1;
+    return run.previous.BandOf(file.entry.name);
+}
+
+} // namespace
+
+SampleRun StartRun(
+    SampleWork& work, MakeWhich which, const StorePaths& paths, PreviousStore previous)
+{
+    SampleRun run;
+    run.folder = work.store.Folder();
+    run.storeFolder = work.store.StoreFolder();
+    run.paths = paths;
+    run.previous = std::move(previous);
+    OwnerDrawList& list = work.pane.FileList();
+    const std::map<std::string, FileStamp> stamps = FolderFileStamps(run.folder);
+    std::map<std::string, int> filesOfName;
+    std::vector<bool> selected;
+    for (int item = 0; item < list.GetCount(); ++item) {
+        RunFile file;
+        file.entry = ParseEntry(list.GetText(item));
+        file.kind = FileKind(file.entry.extension);
+        if (file.entry.kind != EntryKind::File || !IsSampleKind(file.kind))
+            continue;
+        const auto stamp = stamps.find(file.entry.FileName());
+        if (stamp != stamps.end())
+            file.stamp = stamp->second;
+        ++filesOfName[file.entry.name];
+        selected.push_back(list.GetSel(item) == 1);
+        run.files.push_back(std::move(file));
+    }
+    for (std::size_t n = 0; n < run.files.size(); ++n) {
+        RunFile& file = run.files[n];
+        file.oldBand = KeptBand(run, file, filesOfName[file.entry.name]);
+        if (which == MakeWhich::Selected)
+            file.make = selected[n];
+        else // "08" hands every video to TAVREN
+            file.make = file.kind == kKindAvi || file.oldBand < 0;
+    }
+    return run;
+}
+
+std::vector<std::string> RunVideos(const SampleRun& run)
+{
+    std::vector<std::string> names;
+    for (const RunFile& file : run.files) {
+        if (file.make && file.kind == kKindAvi)
+            names.push_back(file.entry.FileName());
+    }
+    return names;
+}
