@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <charconv>
@@ -19,8 +20,12 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <functional>
 #include <map>
+#include <memory>
+#include <poll.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -144,7 +149,7 @@ public:
 
 private:
     void Serve();
-    std::string Answer(int client, const std::string& request);
+    std::string Answer(const std::string& request, const std::string& payload);
 
     QPointer<QWidget> widget_;
     WindowId id_;
@@ -228,22 +233,147 @@ std::string DescribeForPeer(const PublishedWindow& window, std::int64_t stamp)
     return line.str() + window.caption;
 }
 
+// One connection to a published window. Its request is gathered as the bytes arrive and its
+// answer written as the peer takes it, both on the event loop, so that a peer that sends or
+// reads nothing holds neither the window's program nor the other connections; a request that
+// is not whole in time is dropped.
+class RequestSession : public QObject {
+public:
+    using Answerer = std::function<std::string(const std::string&, const std::string&)>;
+
+    RequestSession(QObject* parent, int fd, Answerer answer)
+        : QObject(parent)
+        , fd_(fd)
+        , answer_(std::move(answer))
+        , reader_(new QSocketNotifier(fd, QSocketNotifier::Read, this))
+        , writer_(new QSocketNotifier(fd, QSocketNotifier::Write, this))
+        , patience_(new QTimer(this))
+    {
+        writer_->setEnabled(false);
+        connect(reader_, &QSocketNotifier::activated, this, [this] { ReadSome(); });
+        connect(writer_, &QSocketNotifier::activated, this, [this] { WriteSome(); });
+        patience_->setSingleShot(true);
+        connect(patience_, &QTimer::timeout, this, [this] { End(); });
+        patience_->start(kRequestTime);
+    }
+    ~RequestSession() override { registry::CloseDescriptor(fd_); }
+
+private:
+    void ReadSome()
+    {
+        char bytes[512];
+        const ssize_t got = ::read(fd_, bytes, sizeof bytes);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR && errno != EWOULDBLOCK)) {
+            End();
+            return;
+        }
+        if (got > 0)
+            in_.append(bytes, static_cast<std::size_t>(got));
+        const std::size_t lineEnd = in_.find('\n');
+        if (lineEnd == std::string::npos) {
+            if (in_.size() > kLineLimit)
+                End();
+            return;
+        }
+        std::optional<std::size_t> payload = PayloadLength(in_.substr(0, lineEnd));
+        if (!payload) {
+            Respond("0\n");
+            return;
+        }
+        if (in_.size() < lineEnd + 1 + *payload)
+            return;
+        reader_->setEnabled(false);
+        patience_->stop();
+        // The answer may run the window's own questions (a close request) in a nested loop.
+        QPointer<RequestSession> self(this);
+        std::string answer = answer_(in_.substr(0, lineEnd), in_.substr(lineEnd + 1, *payload));
+        if (self)
+            Respond(std::move(answer));
+    }
+
+    // The bytes that follow the request line: a caption's length; nothing for a request that
+    // announces more than a caption may hold.
+    static std::optional<std::size_t> PayloadLength(const std::string& line)
+    {
+        std::istringstream words(line);
+        std::string verb;
+        words >> verb;
+        if (verb != "CAPTION")
+            return 0;
+        std::size_t length = 0;
+        if (!(words >> length) || length > kCaptionLimit)
+            return std::nullopt;
+        return length;
+    }
+
+    void Respond(std::string answer)
+    {
+        reader_->setEnabled(false);
+        out_ = std::move(answer);
+        if (out_.empty()) {
+            End();
+            return;
+        }
+        // A short answer mostly fits the socket at once; the rest waits for the peer.
+        WriteSome();
+        if (written_ < out_.size() && fd_ >= 0 && !ended_) {
+            patience_->start(kRequestTime);
+            writer_->setEnabled(true);
+        }
+    }
+
+    void WriteSome()
+    {
+        const ssize_t put
+            = ::send(fd_, out_.data() + written_, out_.size() - written_, MSG_NOSIGNAL);
+        if (put < 0 && (errno == EAGAIN || errno == EINTR || errno == EWOULDBLOCK))
+            return;
+        if (put <= 0) {
+            End();
+            return;
+        }
+        written_ += static_cast<std::size_t>(put);
+        if (written_ == out_.size())
+            End();
+        else
+            patience_->start(kRequestTime); // the peer is reading: give it time for the rest
+    }
+
+    void End()
+    {
+        ended_ = true;
+        reader_->setEnabled(false);
+        writer_->setEnabled(false);
+        patience_->stop();
+        deleteLater();
+    }
+
+    int fd_;
+    Answerer answer_;
+    QSocketNotifier* reader_;
+    QSocketNotifier* writer_;
+    QTimer* patience_;
+    std::string in_;
+    std::string out_;
+    std::size_t written_ = 0;
+    bool ended_ = false;
+};
+
 void Publication::Serve()
 {
-    const int client = registry::Accept(listener_);
-    if (client < 0)
-        return;
-    const auto deadline = Clock::now() + kRequestTime;
-    std::optional<std::string> request = registry::ReadLine(client, kLineLimit, deadline);
-    if (request) {
-        const std::string answer = Answer(client, *request);
-        if (!answer.empty())
-            registry::WriteAll(client, answer, Clock::now() + kRequestTime);
+    for (int client = registry::Accept(listener_); client >= 0;
+         client = registry::Accept(listener_)) {
+        // Not a child of the publication: a close request withdraws the window, and its
+        // answer must still go out.
+        new RequestSession(QCoreApplication::instance(), client,
+            [publication = QPointer<Publication>(this)](
+                const std::string& request, const std::string& payload) {
+                return publication ? publication->Answer(request, payload) : std::string("0\n");
+            });
     }
-    registry::CloseDescriptor(client);
 }
 
-std::string Publication::Answer(int client, const std::string& request)
+std::string Publication::Answer(const std::string& request, const std::string& payload)
 {
     std::istringstream words(request);
     std::string verb;
@@ -254,14 +384,7 @@ std::string Publication::Answer(int client, const std::string& request)
     if (verb == "INFO")
         return DescribeForPeer(DescribeWindow(widget, id_), stamp_);
     if (verb == "CAPTION") {
-        std::size_t length = 0;
-        if (!(words >> length) || length > kCaptionLimit)
-            return "0\n";
-        std::optional<std::string> caption
-            = registry::ReadExactly(client, length, Clock::now() + kRequestTime);
-        if (!caption)
-            return {};
-        widget->setWindowTitle(FromCp932(*caption));
+        widget->setWindowTitle(FromCp932(payload));
         return "1\n";
     }
     if (verb == "MOVE") {
@@ -326,16 +449,20 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    // Sends the request; the answer is read by Ask's or the caller's own means.
+    bool Send(std::string_view request, Clock::duration patience)
+    {
+        deadline_ = Clock::now() + patience;
+        return fd_ >= 0 && registry::WriteAll(fd_, request, deadline_);
+    }
     // Sends the request and reads the first line of the answer.
     std::optional<std::string> Ask(std::string_view request, Clock::duration patience)
     {
-        if (fd_ < 0)
-            return std::nullopt;
-        deadline_ = Clock::now() + patience;
-        if (!registry::WriteAll(fd_, request, deadline_))
+        if (!Send(request, patience))
             return std::nullopt;
         return registry::ReadLine(fd_, kLineLimit, deadline_);
     }
+    int Descriptor() const { return fd_; }
     std::optional<std::string> ReadMore(std::size_t count)
     {
         return registry::ReadExactly(fd_, count, deadline_);
@@ -355,27 +482,88 @@ bool AskDone(WindowId id, std::string_view request, Clock::duration patience = k
     return answer && *answer == "1";
 }
 
-std::optional<WalkEntry> AskInfo(WindowId id)
+// The window an INFO answer describes, once the answer is whole: nothing while bytes are
+// missing, an empty entry (no id) for an answer that can never be one.
+std::optional<WalkEntry> ParseInfo(WindowId id, const std::string& answer)
 {
-    Connection connection(id);
-    std::optional<std::string> line = connection.Ask("INFO\n", kAnswerTime);
-    if (!line)
-        return std::nullopt;
+    const std::size_t lineEnd = answer.find('\n');
+    if (lineEnd == std::string::npos)
+        return answer.size() > kLineLimit ? std::optional<WalkEntry>(WalkEntry {}) : std::nullopt;
     WalkEntry entry;
     PublishedWindow& window = entry.window;
-    window.id = id;
-    std::istringstream fields(*line);
+    std::istringstream fields(answer.substr(0, lineEnd));
     std::size_t captionLength = 0;
     fields >> window.visible >> window.topMost >> entry.stamp >> window.frame.left
         >> window.frame.top >> window.frame.right >> window.frame.bottom >> window.client.left
         >> window.client.top >> window.client.right >> window.client.bottom >> captionLength;
     if (!fields || captionLength > kCaptionLimit)
+        return WalkEntry {};
+    if (answer.size() < lineEnd + 1 + captionLength)
         return std::nullopt;
-    std::optional<std::string> caption = connection.ReadMore(captionLength);
-    if (!caption)
-        return std::nullopt;
-    window.caption = std::move(*caption);
+    window.caption = answer.substr(lineEnd + 1, captionLength);
+    window.id = id;
     return entry;
+}
+
+// Asks every window of `ids` at once and gathers the answers as they come, so that windows that
+// stay silent cost the walk one wait, not one wait each.
+std::vector<WalkEntry> AskInfoAll(const std::vector<WindowId>& ids)
+{
+    struct Asked {
+        std::unique_ptr<Connection> connection;
+        WindowId id;
+        std::string answer;
+        bool done = false;
+    };
+    std::vector<Asked> asked;
+    for (WindowId id : ids) {
+        auto connection = std::make_unique<Connection>(id);
+        if (connection->Send("INFO\n", kAnswerTime))
+            asked.push_back({ std::move(connection), id, {}, false });
+    }
+    std::vector<WalkEntry> entries;
+    const registry::Deadline deadline = Clock::now() + kAnswerTime;
+    for (;;) {
+        std::vector<pollfd> waiting;
+        std::vector<Asked*> owners;
+        for (Asked& a : asked) {
+            if (!a.done) {
+                waiting.push_back({ a.connection->Descriptor(), POLLIN, 0 });
+                owners.push_back(&a);
+            }
+        }
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (waiting.empty() || left.count() <= 0)
+            break;
+        if (::poll(waiting.data(), waiting.size(), static_cast<int>(left.count()) + 1) < 0
+            && errno != EINTR)
+            break;
+        for (std::size_t i = 0; i < waiting.size(); ++i) {
+            if (waiting[i].revents == 0)
+                continue;
+            Asked& a = *owners[i];
+            char bytes[4096];
+            const ssize_t got = ::read(waiting[i].fd, bytes, sizeof bytes);
+            if (got < 0 && (errno == EAGAIN || errno == EINTR || errno == EWOULDBLOCK))
+                continue;
+            if (got > 0)
+                a.answer.append(bytes, static_cast<std::size_t>(got));
+            std::optional<WalkEntry> entry = ParseInfo(a.id, a.answer);
+            if (entry && entry->window.id)
+                entries.push_back(std::move(*entry));
+            a.done = entry.has_value() || got <= 0;
+        }
+    }
+    return entries;
+}
+
+std::optional<WalkEntry> AskInfo(WindowId id)
+{
+    std::vector<WalkEntry> entries = AskInfoAll({ id });
+    if (entries.empty())
+        return std::nullopt;
+    return std::move(entries.front());
 }
 
 // The published windows of this user (of `only` alone when it is given), in Z order.
@@ -387,6 +575,7 @@ std::vector<PublishedWindow> Walk(std::optional<pid_t> only)
         for (auto& [widget, publication] : TheRegistry().publications)
             entries.push_back({ DescribeWindow(widget, publication->Id()), publication->Stamp() });
     std::optional<std::string> folder = RegistryFolder();
+    std::vector<WindowId> peers;
     if (folder && (!only || *only != self)) {
         if (DIR* listing = ::opendir(folder->c_str())) {
             while (dirent* item = ::readdir(listing)) {
@@ -399,12 +588,13 @@ std::vector<PublishedWindow> Walk(std::optional<pid_t> only)
                         ::unlink((*folder + "/" + item->d_name).c_str());
                     continue;
                 }
-                if (std::optional<WalkEntry> entry = AskInfo(id))
-                    entries.push_back(std::move(*entry));
+                peers.push_back(id);
             }
             ::closedir(listing);
         }
     }
+    for (WalkEntry& entry : AskInfoAll(peers))
+        entries.push_back(std::move(entry));
     std::stable_sort(entries.begin(), entries.end(), [](const WalkEntry& a, const WalkEntry& b) {
         if (a.window.topMost != b.window.topMost)
             return a.window.topMost;

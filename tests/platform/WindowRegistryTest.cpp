@@ -53,6 +53,20 @@ protected:
     }
 };
 
+// Started with KORVA_TEST_REGISTRY_SILENT set, this program is a window that never answers: it
+// listens on a registry socket of its own, prints "ready" and sleeps until it is killed.
+const int kSilentPeer = [] {
+    if (!std::getenv("KORVA_TEST_REGISTRY_SILENT"))
+        return 0;
+    const std::optional<std::string> folder = RegistryFolder();
+    const bool listening
+        = folder && registry::Listen(*folder + "/" + std::to_string(::getpid()) + "-1") >= 0;
+    std::fputs(listening ? "ready\n" : "unpublished\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}();
+
 const int kPeer = [] {
     const char* caption = std::getenv("KORVA_TEST_REGISTRY_PEER");
     if (!caption)
@@ -89,9 +103,12 @@ const int kPeer = [] {
 // A peer program, ended (killed) with the object if it still runs.
 class Peer {
 public:
-    explicit Peer(const std::string& utf8Caption, bool refuseClose = false, bool showLate = false)
+    explicit Peer(const std::string& utf8Caption, bool refuseClose = false, bool showLate = false,
+        bool silent = false)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (silent)
+            env.insert("KORVA_TEST_REGISTRY_SILENT", "1");
         if (showLate)
             env.insert("KORVA_TEST_REGISTRY_LATE", "1");
         env.insert("KORVA_TEST_REGISTRY_PEER", QString::fromStdString(utf8Caption));
@@ -372,6 +389,44 @@ TEST_F(WindowRegistryTest, AnotherProgramsWindowIsFoundAndHandled)
     EXPECT_EQ(peer.Finish(), "closed\n");
     EXPECT_FALSE(IsWindow(id));
     EXPECT_FALSE(FindWindowOfProcess(peer.Pid()));
+}
+
+// Connections that send nothing hold neither the window's program nor the requests behind them:
+// ten of them used to keep a published window's program from answering for 20 s.
+TEST_F(WindowRegistryTest, IdleConnectionsHoldNobody)
+{
+    Peer peer("IDLE");
+    ASSERT_TRUE(peer.Ready());
+    std::optional<PublishedWindow> found = FindWindowOfProcess(peer.Pid());
+    ASSERT_TRUE(found);
+    const std::string path = *RegistryFolder() + "/" + std::to_string(peer.Pid()) + "-"
+        + std::to_string(found->id.serial);
+    std::vector<int> idle;
+    for (int i = 0; i < 10; ++i) {
+        bool stale = false;
+        idle.push_back(registry::Connect(path, peer.Pid(), stale));
+        ASSERT_GE(idle.back(), 0);
+    }
+    EXPECT_TRUE(SetWindowCaption(found->id, "AFTER"));
+    EXPECT_EQ(WindowCaption(found->id), "AFTER");
+    for (int fd : idle)
+        ::close(fd);
+}
+
+// A walk asks every window at once, so windows that never answer cost it one wait in all.
+TEST_F(WindowRegistryTest, SilentWindowsCostAWalkOneWait)
+{
+    Peer first("", false, false, true);
+    Peer second("", false, false, true);
+    Peer peer("HEARD");
+    ASSERT_TRUE(first.Ready() && second.Ready() && peer.Ready());
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<PublishedWindow> windows = TopLevelWindows();
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows.front().id.process, peer.Pid());
+    // One wait for an answer is 5 s; asked one after the other, the two would take 10 s.
+    EXPECT_LT(took, 9s);
 }
 
 TEST_F(WindowRegistryTest, ARefusedCloseRequestAnswersFalse)
