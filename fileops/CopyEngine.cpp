@@ -3,6 +3,7 @@
 #include "model/FitPath.h"
 #include "model/ListNames.h"
 #include "platform/DosFs.h"
+#include "platform/TemporaryNames.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -473,6 +474,10 @@ CopyResult CopyEngine::CopyTree(const Place& source, const platform::FolderHandl
     std::vector<std::string> names;
     if (!from.ListNames(names))
         return Refuse(CopyError::ReadError, source, target);
+    // Temporary entries of copies into the source, running or killed, are not copied along.
+    names.erase(std::remove_if(names.begin(), names.end(),
+                    [](const std::string& name) { return platform::IsTemporaryName(name); }),
+        names.end());
     std::vector<platform::NativeStatus> statuses;
     statuses.reserve(names.size());
     for (const std::string& name : names)
@@ -610,8 +615,11 @@ CopyResult CopyEngine::CopyEntry(const BatchEntry& from, const BatchEntry& into)
         return Refuse(CopyError::ReadError, s, { {}, {}, shownTarget });
     const Place t { JoinDos(into.dos, NameAfterLast(from.dos, '\\')), JoinNative(into.native, name),
         shownTarget, &targetFolder, name };
-    if (std::find(destinations_.begin(), destinations_.end(), into.native) == destinations_.end())
+    if (std::find(destinations_.begin(), destinations_.end(), into.native) == destinations_.end()) {
         destinations_.push_back(into.native);
+        // What copies killed before left in the folder goes when a batch writes there again.
+        platform::RemoveStaleTemporaries(targetFolder);
+    }
 
     if (status.kind != platform::NativeKind::Folder)
         return CopyOneAt(s, status, t, Destination::MayExist);
@@ -649,6 +657,10 @@ bool CopyEngine::RemoveOne(const Place& entry, bool isFolder, bool isLink)
 // Removes everything below `source`; Skipped when something stayed behind.
 CopyResult CopyEngine::RemoveTree(const Place& source)
 {
+    // A killed copy's temporary entries, which no listing shows, would keep the folder.
+    platform::FolderHandle folder;
+    if (folder.Open(source.native))
+        platform::RemoveStaleTemporaries(folder);
     bool whole = true;
     // One listing serves both passes: the folders first, then the files.
     const std::vector<platform::DosDirEntry> entries

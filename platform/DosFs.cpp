@@ -2,6 +2,7 @@
 
 #include "platform/DriveTable.h"
 #include "platform/ShortNames.h"
+#include "platform/TemporaryNames.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -165,7 +166,8 @@ std::shared_ptr<const FolderNames> NamesOf(
     auto names = std::make_shared<FolderNames>();
     while (dirent* entry = ::readdir(dir)) {
         std::string_view name = entry->d_name;
-        if (name != "." && name != "..")
+        // The copy engine's temporary entries are no entries of the folder for anyone.
+        if (name != "." && name != ".." && !IsTemporaryName(name))
             names->natives.emplace_back(name);
     }
     if (stats) {

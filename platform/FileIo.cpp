@@ -1,6 +1,7 @@
 #include "platform/FileIo.h"
 
 #include "platform/ExtendedAttributes.h"
+#include "platform/TemporaryNames.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -150,12 +151,11 @@ bool SetTimes(int fd, const FileTime& modified)
 
 // A hidden name in the folder that is free now: the stem, the process and a counter. Short, so
 // that a destination whose own name is as long as a name may be still has room beside it.
-template <typename Make> WriteStatus MakeUnderFreeName(const char* stem, Make make)
+template <typename Make> WriteStatus MakeUnderFreeName(std::string_view stem, Make make)
 {
     static unsigned counter = 0;
-    static const std::string process = std::to_string(::getpid());
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        const std::string name = std::string(stem) + process + "_" + std::to_string(counter++);
+        const std::string name = TemporaryName(stem, counter++);
         if (make(name) == 0)
             return WriteStatus::Written;
         if (errno != EEXIST)
@@ -181,7 +181,7 @@ WriteStatus PlaceEntry(
         return status;
     }
     std::string temporary;
-    WriteStatus made = MakeUnderFreeName(".~korvalink", [&](const std::string& candidate) {
+    WriteStatus made = MakeUnderFreeName(kTemporaryLinkStem, [&](const std::string& candidate) {
         temporary = candidate;
         return make(candidate);
     });
@@ -466,13 +466,14 @@ CreateStatus ReplacementFile::Create(
             return CreateStatus::CannotCreate;
     }
     if (fd_ < 0) {
-        const WriteStatus made = MakeUnderFreeName(".~korva", [&](const std::string& candidate) {
-            fd_ = ::openat(
-                folder_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, bits);
-            if (fd_ >= 0)
-                temporary_ = candidate;
-            return fd_ >= 0 ? 0 : -1;
-        });
+        const WriteStatus made
+            = MakeUnderFreeName(kTemporaryFileStem, [&](const std::string& candidate) {
+                  fd_ = ::openat(
+                      folder_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, bits);
+                  if (fd_ >= 0)
+                      temporary_ = candidate;
+                  return fd_ >= 0 ? 0 : -1;
+              });
         if (made != WriteStatus::Written)
             return made == WriteStatus::DiskFull ? CreateStatus::DiskFull
                                                  : CreateStatus::CannotCreate;

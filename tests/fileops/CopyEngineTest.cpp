@@ -16,6 +16,8 @@
 #include <limits>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using Error = ScriptedCopyLoopControl::Error;
@@ -75,6 +77,34 @@ TEST_F(CopyEngineTest, AFileArrivesWithItsLongNameContentAndTime)
             { 3, FitPath("D:\\BACKUP\\photo 1.jpg", 40) }, { 1, "" }, { 2, "" } }));
     EXPECT_EQ(engine.Copied().size(), 1u);
     EXPECT_TRUE(control.Errors().empty());
+}
+
+// What a copy that was killed left: its temporary file, under a process that no longer runs.
+TEST_F(CopyEngineTest, TemporaryFilesOfAKilledCopyAreNeitherListedNorCopiedAndGoWhenABatchComes)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string leftover = ".~korva" + std::to_string(child) + "_0";
+    File("D:/ALBUM/a.jpg", "a");
+    File("D:/ALBUM/" + leftover, "half a copy");
+    File("D:/DEST/" + leftover, "half a copy");
+
+    std::vector<std::string> listed;
+    for (const platform::DosDirEntry& entry : platform::FindFiles("D:\\ALBUM\\*.*", 0x16))
+        listed.push_back(entry.longName);
+    EXPECT_EQ(listed, (std::vector<std::string> { ".", "..", "a.jpg" }));
+
+    EXPECT_EQ(engine.CopyEntry("D:\\ALBUM", "D:\\DEST"), CopyResult::Copied);
+    EXPECT_EQ(TreeOf(home.Native("D:/DEST")), (std::vector<std::string> { "ALBUM", "ALBUM/a.jpg" }))
+        << "the copy took nothing of it along, and the batch removed the one where it wrote";
+    EXPECT_TRUE(fs::exists(home.Native("D:/ALBUM/" + leftover))) << "a source is only read";
+
+    // A folder removed for good goes whole, its leftover too.
+    EXPECT_EQ(engine.RemoveEntry("D:\\ALBUM"), 0);
+    EXPECT_FALSE(fs::exists(home.Native("D:/ALBUM")));
 }
 
 TEST_F(CopyEngineTest, AnEmptyFileMakesAnEmptyCopyAndAMissingSourceNothing)
