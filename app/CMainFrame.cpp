@@ -52,52 +52,73 @@ QPixmap ToolbarImage(const QImage& bitmap, int id)
         bitmap.copy(n * kToolbarImageWidth, 0, kToolbarImageWidth, kToolbarImageHeight));
 }
 
-// The splitter window: the four views lie on it, and the bar between the two columns is its own.
-// Dragging the bar moves the split between the trees and the panes.
-class SplitterWindow : public platform::Window {
+// The bar between the tree column and the pane column: a raised grey strip that shows the
+// horizontal split cursor, the one place of the splitter that does (the views beneath the
+// splitter would inherit a cursor of the splitter's own). Dragging it moves the split between
+// the trees and the panes; `dragged` gets the bar's new left edge in the splitter.
+class SplitterBar : public platform::Window {
 public:
     using Dragged = std::function<void(int x)>;
 
-    SplitterWindow(QWidget* parent, Dragged dragged)
-        : platform::Window(parent)
+    SplitterBar(QWidget* splitter, Dragged dragged)
+        : platform::Window(splitter)
         , dragged_(std::move(dragged))
     {
         setCursor(Qt::SplitHCursor);
     }
 
-    void SetBar(int left, int width) { bar_ = { left, 0, left + width, height() }; }
-
 protected:
     void OnPaint(platform::Dc& dc, const platform::Rect&) override
     {
-        const platform::ColorRef grey = platform::Rgb(192, 192, 192);
-        dc.FillRect(ClientRect(), platform::Brush(grey));
-        if (bar_.IsEmpty())
-            return;
-        // A raised bar: light at the left, shadow at the right.
-        dc.FillRect({ bar_.left, 0, bar_.left + 1, height() }, platform::Brush(0xFFFFFF));
-        dc.FillRect({ bar_.right - 1, 0, bar_.right, height() }, platform::Brush(0x808080));
+        // Light at the left, shadow at the right.
+        dc.FillRect(ClientRect(), platform::Brush(platform::Rgb(192, 192, 192)));
+        dc.FillRect({ 0, 0, 1, height() }, platform::Brush(0xFFFFFF));
+        dc.FillRect({ width() - 1, 0, width(), height() }, platform::Brush(0x808080));
     }
     void mousePressEvent(QMouseEvent* event) override
     {
-        const int x = event->position().toPoint().x();
-        if (event->button() == Qt::LeftButton && x >= bar_.left && x < bar_.right) {
+        if (event->button() == Qt::LeftButton) {
             dragging_ = true;
-            grabOffset_ = x - bar_.left;
+            grabOffset_ = event->position().toPoint().x();
         }
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {
         if (dragging_ && dragged_)
-            dragged_(event->position().toPoint().x() - grabOffset_);
+            dragged_(x() + event->position().toPoint().x() - grabOffset_);
     }
     void mouseReleaseEvent(QMouseEvent*) override { dragging_ = false; }
 
 private:
     Dragged dragged_;
-    platform::Rect bar_;
     bool dragging_ = false;
     int grabOffset_ = 0;
+};
+
+// The splitter window: the four views and the bar between the two columns lie on it.
+class SplitterWindow : public platform::Window {
+public:
+    SplitterWindow(QWidget* parent, SplitterBar::Dragged dragged)
+        : platform::Window(parent)
+        , bar_(new SplitterBar(this, std::move(dragged)))
+    {
+    }
+
+    void SetBar(int left, int width)
+    {
+        bar_->setGeometry(left, 0, width, height());
+        bar_->setVisible(width > 0 && height() > 0);
+        bar_->raise();
+    }
+
+protected:
+    void OnPaint(platform::Dc& dc, const platform::Rect&) override
+    {
+        dc.FillRect(ClientRect(), platform::Brush(platform::Rgb(192, 192, 192)));
+    }
+
+private:
+    SplitterBar* bar_;
 };
 
 } // namespace
@@ -565,7 +586,6 @@ void CMainFrame::LayoutSplitter()
     columnSize_[0] = std::clamp(columnIdeal_[0], 0, std::max(width - kSplitterBar, 0));
     columnSize_[1] = std::max(width - columnSize_[0] - kSplitterBar, 0);
     static_cast<SplitterWindow*>(splitter_)->SetBar(columnSize_[0], kSplitterBar);
-    splitter_->update();
     rowSize_[0] = std::clamp(rowIdeal_[0], 0, height);
     rowSize_[1] = screenMode_ == 0 ? height - rowSize_[0]
                                    : std::clamp(rowIdeal_[1], 0, height - rowSize_[0]);

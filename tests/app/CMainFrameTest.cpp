@@ -304,9 +304,15 @@ TEST_F(MainFrameTest, DraggingTheBarMovesTheSplitOfBothRows)
 {
     frame->SetScreenMode(kScreenBoth);
     QWidget* splitter = &frame->Splitter();
-    SendMouse(splitter, QEvent::MouseButtonPress, { 201, 50 });
-    SendMouse(splitter, QEvent::MouseMove, { 261, 80 });
-    SendMouse(splitter, QEvent::MouseButtonRelease, { 261, 80 });
+    // The presses go to the window under the pointer, the bar, in its own coordinates.
+    auto drag = [&](QPoint from, QPoint to) {
+        QWidget* bar = splitter->childAt(from);
+        ASSERT_NE(bar, nullptr);
+        SendMouse(bar, QEvent::MouseButtonPress, bar->mapFrom(splitter, from));
+        SendMouse(bar, QEvent::MouseMove, bar->mapFrom(splitter, to));
+        SendMouse(bar, QEvent::MouseButtonRelease, bar->mapFrom(splitter, to));
+    };
+    drag({ 201, 50 }, { 261, 80 });
     EXPECT_EQ(frame->ColumnWidth(0), 260);
     for (int row : { 1, 2 }) {
         EXPECT_EQ(frame->TreeView(row).width(), 260);
@@ -314,13 +320,36 @@ TEST_F(MainFrameTest, DraggingTheBarMovesTheSplitOfBothRows)
         EXPECT_EQ(frame->PaneView(row).width(), splitter->width() - 264);
     }
     // The split stays within the splitter however far the bar is dragged.
-    SendMouse(splitter, QEvent::MouseButtonPress, { 261, 50 });
-    SendMouse(splitter, QEvent::MouseMove, { 5000, 80 });
-    SendMouse(splitter, QEvent::MouseButtonRelease, { 5000, 80 });
+    drag({ 261, 50 }, { 5000, 80 });
     EXPECT_EQ(frame->ColumnWidth(0), splitter->width() - 4);
     EXPECT_EQ(frame->ColumnWidth(1), 0);
     frame->MoveColumnSplit(-30);
     EXPECT_EQ(frame->ColumnWidth(0), 0);
+}
+
+// The split cursor belongs to the bar alone: the trees, the lists and the panel of both screens
+// beneath the splitter keep their own cursors.
+TEST_F(MainFrameTest, OnlyTheBarShowsTheSplitCursor)
+{
+    frame->SetScreenMode(kScreenBoth);
+    QWidget* splitter = &frame->Splitter();
+    QWidget* bar = splitter->childAt(frame->ColumnWidth(0) + 1, 50);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->cursor().shape(), Qt::SplitHCursor);
+    EXPECT_NE(splitter->cursor().shape(), Qt::SplitHCursor);
+    int views = 0;
+    for (int row : { 1, 2 }) {
+        for (QWidget* view : { static_cast<QWidget*>(&frame->TreeView(row)),
+                 static_cast<QWidget*>(&frame->PaneView(row)) }) {
+            ++views;
+            EXPECT_NE(view->cursor().shape(), Qt::SplitHCursor);
+            for (QWidget* child : view->findChildren<QWidget*>())
+                EXPECT_NE(child->cursor().shape(), Qt::SplitHCursor)
+                    << child->metaObject()->className() << " of screen " << row;
+        }
+    }
+    EXPECT_EQ(views, 4);
+    EXPECT_NE(Pane(1).FileList().cursor().shape(), Qt::SplitHCursor);
 }
 
 TEST_F(MainFrameTest, ChangedColoursShowInTheTreeAtOnce)
