@@ -27,6 +27,25 @@ template <std::size_t N> std::vector<std::string> Converted(const char* const (&
     return converted;
 }
 
+// The popups' titles: the name of the set they show, as the menus and the manual call it.
+std::string ChoiceTitle(int set)
+{
+    switch (set) {
+    case kChoiceMasks:
+        return platform::Cp932FromUtf8("マスク指定");
+    case kChoiceColours:
+        return platform::Cp932FromUtf8("色指定");
+    case kChoiceFonts:
+        return platform::Cp932FromUtf8("フォント");
+    case kChoiceManuals:
+        return platform::Cp932FromUtf8("マニュアル");
+    case kChoiceQuickFolders:
+        return platform::Cp932FromUtf8("クイックフォルダ");
+    default:
+        return {};
+    }
+}
+
 // Where the popups open, from the main window's top-left corner.
 constexpr int kPopupOffsetX[] = { 150, 300 };
 constexpr int kPopupOffsetY = 100;
@@ -69,7 +88,6 @@ ChoicePopup::ChoicePopup(int kind, FilePane& owner)
               .cell = { kChoiceColumnWidth, kChoiceItemHeight },
           }))
 {
-    setWindowTitle(QString());
     list_->Create(this, kChoiceListId, ListVariant::SingleColumn);
     list_->SetHotRect(0, 0, 0, 0, 0);
     list_->DragAcceptFiles(false);
@@ -82,6 +100,7 @@ ChoicePopup::~ChoicePopup() = default;
 void ChoicePopup::Fill(int set)
 {
     currentSet_ = set;
+    setWindowTitle(platform::FromCp932(ChoiceTitle(set)));
     OwnerDrawList& list = *list_;
     list.Clear();
     // The rows take the menu row height of the panel lists, and the font is taken anew at every

@@ -55,7 +55,8 @@ public:
     // set is hidden and shown again; a hidden popup is shown.
     void OpenChoice(int set);
 
-    // Sets the current set, fills the list with its items, those of a stored set as the host
+    // Sets the current set and names the popup after it ("マニュアル", "クイックフォルダ",
+    // "マスク指定", "色指定", "フォント"), fills the list with its items, those of a stored set as the host
     // lists them (the quick-folder set alone accepts
     // dropped files), sizes the list to all its items and places the popup relative to the main
     // window (the owner's top-level window): popup 1 at (+150, +100), popup 2 at (+300, +100).

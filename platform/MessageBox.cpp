@@ -68,9 +68,7 @@ int ShowQtBox(const ModalQuestion& question)
     default:
         break;
     }
-    QString caption = question.caption.empty() ? QCoreApplication::applicationName()
-                                               : FromCp932(question.caption);
-    QMessageBox box(icon, caption, FromCp932(question.text), buttons);
+    QMessageBox box(icon, FromCp932(question.caption), FromCp932(question.text), buttons);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     switch (box.exec()) {
     case QMessageBox::Cancel:
@@ -89,7 +87,10 @@ int ShowQtBox(const ModalQuestion& question)
 int MessageBox(std::string_view text, std::string_view caption, std::uint32_t style)
 {
     ModalQuestion question;
-    question.caption = std::string(caption);
+    // The program's name stands for an empty caption, for the answerer as on the screen.
+    question.caption = caption.empty()
+        ? Cp932FromUtf8(QCoreApplication::applicationName().toStdString())
+        : std::string(caption);
     question.text = std::string(text);
     question.style = style;
     const int answer = ModalAnswererInstalled() ? AskModalAnswerer(question) : ShowQtBox(question);

@@ -43,6 +43,8 @@ int main(int argc, char** argv)
         return 0;
     platform::IgnoreFileSizeLimitSignal();
     QApplication qt(argc, argv);
+    // The name message boxes without a caption of their own show.
+    qt.setApplicationName(QStringLiteral("KORVA"));
     platform::PublishTopLevelWindows();
     // QApplication has taken its own options out of the arguments.
     if (argc > 1 && !UseStartFolder(argv[1]))

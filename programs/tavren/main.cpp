@@ -11,6 +11,8 @@ int main(int argc, char** argv)
 {
     platform::IgnoreFileSizeLimitSignal();
     QApplication qt(argc, argv);
+    // The name message boxes without a caption of their own show.
+    qt.setApplicationName(QStringLiteral("TAVREN"));
     // KORVA finds the window by its process and watches its caption for "MAKE END".
     platform::PublishTopLevelWindows();
     std::string commandLine;

@@ -128,6 +128,27 @@ TEST_F(ChoicePopupTest, FixedSetsListTheirItems)
     EXPECT_TRUE(ChoiceItems(kChoiceQuickFolders).empty());
 }
 
+// Each popup is titled after the set it shows (the window manager puts the program's name on
+// an untitled window).
+TEST_F(ChoicePopupTest, APopupIsTitledAfterItsSet)
+{
+    const struct {
+        int kind;
+        int set;
+        const char* title;
+    } cases[] = {
+        { 1, kChoiceManuals, "マニュアル" },
+        { 1, kChoiceQuickFolders, "クイックフォルダ" },
+        { 2, kChoiceMasks, "マスク指定" },
+        { 2, kChoiceColours, "色指定" },
+        { 2, kChoiceFonts, "フォント" },
+    };
+    for (const auto& c : cases) {
+        Popup(c.kind).OpenChoice(c.set);
+        EXPECT_EQ(Popup(c.kind).windowTitle().toStdString(), c.title) << c.set;
+    }
+}
+
 TEST_F(ChoicePopupTest, StoredSetsListTheHostsItemsAndQuickFoldersAloneAcceptDrops)
 {
     std::vector<std::string> expected(10);

@@ -1,5 +1,6 @@
 #include "platform/MessageBox.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -23,6 +24,21 @@ TEST(MessageBox, AnAnswererSeesEveryBoxAndGivesTheButton)
     EXPECT_EQ(outer.Questions()[0].caption, "title");
     EXPECT_EQ(outer.Questions()[0].style, std::uint32_t(MB_OKCANCEL | MB_ICONQUESTION));
     EXPECT_EQ(outer.Questions()[1].text, "fourth");
+}
+
+// A box without a caption of its own is titled with the program's name, the application name
+// the program gives Qt.
+TEST(MessageBox, AnEmptyCaptionIsTheProgramsName)
+{
+    const QString before = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("KORVA"));
+    ScopedModalAnswerer answers;
+    MessageBox("Done.");
+    MessageBox("Named.", "Tessmere");
+    QCoreApplication::setApplicationName(before);
+    ASSERT_EQ(answers.Questions().size(), 2u);
+    EXPECT_EQ(answers.Questions()[0].caption, "KORVA");
+    EXPECT_EQ(answers.Questions()[1].caption, "Tessmere");
 }
 
 TEST(MessageBox, TheAnswererIsAskedAboutTheBoxNotADialog)
