@@ -465,8 +465,9 @@ void OwnerDrawList::PaintCommandButton(const DrawRequest& request)
     dc.SetTextColor(environment_.Colour(ColourRole::Text));
     dc.SetBkColor(environment_.Colour(ColourRole::Background));
     dc.SetBkMode(platform::BackgroundMode::Opaque);
-    dc.ExtTextOut(
-        rect.left + 20, rect.top + 3, platform::TextOpaque | platform::TextClipped, &rect, caption);
+    // The caption shows whole: one wider than the room right of the picture is condensed.
+    dc.ExtTextOutFitted(rect.left + 20, rect.top + 3, platform::TextOpaque | platform::TextClipped,
+        &rect, caption, rect.right - (rect.left + 20));
     if (text.size() < 2 || text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9')
         return;
     const int n = (text[0] - '0') * 10 + (text[1] - '0');

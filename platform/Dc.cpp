@@ -62,6 +62,48 @@ QRect ToQRect(const Rect& r)
     return QRect(r.left, r.top, r.Width(), r.Height());
 }
 
+bool IsBlank(QChar c)
+{
+    return c == u' ' || c == u'\u3000';
+}
+
+// Narrows the spacing of a laid-out text towards `fit` pixels: blanks after the last character
+// may go to nothing, the other blanks to half their width, and each character followed by
+// another gives up a pixel; all by the same share of what they may give, no more than needed.
+// `width` is the run's width before and after.
+void NarrowSpacing(const QString& text, QGlyphRun& run, qreal& width, int fit)
+{
+    QList<QPointF> positions = run.positions();
+    const qsizetype n = positions.size();
+    if (n == 0 || n != text.size())
+        return;
+    qsizetype last = n - 1;
+    while (last >= 0 && IsBlank(text[last]))
+        --last;
+    std::vector<qreal> advance(static_cast<std::size_t>(n));
+    std::vector<qreal> spare(static_cast<std::size_t>(n));
+    qreal spareTotal = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        advance[k] = (i + 1 < n ? positions[i + 1].x() : width) - positions[i].x();
+        if (IsBlank(text[i]))
+            spare[k] = i > last ? advance[k] : advance[k] / 2;
+        else if (i < last && !IsBlank(text[i + 1]))
+            spare[k] = std::min<qreal>(1, advance[k] / 4);
+        spareTotal += spare[k];
+    }
+    if (spareTotal <= 0)
+        return;
+    const qreal share = std::min<qreal>(1, (width - fit) / spareTotal);
+    qreal x = positions[0].x();
+    for (qsizetype i = 0; i < n; ++i) {
+        positions[i].setX(x);
+        x += advance[static_cast<std::size_t>(i)] - share * spare[static_cast<std::size_t>(i)];
+    }
+    run.setPositions(positions);
+    width = x;
+}
+
 } // namespace
 
 void Rect::Inflate(int dx, int dy)
@@ -508,6 +550,18 @@ bool Dc::TextOut(int x, int y, std::string_view cp932)
 
 bool Dc::ExtTextOut(int x, int y, unsigned options, const Rect* rect, std::string_view cp932)
 {
+    return WriteText(x, y, options, rect, cp932, -1);
+}
+
+bool Dc::ExtTextOutFitted(
+    int x, int y, unsigned options, const Rect* rect, std::string_view cp932, int width)
+{
+    return WriteText(x, y, options, rect, cp932, width > 0 ? width : -1);
+}
+
+bool Dc::WriteText(
+    int x, int y, unsigned options, const Rect* rect, std::string_view cp932, int fit)
+{
     QPainter* painter = Painter();
     if (painter == nullptr)
         return false;
@@ -522,12 +576,24 @@ bool Dc::ExtTextOut(int x, int y, unsigned options, const Rect* rect, std::strin
     if (!cp932.empty()) {
         const QString text = FromCp932(cp932);
         QGlyphRun run;
-        int width = 0;
-        const bool laidOut = font.Layout(text, run, width);
+        int natural = 0;
+        const bool laidOut = font.Layout(text, run, natural);
         if (!laidOut)
-            width = font.metrics.horizontalAdvance(text);
+            natural = font.metrics.horizontalAdvance(text);
+        qreal width = natural;
+        if (fit >= 0 && laidOut && width > fit)
+            NarrowSpacing(text, run, width, fit);
+        // What spacing could not take is taken by scaling the glyphs about the text's left edge.
+        const qreal scale = fit >= 0 && width > fit ? fit / width : 1;
+        const int shown = static_cast<int>(std::ceil(width * scale - 0.001));
         if (bkMode_ == BackgroundMode::Opaque)
-            FillDevice(Rect { x, y, x + width, y + font.textMetrics.height }, bkColor_);
+            FillDevice(Rect { x, y, x + shown, y + font.textMetrics.height }, bkColor_);
+        if (scale < 1) {
+            painter->save();
+            painter->translate(x, 0);
+            painter->scale(scale, 1);
+            painter->translate(-x, 0);
+        }
         painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter->setPen(DeviceColor(textColor_));
         if (laidOut) {
@@ -536,6 +602,8 @@ bool Dc::ExtTextOut(int x, int y, unsigned options, const Rect* rect, std::strin
             painter->setFont(font.font);
             painter->drawText(QPoint(x, y + font.textMetrics.ascent), text);
         }
+        if (scale < 1)
+            painter->restore();
         painter->setCompositionMode(QPainter::CompositionMode_Source);
     }
     if (clipped)

@@ -221,6 +221,13 @@ public:
     // TextOpaque fills `rect` with the background colour first; TextClipped clips the text to
     // `rect`. `rect` may be nullptr when neither option is given.
     bool ExtTextOut(int x, int y, unsigned options, const Rect* rect, std::string_view cp932);
+    // ExtTextOut for a text that must show whole within `width` pixels from x (a caption on a
+    // button): a wider text is condensed to end within them, first by narrowing its blanks
+    // (blanks at its end to nothing, the others to half) and the gaps between its characters
+    // (by a pixel each), then by scaling the glyphs horizontally. A text that fits, and any text
+    // for a width of 0 or less, is written as ExtTextOut writes it.
+    bool ExtTextOutFitted(
+        int x, int y, unsigned options, const Rect* rect, std::string_view cp932, int width);
     Size GetTextExtent(std::string_view cp932) const;
     TextMetrics GetTextMetrics() const;
 
@@ -258,6 +265,9 @@ public:
 private:
     QPainter* Painter() const;
     void ApplyClip() const;
+    // ExtTextOut and ExtTextOutFitted; a `fit` below 0 writes the text at its own width.
+    bool WriteText(
+        int x, int y, unsigned options, const Rect* rect, std::string_view cp932, int fit);
 
     bool memory_ = false;
     QPaintDevice* device_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "model/FileEntry.h"
 #include "platform/Bitmap.h"
+#include "platform/Text.h"
 #include "support/ExeFixture.h"
 #include "support/TempKorvaHome.h"
 #include "support/TestEnvironment.h"
@@ -466,6 +467,75 @@ TEST_F(ListPaintTest, CommandItemsAndTheBlankOne)
     EXPECT_EQ(image.pixel(111, 2), black);
     EXPECT_EQ(image.pixel(219, 18), white);
     EXPECT_EQ(Decode(image.pixel(114, 4)), At(702 + 18 * 2 + 1, 18 + 1));
+}
+
+// The column runs of a colour in rows `top` to `bottom` of an image, from x0 to x1 (the glyphs
+// as they stand apart), each as its first column and width.
+std::vector<std::pair<int, int>> InkRuns(
+    const QImage& image, QRgb ink, int x0, int x1, int top, int bottom)
+{
+    std::vector<std::pair<int, int>> runs;
+    bool inRun = false;
+    for (int x = x0; x < x1; ++x) {
+        bool found = false;
+        for (int y = top; y < bottom && !found; ++y)
+            found = image.pixel(x, y) == ink;
+        if (found && !inRun)
+            runs.push_back({ x, 0 });
+        if (found)
+            ++runs.back().second;
+        inRun = found;
+    }
+    return runs;
+}
+
+// The captions of the command panel, in the large menu font, are wider than the 84 pixels right
+// of the command picture; each is drawn whole, condensed, never cut at the button's edge (the
+// condensing itself is the device context's, tested there).
+TEST_F(ListPaintTest, CommandCaptionsWiderThanTheirButtonAreCondensedNotCut)
+{
+    const int h = environment.MenuRowHeight();
+    OwnerDrawList* list = MakeList({ .drawing = DrawingStyle::CommandButton,
+                                       .frame = FrameStyle::Bevel,
+                                       .cell = { 110, h },
+                                       .inset = { -1, -2 } },
+        { 110, 3 * h }, ListVariant::SingleSelection);
+    list->SetFont(&environment.LargeMenuFont());
+    const std::vector<std::string> captions
+        = { "画 像 表 示 １", " 全サンプル作成 ", "テキスト表示１" };
+    for (const std::string& caption : captions)
+        list->Add("00/" + platform::Cp932FromUtf8(caption));
+    list->SetCurSel(-1);
+    const QImage image = Grab(list);
+    const QRgb text = Qt(environment.Colour(ColourRole::Text));
+    for (int i = 0; i < 3; ++i) {
+        const std::string caption = platform::Cp932FromUtf8(captions[static_cast<std::size_t>(i)]);
+        QImage wide(400, h, QImage::Format_RGB32);
+        wide.fill(Qt(kBackground));
+        platform::Dc dc(&wide);
+        dc.SelectFont(&environment.LargeMenuFont());
+        dc.SetTextColor(environment.Colour(ColourRole::Text));
+        dc.SetBkMode(platform::BackgroundMode::Transparent);
+        ASSERT_GT(dc.GetTextExtent(caption).cx, 84) << captions[static_cast<std::size_t>(i)];
+        dc.TextOut(0, 3, caption);
+        dc.EndPainting();
+        const auto natural = InkRuns(wide, text, 0, 400, 0, h);
+        // The caption's room: the button shrunk by 3, right of the 20 pixels of the picture.
+        const int top = i * h + 3;
+        const auto drawn = InkRuns(image, text, 23, 110, top, top + h - 6);
+        ASSERT_FALSE(drawn.empty());
+        // A cut caption runs into the last column of its room (106), or loses its last
+        // characters beyond it.
+        EXPECT_LE(drawn.back().first + drawn.back().second, 106)
+            << captions[static_cast<std::size_t>(i)] << " reaches the edge of its button";
+        // Narrowed blanks alone keep every glyph whole; without blanks the glyphs are scaled
+        // and may touch.
+        if (caption.find(' ') != std::string::npos && caption.front() != ' ') {
+            ASSERT_EQ(drawn.size(), natural.size()) << captions[static_cast<std::size_t>(i)];
+            for (std::size_t g = 0; g < drawn.size(); ++g)
+                EXPECT_EQ(drawn[g].second, natural[g].second) << "glyph " << g;
+        }
+    }
 }
 
 TEST_F(ListPaintTest, DriveButtonsShowPicturesFromFiftyPixels)

@@ -219,6 +219,88 @@ TEST(DcText, ClippedOpaqueTextStaysInItsRectangle)
     EXPECT_GT(CountPixels(surface, 40, 24, kBlack), 5);
 }
 
+// The runs of columns that hold ink of `colour` (the glyphs as they stand apart), each as its
+// first column and its width.
+std::vector<std::pair<int, int>> InkRuns(
+    const PixelSurface& surface, int width, int height, ColorRef colour)
+{
+    std::vector<std::pair<int, int>> runs;
+    bool inRun = false;
+    for (int x = 0; x < width; ++x) {
+        bool ink = false;
+        for (int y = 0; y < height && !ink; ++y)
+            ink = surface.dc.GetPixel(x, y) == colour;
+        if (ink && !inRun)
+            runs.push_back({ x, 0 });
+        if (ink)
+            ++runs.back().second;
+        inRun = ink;
+    }
+    return runs;
+}
+
+// A text wider than its room is condensed to end within it and keeps every character: blanks
+// and gaps narrow first (the glyphs keep their widths), then the glyphs are scaled. The
+// opaque background covers the condensed text only.
+TEST(DcText, AFittedTextEndsWithinItsWidthAndKeepsEveryCharacter)
+{
+    struct Case {
+        const char* text;
+        int width;
+        std::size_t glyphs;
+        bool glyphsKeepTheirWidth;
+    } cases[] = {
+        { "| | | | |", 60, 5, true }, // 72 wide: the blanks give what is needed
+        { "| | | |   ", 50, 4, true }, // the blanks at the end go altogether
+        { "||||||||||", 50, 10, false }, // 80 wide, no blanks: scaled
+        { "|||||| | | ", 30, 8, false },
+    };
+    for (const Case& c : cases) {
+        PixelSurface natural(200, 20);
+        natural.dc.SetTextColor(kBlack);
+        natural.dc.SetBkMode(platform::BackgroundMode::Transparent);
+        natural.dc.TextOut(10, 0, c.text);
+        const auto wide = InkRuns(natural, 200, 20, kBlack);
+        ASSERT_EQ(wide.size(), c.glyphs) << c.text;
+        ASSERT_GT(natural.dc.GetTextExtent(c.text).cx, c.width) << c.text;
+
+        PixelSurface fitted(200, 20);
+        fitted.dc.SetTextColor(kBlack);
+        fitted.dc.SetBkColor(kRed);
+        ASSERT_TRUE(fitted.dc.ExtTextOutFitted(10, 0, 0, nullptr, c.text, c.width));
+        const auto runs = InkRuns(fitted, 200, 20, kBlack);
+        ASSERT_EQ(runs.size(), c.glyphs) << c.text << "\n" << fitted.Picture();
+        EXPECT_LT(runs.back().first + runs.back().second, 10 + c.width + 1) << c.text;
+        for (std::size_t i = 0; c.glyphsKeepTheirWidth && i < runs.size(); ++i)
+            EXPECT_EQ(runs[i].second, wide[i].second) << c.text << " glyph " << i;
+        for (int x = 0; x < 200; ++x) {
+            const bool background
+                = fitted.dc.GetPixel(x, 10) == kRed || fitted.dc.GetPixel(x, 10) == kBlack;
+            EXPECT_EQ(background, x >= 10 && x < 10 + c.width) << c.text << " column " << x;
+        }
+    }
+}
+
+TEST(DcText, AFittedTextThatFitsIsWrittenAsItIs)
+{
+    for (const char* text : { "ABC", "| | |" }) {
+        PixelSurface plain(100, 20);
+        PixelSurface fitted(100, 20);
+        for (PixelSurface* surface : { &plain, &fitted }) {
+            surface->dc.SetTextColor(kBlack);
+            surface->dc.SetBkColor(kRed);
+        }
+        const Rect rect { 2, 0, 90, 20 };
+        plain.dc.ExtTextOut(5, 1, platform::TextOpaque | platform::TextClipped, &rect, text);
+        fitted.dc.ExtTextOutFitted(
+            5, 1, platform::TextOpaque | platform::TextClipped, &rect, text, 40);
+        EXPECT_EQ(fitted.Picture(), plain.Picture()) << text;
+        // No room at all is no fitting.
+        fitted.dc.ExtTextOutFitted(5, 1, 0, nullptr, text, 0);
+        EXPECT_EQ(fitted.Picture(), plain.Picture()) << text;
+    }
+}
+
 TEST(DcClip, DrawingStaysInsideTheClippingRectangle)
 {
     PixelSurface surface(6, 4);
