@@ -42,7 +42,7 @@ void RowOverWhite(const png_byte* bgra, std::uint8_t* bgr, std::uint32_t width)
 // one at a time into the reduction (an interlaced picture's pass by pass, each pixel to its
 // place), so that not even a full decode holds more than a row besides its result.
 std::int16_t DecodeFile(std::FILE* file, int minimumWidth, int minimumHeight, png_structp png,
-    png_infop info, PluginResult& result, std::vector<png_byte>& row,
+    png_infop info, PluginResult& result, BlockReduction& reduction, std::vector<png_byte>& row,
     std::vector<std::uint8_t>& bgr)
 {
     if (setjmp(png_jmpbuf(png)))
@@ -75,7 +75,6 @@ std::int16_t DecodeFile(std::FILE* file, int minimumWidth, int minimumHeight, pn
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != std::size_t(width) * 4)
         return kPluginInternalError;
-    BlockReduction reduction;
     if (!reduction.Start(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
             BlockReduction::FactorFor(width, height, minimumWidth, minimumHeight), result))
         return kPluginNoMemory;
@@ -121,12 +120,16 @@ std::int16_t DecodePicture(
     png_structp png
         = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBack, IgnoreWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
+    // The reduction's sums and the rows live here: a jump back from libpng skips the destructors
+    // of whatever DecodeFile holds.
+    BlockReduction reduction;
     std::vector<png_byte> row;
     std::vector<std::uint8_t> bgr;
     std::int16_t status = kPluginNoMemory;
     try {
         if (info)
-            status = DecodeFile(file, minimumWidth, minimumHeight, png, info, result, row, bgr);
+            status = DecodeFile(
+                file, minimumWidth, minimumHeight, png, info, result, reduction, row, bgr);
     } catch (const std::bad_alloc&) {
         status = kPluginNoMemory;
     }
