@@ -1,5 +1,6 @@
 #include "images/PluginMemory.h"
 
+#include "images/MemoryBudget.h"
 #include "images/PluginInterface.h"
 
 #include <algorithm>
@@ -61,11 +62,15 @@ void PluginAllocations::Forget(platform::MemoryHandle handle)
 
 extern "C" {
 
+// Every block a plug-in allocates is charged to the memory budget of the decode that runs it,
+// if any (MemoryBudget); a block the budget refuses cannot be had.
 platform::MemoryHandle KorvaGlobalAlloc(std::uint32_t size)
 {
-    if (!PluginAllocations::Open())
+    if (!PluginAllocations::Open() || !MemoryBudget::Charge(size))
         return 0;
     const platform::MemoryHandle handle = platform::AllocateBlock(size);
+    if (!handle)
+        MemoryBudget::Refund(size);
     PluginAllocations::Record(handle);
     return handle;
 }
@@ -89,7 +94,19 @@ std::uint32_t KorvaGlobalSize(platform::MemoryHandle handle)
 
 platform::MemoryHandle KorvaGlobalReAlloc(platform::MemoryHandle handle, std::uint32_t size)
 {
-    return PluginAllocations::Holds(handle) && platform::ResizeBlock(handle, size) ? handle : 0;
+    if (!PluginAllocations::Holds(handle))
+        return 0;
+    const std::uint64_t old = platform::BlockSize(handle);
+    if (size > old && !MemoryBudget::Charge(size - old))
+        return 0;
+    if (!platform::ResizeBlock(handle, size)) {
+        if (size > old)
+            MemoryBudget::Refund(size - old);
+        return 0;
+    }
+    if (size < old)
+        MemoryBudget::Refund(old - size);
+    return handle;
 }
 
 platform::MemoryHandle KorvaGlobalFree(platform::MemoryHandle handle)
@@ -97,6 +114,7 @@ platform::MemoryHandle KorvaGlobalFree(platform::MemoryHandle handle)
     if (!PluginAllocations::Holds(handle))
         return handle;
     PluginAllocations::Forget(handle);
+    MemoryBudget::Refund(platform::BlockSize(handle));
     return platform::FreeBlock(handle);
 }
 

@@ -147,17 +147,19 @@ bool PluginSlots::IsThreadSafe(int slot) const
     return slot >= 0 && slot < kPluginSlots && entries_[slot].threadSafe;
 }
 
-std::unique_ptr<PluginPicture> PluginSlots::Decode(int slot, const std::string& dosPath) const
+std::unique_ptr<PluginPicture> PluginSlots::Decode(
+    int slot, const std::string& dosPath, std::int16_t* status) const
 {
     const std::optional<std::string> native = platform::NativeFromDos(dosPath);
-    return native ? DecodeWith(slot, *native, std::nullopt) : nullptr;
+    return native ? DecodeWith(slot, *native, std::nullopt, status) : nullptr;
 }
 
-std::unique_ptr<PluginPicture> PluginSlots::DecodeReduced(
-    int slot, const std::string& dosPath, int minimumWidth, int minimumHeight) const
+std::unique_ptr<PluginPicture> PluginSlots::DecodeReduced(int slot, const std::string& dosPath,
+    int minimumWidth, int minimumHeight, std::int16_t* status) const
 {
     const std::optional<std::string> native = platform::NativeFromDos(dosPath);
-    return native ? DecodeWith(slot, *native, std::pair { minimumWidth, minimumHeight }) : nullptr;
+    return native ? DecodeWith(slot, *native, std::pair { minimumWidth, minimumHeight }, status)
+                  : nullptr;
 }
 
 std::unique_ptr<PluginPicture> PluginSlots::DecodeNative(
@@ -189,9 +191,12 @@ std::int16_t PluginSlots::CallPlugin(int slot, const std::string& nativePath,
     return entry.picture(nativePath.c_str(), 0, 0, info, pixels, nullptr, 0);
 }
 
-std::unique_ptr<PluginPicture> PluginSlots::DecodeWith(
-    int slot, const std::string& nativePath, std::optional<std::pair<int, int>> atLeast) const
+std::unique_ptr<PluginPicture> PluginSlots::DecodeWith(int slot, const std::string& nativePath,
+    std::optional<std::pair<int, int>> atLeast, std::int16_t* status) const
 {
+    std::int16_t ignored = kPluginNotImplemented;
+    std::int16_t& answer = status ? *status : ignored;
+    answer = kPluginNotImplemented;
     if (slot < 0 || slot >= kPluginSlots || !slots_[slot].library)
         return nullptr;
     // The plug-in opens the native file; only a regular file is given to it, so that it never
@@ -204,6 +209,7 @@ std::unique_ptr<PluginPicture> PluginSlots::DecodeWith(
     platform::MemoryHandle info = 0;
     platform::MemoryHandle pixels = 0;
     const std::int16_t result = CallPlugin(slot, nativePath, atLeast, &info, &pixels);
+    answer = result;
     if (result != kPluginSuccess || info == pixels || !allocations.Take(info))
         return nullptr;
     if (!allocations.Take(pixels)) {

@@ -61,10 +61,12 @@ public:
     // empty, the plug-in fails, or what it returns is not a picture we take. DecodeReduced lets
     // the plug-in decode at a reduced size no smaller than minimumWidth x minimumHeight, when it
     // exports that entry point. A DOS path is resolved through the drive table, which belongs to
-    // the user-interface thread: these two are for that thread only.
-    std::unique_ptr<PluginPicture> Decode(int slot, const std::string& dosPath) const;
-    std::unique_ptr<PluginPicture> DecodeReduced(
-        int slot, const std::string& dosPath, int minimumWidth, int minimumHeight) const;
+    // the user-interface thread: these two are for that thread only. `status`, when given, gets
+    // the plug-in's result (kPluginNoMemory: the picture needs more memory than it may have).
+    std::unique_ptr<PluginPicture> Decode(
+        int slot, const std::string& dosPath, std::int16_t* status = nullptr) const;
+    std::unique_ptr<PluginPicture> DecodeReduced(int slot, const std::string& dosPath,
+        int minimumWidth, int minimumHeight, std::int16_t* status = nullptr) const;
 
     // The same for a native path, safe from any thread while the slots stay loaded: a worker
     // thread decodes paths that the user-interface thread resolved.
@@ -90,8 +92,8 @@ private:
     std::int16_t CallPlugin(int slot, const std::string& nativePath,
         std::optional<std::pair<int, int>> atLeast, platform::MemoryHandle* info,
         platform::MemoryHandle* pixels) const;
-    std::unique_ptr<PluginPicture> DecodeWith(
-        int slot, const std::string& nativePath, std::optional<std::pair<int, int>> atLeast) const;
+    std::unique_ptr<PluginPicture> DecodeWith(int slot, const std::string& nativePath,
+        std::optional<std::pair<int, int>> atLeast, std::int16_t* status = nullptr) const;
 
     std::array<Slot, kPluginSlots> slots_ {};
     std::array<Entry, kPluginSlots> entries_ {};

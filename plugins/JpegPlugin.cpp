@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 #include <new>
 
 const PluginTexts kPluginTexts { "KORVA JPEG decoder (libjpeg-turbo)", KORVA_PLUGIN_PATTERN,
@@ -88,8 +90,14 @@ std::int16_t DecodeFile(std::FILE* file, int minimumWidth, int minimumHeight,
     jump.manager.output_message = IgnoreMessage;
     jump.manager.emit_message = [](j_common_ptr, int) {};
     if (setjmp(jump.back))
-        return kPluginBrokenData;
+        return jump.manager.msg_code == JERR_NO_BACKING_STORE
+                || jump.manager.msg_code == JERR_OUT_OF_MEMORY
+            ? kPluginNoMemory
+            : kPluginBrokenData;
     jpeg_create_decompress(&info);
+    // Beyond this libjpeg would need a backing store, which it does not have here: a progressive
+    // picture too large to hold its coefficients is refused as short of memory.
+    info.mem->max_memory_to_use = static_cast<long>(kLibraryMemory);
     jpeg_stdio_src(&info, file);
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)

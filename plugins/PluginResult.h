@@ -25,6 +25,11 @@ std::int16_t AnswerPluginInfo(
 // The whole file at `fileName`; false when it cannot be read or is larger than `largest` bytes.
 bool ReadWholeFile(const char* fileName, long largest, std::vector<std::uint8_t>& bytes);
 
+// The most memory a library may use for one decode beside the blocks a plug-in hands back
+// (libjpeg's coefficients of a progressive picture, libwebp's pixels of a lossless one); a
+// picture that needs more is refused as kPluginNoMemory, too large for a sample.
+inline constexpr std::uint64_t kLibraryMemory = std::uint64_t { 512 } << 20;
+
 // Whether a picture of this size may be handed back (sides and pixels within the interface's
 // bounds); a plug-in asks before it allocates.
 bool PictureSizeAllowed(std::int64_t width, std::int64_t height);

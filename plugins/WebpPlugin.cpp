@@ -47,6 +47,11 @@ std::int16_t DecodeInto(const std::uint8_t* bytes, std::size_t size, int width, 
     WebPBitstreamFeatures features;
     if (!WebPInitDecoderConfig(&config) || WebPGetFeatures(bytes, size, &features) != VP8_STATUS_OK)
         return kPluginBrokenData;
+    // A lossless picture is decoded whole, four bytes a pixel, even when it is scaled.
+    constexpr int kLossless = 2;
+    if (features.format == kLossless
+        && 4 * std::uint64_t(features.width) * std::uint64_t(features.height) > kLibraryMemory)
+        return kPluginNoMemory;
     if (width != features.width || height != features.height) {
         config.options.use_scaling = 1;
         config.options.scaled_width = width;

@@ -1,15 +1,15 @@
 #include "samples/DecodeAhead.h"
 
 #include "images/CDib.h"
-#include "samples/SampleHostWindow.h"
 
 #include <algorithm>
 
-DecodeAhead::DecodeAhead(
-    SampleHostWindow& host, std::vector<DecodeJob> jobs, platform::Size atLeast, unsigned threads)
+DecodeAhead::DecodeAhead(SampleHostWindow& host, std::vector<DecodeJob> jobs,
+    platform::Size atLeast, unsigned threads, std::uint64_t budget)
     : host_(host)
     , jobs_(std::move(jobs))
     , atLeast_(atLeast)
+    , budget_(budget)
     , results_(jobs_.size())
     , done_(jobs_.size(), 0)
 {
@@ -35,12 +35,16 @@ DecodeAhead::~DecodeAhead()
         worker.join();
 }
 
-std::unique_ptr<CDib> DecodeAhead::Decode(const DecodeJob& job) const
+DecodedSample DecodeAhead::Decode(std::size_t index)
 {
-    auto reduced = std::make_unique<CDib>();
-    if (!host_.DecodeToCube(job.extension, job.dosPath, atLeast_, *reduced))
-        return nullptr;
-    return reduced;
+    // Everything the plug-in allocates is charged to the budget until the picture is reduced.
+    const MemoryBudget::Decode charged(budget_, index);
+    DecodedSample decoded { std::make_unique<CDib>() };
+    const DecodeJob& job = jobs_[index];
+    decoded.outcome = host_.DecodeToCube(job.extension, job.dosPath, atLeast_, *decoded.picture);
+    if (decoded.outcome != SampleDecode::Made)
+        decoded.picture.reset();
+    return decoded;
 }
 
 void DecodeAhead::Work()
@@ -53,26 +57,26 @@ void DecodeAhead::Work()
             return;
         const std::size_t index = next_++;
         lock.unlock();
-        std::unique_ptr<CDib> reduced = Decode(jobs_[index]);
+        DecodedSample decoded = Decode(index);
         lock.lock();
-        results_[index] = std::move(reduced);
+        results_[index] = std::move(decoded);
         done_[index] = 1;
         changed_.notify_all();
     }
 }
 
-std::unique_ptr<CDib> DecodeAhead::Take(std::size_t index)
+DecodedSample DecodeAhead::Take(std::size_t index)
 {
     if (index >= jobs_.size())
-        return nullptr;
+        return {};
     if (workers_.empty()) {
         taken_ = index + 1;
-        return Decode(jobs_[index]);
+        return Decode(index);
     }
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this, index] { return done_[index] != 0; });
-    std::unique_ptr<CDib> reduced = std::move(results_[index]);
+    DecodedSample decoded = std::move(results_[index]);
     taken_ = index + 1;
     changed_.notify_all();
-    return reduced;
+    return decoded;
 }

@@ -116,6 +116,9 @@ public:
         return !job.samplePath.empty() && SaveSampleFile(sample, job.samplePath);
     }
 
+    // The files whose pictures were too large for a sample, in the order they were made.
+    const std::vector<std::string>& TooLarge() const { return tooLarge_; }
+
 private:
     void PrepareContext(Dc& dc)
     {
@@ -143,9 +146,13 @@ private:
 
     bool DrawPlugin(const SampleJob& job)
     {
-        const std::unique_ptr<CDib> reduced = job.decodeIndex >= 0
-            ? decoded_.Take(static_cast<std::size_t>(job.decodeIndex))
-            : nullptr;
+        DecodedSample decoded;
+        if (job.decodeIndex >= 0)
+            decoded = decoded_.Take(static_cast<std::size_t>(job.decodeIndex));
+        if (decoded.outcome == SampleDecode::TooLarge)
+            tooLarge_.push_back(job.sourcePath.substr(
+                platform::FindLastChar(job.sourcePath, '\\') + 1));
+        const std::unique_ptr<CDib>& reduced = decoded.picture;
         if (!reduced)
             return false;
         // The host reduced a larger picture to the frame's size: it fills the frame; a smaller
@@ -178,6 +185,7 @@ private:
 
     const KorvaEnvironment& environment_;
     DecodeAhead& decoded_;
+    std::vector<std::string> tooLarge_;
     Rect frame_;
     SampleSurface surface_;
     std::unique_ptr<platform::Palette> cubePalette_;
@@ -185,18 +193,18 @@ private:
 
 } // namespace
 
-void MakeInProcess(SampleWork& work, const SampleRun& run)
+std::vector<std::string> MakeInProcess(SampleWork& work, const SampleRun& run)
 {
     if (!work.host)
-        return;
+        return {};
     std::vector<DecodeJob> decodeJobs;
     const std::vector<SampleJob> jobs = CollectJobs(work, run, decodeJobs);
     const int total = static_cast<int>(jobs.size());
     if (total == 0)
-        return;
+        return {};
     const platform::Rect frame = work.host->PictureFrame();
-    DecodeAhead decoded(
-        *work.host, std::move(decodeJobs), { frame.Width(), frame.Height() }, work.decodeThreads);
+    DecodeAhead decoded(*work.host, std::move(decodeJobs), { frame.Width(), frame.Height() },
+        work.decodeThreads, work.decodeBudget ? work.decodeBudget : kDefaultDecodeBudget);
 
     KorvaEnvironment& environment = work.pane.Environment();
     // The run holds the main window open: closing it would pull the pane from under the run.
@@ -209,16 +217,16 @@ void MakeInProcess(SampleWork& work, const SampleRun& run)
         platform::LetMessagesThrough();
         if (work.host->CancelFlag()) {
             work.host->ClearCancelFlag();
-            work.host->HideAfterRun();
-            return;
+            break;
         }
         drawing.Make(job, ++k, total);
     }
     work.host->HideAfterRun();
+    return drawing.TooLarge();
 }
 
 bool MakeOneSample(SampleHostWindow& host, const KorvaEnvironment& environment,
-    const std::string& source, CDib& sample)
+    const std::string& source, CDib& sample, bool* tooLarge)
 {
     SampleJob job;
     const std::size_t slash = platform::FindLastChar(source, '\\');
@@ -242,6 +250,8 @@ bool MakeOneSample(SampleHostWindow& host, const KorvaEnvironment& environment,
     {
         SampleDrawing drawing(host, environment, decoded);
         made = drawing.Make(job, 1, 1, &sample);
+        if (tooLarge)
+            *tooLarge = !drawing.TooLarge().empty();
     }
     host.HideAfterRun();
     return made;

@@ -44,19 +44,21 @@ bool PluginSampleHost::HasDecoder(std::string_view extension) const
     return host_.Plugins().FindSlot(std::string(extension)).has_value();
 }
 
-bool PluginSampleHost::DecodeToCube(
+SampleDecode PluginSampleHost::DecodeToCube(
     std::string_view extension, const std::string& dosPath, platform::Size atLeast, CDib& reduced)
 {
     const PluginSlots& plugins = host_.Plugins();
     const std::optional<int> slot = plugins.FindSlot(std::string(extension));
     if (!slot)
-        return false;
+        return SampleDecode::Failed;
+    std::int16_t status = kPluginNotImplemented;
     const std::unique_ptr<PluginPicture> picture = plugins.HasReducedDecode(*slot)
-        ? plugins.DecodeReduced(*slot, dosPath, atLeast.cx, atLeast.cy)
-        : plugins.Decode(*slot, dosPath);
-    if (!picture
-        || std::uint64_t(picture->Width()) * std::uint64_t(picture->Height())
-            > CDib::kMaxDitherPixels)
-        return false;
-    return ReduceForSample(picture->Dib(), atLeast, reduced);
+        ? plugins.DecodeReduced(*slot, dosPath, atLeast.cx, atLeast.cy, &status)
+        : plugins.Decode(*slot, dosPath, &status);
+    if (!picture)
+        return status == kPluginNoMemory ? SampleDecode::TooLarge : SampleDecode::Failed;
+    if (std::uint64_t(picture->Width()) * std::uint64_t(picture->Height()) > CDib::kMaxDitherPixels)
+        return SampleDecode::TooLarge;
+    return ReduceForSample(picture->Dib(), atLeast, reduced) ? SampleDecode::Made
+                                                             : SampleDecode::Failed;
 }

@@ -21,8 +21,8 @@ public:
     void ClearCancelFlag() override;
     bool HasDecoder(std::string_view extension) const override;
     // Decodes at a reduced size where the plug-in offers one. A picture of more pixels than the
-    // reduction takes is refused here, before the reduction would show its message.
-    bool DecodeToCube(std::string_view extension, const std::string& dosPath,
+    // reduction takes is too large, refused here before the reduction would show its message.
+    SampleDecode DecodeToCube(std::string_view extension, const std::string& dosPath,
         platform::Size atLeast, CDib& reduced) override;
 
 private:

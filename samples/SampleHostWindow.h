@@ -15,6 +15,13 @@ namespace platform {
 class Window;
 }
 
+// How the decode of a picture for its sample ended.
+enum class SampleDecode {
+    Made,
+    Failed, // no plug-in, not its format, a broken file
+    TooLarge, // the picture needs more memory than a sample may take
+};
+
 class SampleHostWindow {
 public:
     virtual ~SampleHostWindow() = default;
@@ -35,10 +42,11 @@ public:
     virtual bool HasDecoder(std::string_view extension) const = 0;
     // Decodes the file at the DOS path through the plug-in of `extension`, at a reduced size
     // no smaller than `atLeast` (the picture frame's size) where the plug-in offers one, and
-    // reduces the picture for its sample (ReduceForSample) into the empty `reduced`. False, and no
-    // picture, when no plug-in serves the extension or the decode or the reduction fails. Shows no
-    // message, and may be called from several threads at once.
-    virtual bool DecodeToCube(std::string_view extension, const std::string& dosPath,
+    // reduces the picture for its sample (ReduceForSample) into the empty `reduced`. Failed, and
+    // no picture, when no plug-in serves the extension or the decode or the reduction fails;
+    // TooLarge when the picture needs more memory than a decode may have. Shows no message, and
+    // may be called from several threads at once.
+    virtual SampleDecode DecodeToCube(std::string_view extension, const std::string& dosPath,
         platform::Size atLeast, CDib& reduced)
         = 0;
 };

@@ -115,7 +115,7 @@ void MakeSamples(SampleWork& work, MakeWhich which)
     }
     SelectForRun(pane.FileList(), which);
     auto run = std::make_unique<SampleRun>(StartRun(work, which, paths, std::move(previous)));
-    MakeInProcess(work, *run);
+    run->tooLarge = MakeInProcess(work, *run);
     HandOver(work, std::move(run));
 }
 

@@ -37,6 +37,9 @@ struct SampleRun {
     StorePaths paths; // the store built
     std::vector<RunFile> files; // the listed files of kinds 1, 2 and 3, in list order
     PreviousStore previous; // the store replaced, when it could be read and agrees with itself
+    // The pictures too large for a sample (file names, in list order), which the run's closing
+    // question names.
+    std::vector<std::string> tooLarge;
 };
 
 // The run over the pane's list as the run's selection (SelectForRun) leaves it: `which` files are

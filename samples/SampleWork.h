@@ -3,6 +3,8 @@
 // SampleWork: what the sample operations act on: a file pane, its sample store and the plug-in
 // host window the samples are drawn in (without one, no picture gets a sample in process).
 
+#include <cstdint>
+
 class FilePane;
 struct MakerWatch;
 class SampleHostWindow;
@@ -18,4 +20,6 @@ struct SampleWork {
     // The pane's watch of the sample maker; without one the videos are not handed over and a
     // run ends as if the pane held none.
     MakerWatch* watch = nullptr;
+    // The plug-in memory the decodes of the run may hold at once; 0: DecodeAhead's default.
+    std::uint64_t decodeBudget = 0;
 };

@@ -45,8 +45,12 @@ int Run(const std::vector<std::string>& args)
         environment.Colour(ColourRole::Background), environment.Colour(ColourRole::Border));
     PluginSampleHost host(pluginHost);
     CDib sample;
-    if (!MakeOneSample(host, environment, *source, sample)) {
-        std::fprintf(stderr, "korva-tool: no sample made of %s\n", args[0].c_str());
+    bool tooLarge = false;
+    if (!MakeOneSample(host, environment, *source, sample, &tooLarge)) {
+        if (tooLarge)
+            std::fprintf(stderr, "korva-tool: %s is too large for a sample\n", args[0].c_str());
+        else
+            std::fprintf(stderr, "korva-tool: no sample made of %s\n", args[0].c_str());
         return 1;
     }
     switch (sample.SaveToNativePath(args[1])) {

@@ -29,7 +29,9 @@ TEST(ConfirmDialogTest, EachKindBuildsItsLinesFromTheNames)
         { 14, { "エラー：ディスクがいっぱいです!", "    C:\\A.TXT", "--->D:\\B" } },
         { 15, { "エラー：ライトエラー！", "    C:\\A.TXT", "--->D:\\B" } },
         { 16, { "サンプルデータがすでに存在します。", "再度作成しますか？", "C:\\A.TXT" } },
-        { 17, { "サンプルデータファイルを保存しますか？", "", "" } },
+        { 17,
+            { "サンプルデータファイルを保存しますか？",
+                "大きすぎてサンプルを作れない画像：C:\\A.TXT", "" } },
         { 18, { "サンプルデータファイルを廃棄しますか？", "", "" } },
         { 19, { "ファイルを消しますか？", "ごみ箱へ移します：D:\\B", "C:\\A.TXT" } },
         { 20, { "ファイルを消しますか？", "ごみ箱へ移します：D:\\B", "C:\\A.TXT...." } },
@@ -55,6 +57,16 @@ TEST(ConfirmDialogTest, ADeleteQuestionWithoutATrashKeepsItsSecondLineEmpty)
         EXPECT_EQ(lines[1], "") << static_cast<int>(kind);
         EXPECT_EQ(lines[2].rfind("C:\\A.TXT", 0), 0u) << static_cast<int>(kind);
     }
+}
+
+// The closing question of a sample run names the pictures too large for a sample only when
+// there are any.
+TEST(ConfirmDialogTest, TheKeepSamplesQuestionWithoutTooLargePicturesHasOneLine)
+{
+    const auto lines = ConfirmLines(ConfirmKind::KeepSamples, "", "");
+    EXPECT_EQ(lines[0], Cp932FromUtf8("サンプルデータファイルを保存しますか？"));
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "");
 }
 
 TEST(ConfirmDialogTest, NamesAreTakenAsTheyAre)

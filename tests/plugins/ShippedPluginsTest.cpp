@@ -549,3 +549,128 @@ TEST_F(ShippedPlugins, TheReducedDecodeOfATurnedPictureIsLargeEnoughOnceTurned)
         EXPECT_TRUE(Near(PixelAt(*picture, 2, 2), { 0, 0, 250 }, 12));
     }
 }
+
+namespace {
+
+void PutLe(std::vector<std::uint8_t>& bytes, std::uint32_t value, int length)
+{
+    for (int i = 0; i < length; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// An animation on a canvas of side x side whose first frame is one black pixel at the top-left.
+std::vector<std::uint8_t> AnimatedWebpOnCanvas(const std::string& scratch, int side)
+{
+    const FixturePicture pixel = FixturePicture::Solid(1, 1, { 0, 0, 0 });
+    EXPECT_TRUE(WriteWebp(scratch, pixel, true));
+    std::ifstream in(scratch, std::ios::binary);
+    const std::vector<std::uint8_t> simple { std::istreambuf_iterator<char>(in), {} };
+    const std::vector<std::uint8_t> frame(simple.begin() + 12, simple.end()); // the VP8L chunk
+    std::vector<std::uint8_t> chunks = { 'V', 'P', '8', 'X' };
+    PutLe(chunks, 10, 4);
+    PutLe(chunks, 0x02, 4); // animation
+    PutLe(chunks, std::uint32_t(side - 1), 3);
+    PutLe(chunks, std::uint32_t(side - 1), 3);
+    chunks.insert(chunks.end(), { 'A', 'N', 'I', 'M' });
+    PutLe(chunks, 6, 4);
+    PutLe(chunks, 0, 4); // background colour
+    PutLe(chunks, 0, 2); // loop for ever
+    chunks.insert(chunks.end(), { 'A', 'N', 'M', 'F' });
+    PutLe(chunks, std::uint32_t(16 + frame.size()), 4);
+    PutLe(chunks, 0, 3); // x / 2
+    PutLe(chunks, 0, 3); // y / 2
+    PutLe(chunks, 0, 3); // width - 1
+    PutLe(chunks, 0, 3); // height - 1
+    PutLe(chunks, 100, 3); // duration
+    chunks.push_back(0);
+    chunks.insert(chunks.end(), frame.begin(), frame.end());
+    std::vector<std::uint8_t> file = { 'R', 'I', 'F', 'F' };
+    PutLe(file, std::uint32_t(4 + chunks.size()), 4);
+    file.insert(file.end(), { 'W', 'E', 'B', 'P' });
+    file.insert(file.end(), chunks.begin(), chunks.end());
+    return file;
+}
+
+// A TIFF header and directory that claim a grey picture of side x side in one strip, whose data
+// lies past the end of the file.
+std::vector<std::uint8_t> TiffClaiming(int side)
+{
+    std::vector<std::uint8_t> file = { 'I', 'I', 42, 0 };
+    PutLe(file, 8, 4);
+    const std::uint32_t entries[][3] = { { 256, 4, std::uint32_t(side) },
+        { 257, 4, std::uint32_t(side) }, { 258, 3, 8 }, { 259, 3, 1 }, { 262, 3, 1 },
+        { 273, 4, 1000000 }, { 277, 3, 1 }, { 278, 4, std::uint32_t(side) },
+        { 279, 4, std::uint32_t(side) * std::uint32_t(side) } };
+    PutLe(file, std::uint32_t(std::size(entries)), 2);
+    for (const auto& [tag, type, value] : entries) {
+        PutLe(file, tag, 2);
+        PutLe(file, type, 2);
+        PutLe(file, 1, 4);
+        PutLe(file, value, 4);
+    }
+    PutLe(file, 0, 4);
+    return file;
+}
+
+// A small progressive JPEG whose frame header is made to claim side x side pixels.
+std::vector<std::uint8_t> ProgressiveJpegClaiming(const std::string& scratch, int side)
+{
+    EXPECT_TRUE(
+        WriteJpeg(scratch, FixturePicture::Solid(16, 16, { 9, 9, 9 }), JpegForm::Progressive));
+    std::ifstream in(scratch, std::ios::binary);
+    std::vector<std::uint8_t> bytes { std::istreambuf_iterator<char>(in), {} };
+    for (std::size_t i = 0; i + 8 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC2) {
+            bytes[i + 5] = bytes[i + 7] = static_cast<std::uint8_t>(side >> 8);
+            bytes[i + 6] = bytes[i + 8] = static_cast<std::uint8_t>(side & 0xFF);
+            break;
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
+// Tiny files that claim huge canvases cost no gigabytes: an animated WebP and a GIF on a screen
+// of 16383 x 16383 decode reduced to a small picture, white but for their one pixel; a TIFF whose
+// strip is missing is refused as broken; a progressive JPEG whose coefficients alone would take
+// more than a decode may have is refused as short of memory, which a sample run reports as too
+// large.
+TEST_F(ShippedPlugins, TinyFilesThatClaimHugeCanvasesDecodeSmallOrAreRefused)
+{
+    constexpr int kSide = 16383;
+    WriteFile(Native("CANVAS.WEB"), AnimatedWebpOnCanvas(Native("ONE.WEB"), kSide));
+    FixtureGifFrame screen { kSide, kSide, 0, 0, 1, 1, { { 0, 0, 0 }, { 9, 9, 9 } }, { 0 }, -1 };
+    ASSERT_TRUE(WriteGifFrame(Native("SCREEN.GIF"), screen));
+    EXPECT_LT(fs::file_size(Native("SCREEN.GIF")), 100u);
+    for (const char* name : { "CANVAS.WEB", "SCREEN.GIF" }) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<PluginPicture> picture = DecodeReduced(name, 150, 90);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_GE(picture->Width(), 150);
+        EXPECT_LE(picture->Width(), 300);
+        EXPECT_EQ(picture->Width(), picture->Height());
+        EXPECT_TRUE(Near(PixelAt(*picture, 100, 100), { 255, 255, 255 }, 0));
+    }
+
+    WriteFile(Native("CLAIM.TIF"), TiffClaiming(kSide));
+    WriteFile(Native("CLAIM.JPG"), ProgressiveJpegClaiming(Native("SMALL.JPG"), kSide));
+    const struct {
+        const char* name;
+        std::int16_t status;
+    } refused[] = { { "CLAIM.TIF", kPluginBrokenData }, { "CLAIM.JPG", kPluginNoMemory } };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        std::int16_t status = kPluginSuccess;
+        const std::optional<int> slot = slots_.FindSlot(std::string(c.name).substr(5));
+        ASSERT_TRUE(slot);
+        EXPECT_EQ(slots_.DecodeReduced(*slot, Dos(c.name), 150, 90, &status), nullptr);
+        EXPECT_EQ(status, c.status);
+    }
+}

@@ -2,6 +2,7 @@
 // plug-ins of the program folder.
 #include "support/BmpFixture.h"
 #include "support/KorvaToolRun.h"
+#include "support/PictureFixture.h"
 #include "support/RetroEncoders.h"
 
 #include <QColor>
@@ -165,3 +166,32 @@ TEST_F(KorvaToolSample, AQ4PictureSamplesAsAPngOfItsPixels)
 }
 
 } // namespace
+
+namespace {
+
+// A progressive JPEG that claims 16383 x 16383 pixels: its coefficients alone would take more
+// memory than a decode may have.
+void WriteJpegClaimingAHugePicture(const std::string& path)
+{
+    ASSERT_TRUE(WriteJpeg(path, FixturePicture::Solid(16, 16, { 9, 9, 9 }), JpegForm::Progressive));
+    std::vector<std::uint8_t> bytes = ReadBytes(path);
+    for (std::size_t i = 0; i + 8 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC2) {
+            bytes[i + 5] = bytes[i + 7] = 0x3F;
+            bytes[i + 6] = bytes[i + 8] = 0xFF;
+            break;
+        }
+    }
+    WriteBytes(path, bytes);
+}
+
+} // namespace
+
+TEST_F(KorvaToolSample, APictureTooLargeForASampleIsSaidToBe)
+{
+    WriteJpegClaimingAHugePicture((Pics() + "/huge.jpg").toStdString());
+    const ToolRun run = Run({ "sample", Pics() + "/huge.jpg", home_.filePath("h.smp") });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("is too large for a sample"), std::string::npos) << run.err;
+    EXPECT_FALSE(QFile::exists(home_.filePath("h.smp")));
+}

@@ -577,3 +577,19 @@ TEST_F(SampleMaking, ALargePictureIsAveragedNotStrippedOfRows)
         }
     }
 }
+
+// A picture too large for a sample gets none, and the run's closing question names it.
+TEST_F(SampleMaking, TheClosingQuestionNamesThePicturesTooLargeForASample)
+{
+    AddPicture("C:/P/A.BMP", 100, 60, 0, 255, 0);
+    panes.home.AddFile("C:/P/HUGE.GIF", FixtureFile().Content("TL and nothing else"));
+    AddPicture("C:/P/SMALL.GIF", 100, 60, 255, 0, 0);
+    Open("C:\\P");
+    platform::ScopedModalAnswerer answers;
+    SampleWork work = Work(2);
+    MakeAll(work);
+    EXPECT_EQ(answers.Texts(),
+        (std::vector<std::string> { Question("サンプルデータファイルを保存しますか？\n大きすぎてサ"
+                                             "ンプルを作れない画像：HUGE.GIF\n") }));
+    EXPECT_EQ(ReadFile(Native("C:/P/TAVREN.TXT")), "A\r\nSMALL\r\n");
+}

@@ -45,26 +45,30 @@ public:
     bool CancelFlag() const override { return cancelWhen && cancelWhen(); }
     void ClearCancelFlag() override { cancelWhen = nullptr; }
     bool HasDecoder(std::string_view extension) const override { return extension == ".GIF"; }
-    bool DecodeToCube(std::string_view extension, const std::string& dosPath, platform::Size frame,
-        CDib& reduced) override
+    SampleDecode DecodeToCube(std::string_view extension, const std::string& dosPath,
+        platform::Size frame, CDib& reduced) override
     {
         ++decodes;
         if (extension != ".GIF")
-            return false;
+            return SampleDecode::Failed;
         const std::string native = platform::NativeFromDos(dosPath).value_or("");
         std::FILE* file = std::fopen(native.c_str(), "rb");
         if (!file)
-            return false;
-        // Like a plug-in, the decoder refuses what is not its format without a message.
+            return SampleDecode::Failed;
+        // Like a plug-in, the decoder refuses what is not its format without a message; a file
+        // that begins with "TL" stands for a picture too large for a sample.
         char signature[2] = {};
-        if (std::fread(signature, 1, 2, file) != 2 || signature[0] != 'B' || signature[1] != 'M') {
+        const bool read = std::fread(signature, 1, 2, file) == 2;
+        if (!read || signature[0] != 'B' || signature[1] != 'M') {
             std::fclose(file);
-            return false;
+            return read && signature[0] == 'T' && signature[1] == 'L' ? SampleDecode::TooLarge
+                                                                      : SampleDecode::Failed;
         }
         CDib picture;
         const bool loaded = picture.LoadFromFile(file);
         std::fclose(file);
-        return loaded && ReduceForSample(picture, frame, reduced);
+        return loaded && ReduceForSample(picture, frame, reduced) ? SampleDecode::Made
+                                                                  : SampleDecode::Failed;
     }
 
     std::function<bool()> cancelWhen;
