@@ -34,14 +34,14 @@ public:
     {
     }
     bool HasDecoder(std::string_view extension) const override { return extension == ".JPG"; }
-    bool DecodeToCube(std::string_view, const std::string&, platform::Size, CDib&) override
+    SampleDecode DecodeToCube(std::string_view, const std::string&, platform::Size, CDib&) override
     {
         const QPoint corner = window_.mapToGlobal(QPoint(0, 0));
         std::printf("CLIENT %d %d\n", corner.x(), corner.y());
         std::fflush(stdout);
         std::string line;
         std::getline(std::cin, line);
-        return false;
+        return SampleDecode::Failed;
     }
 
 private:
