@@ -1,6 +1,7 @@
 #include "platform/DesktopEntry.h"
 
-#include <fstream>
+#include <gio/gdesktopappinfo.h>
+#include <memory>
 #include <sys/stat.h>
 
 namespace platform {
@@ -8,70 +9,32 @@ namespace {
 
 constexpr off_t kMaxDesktopFile = 1 << 20;
 
-// The Exec value's words: blanks separate, double quotes group, and inside quotes a backslash
-// takes the next character literally (the format's own quoting).
-std::vector<std::string> SplitExec(std::string_view value)
+// A GLib object or string, freed with the object.
+struct GlibFree {
+    void operator()(char* text) const { g_free(text); }
+};
+using GlibText = std::unique_ptr<char, GlibFree>;
+struct GUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+using DesktopAppInfo = std::unique_ptr<GDesktopAppInfo, GUnref>;
+
+std::string TextOf(const GlibText& text)
 {
-    std::vector<std::string> words;
-    std::string word;
-    bool inWord = false;
-    bool quoted = false;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        char c = value[i];
-        if (quoted) {
-            if (c == '"')
-                quoted = false;
-            else if (c == '\\' && i + 1 < value.size())
-                word += value[++i];
-            else
-                word += c;
-        } else if (c == ' ' || c == '\t') {
-            if (inWord)
-                words.push_back(std::move(word));
-            word.clear();
-            inWord = false;
-        } else {
-            inWord = true;
-            if (c == '"')
-                quoted = true;
-            else
-                word += c;
-        }
-    }
-    if (inWord)
-        words.push_back(std::move(word));
-    return words;
+    return text ? std::string(text.get()) : std::string();
 }
 
-// The value's escapes of the desktop format (\s \n \t \r \\) undone.
-std::string Unescape(std::string_view value)
+// The Exec value's words, split and unquoted as GLib does before it launches the entry.
+std::vector<std::string> SplitExec(const char* value)
 {
-    std::string result;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] != '\\' || i + 1 == value.size()) {
-            result += value[i];
-            continue;
-        }
-        char next = value[++i];
-        switch (next) {
-        case 's':
-            result += ' ';
-            break;
-        case 'n':
-            result += '\n';
-            break;
-        case 't':
-            result += '\t';
-            break;
-        case 'r':
-            result += '\r';
-            break;
-        default:
-            result += next;
-            break;
-        }
-    }
-    return result;
+    std::vector<std::string> words;
+    gchar** argv = nullptr;
+    if (!value || !g_shell_parse_argv(value, nullptr, &argv, nullptr))
+        return words;
+    for (gchar** word = argv; *word; ++word)
+        words.emplace_back(*word);
+    g_strfreev(argv);
+    return words;
 }
 
 bool IsFileCode(char code)
@@ -103,32 +66,16 @@ std::optional<DesktopEntry> ReadDesktopEntry(const std::string& nativePath)
     if (::stat(nativePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)
         || st.st_size > kMaxDesktopFile)
         return std::nullopt;
-    std::ifstream in(nativePath, std::ios::binary);
-    if (!in)
+    // GLib reads the file as the desktops do: the [Desktop Entry] group, its escapes, Type, a
+    // TryExec program that must exist, and the keys below.
+    const DesktopAppInfo info(g_desktop_app_info_new_from_filename(nativePath.c_str()));
+    if (!info)
         return std::nullopt;
     DesktopEntry entry;
-    bool inMainGroup = false;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty() && line.front() == '[') {
-            inMainGroup = line == "[Desktop Entry]";
-            continue;
-        }
-        std::size_t equals = line.find('=');
-        if (!inMainGroup || equals == std::string::npos)
-            continue;
-        std::string key = line.substr(0, equals);
-        while (!key.empty() && key.back() == ' ')
-            key.pop_back();
-        std::size_t start = line.find_first_not_of(' ', equals + 1);
-        std::string value = start == std::string::npos ? "" : Unescape(line.substr(start));
-        if (key == "Exec" && entry.exec.empty())
-            entry.exec = SplitExec(value);
-        else if (key == "Icon" && entry.icon.empty())
-            entry.icon = value;
-    }
+    entry.exec = SplitExec(g_app_info_get_commandline(G_APP_INFO(info.get())));
+    entry.icon = TextOf(GlibText(g_desktop_app_info_get_string(info.get(), "Icon")));
+    entry.folder = TextOf(GlibText(g_desktop_app_info_get_string(info.get(), "Path")));
+    entry.terminal = g_desktop_app_info_get_boolean(info.get(), "Terminal");
     // The program of the Exec line is a name or path of its own; a field code there would make
     // a file the program.
     if (entry.exec.empty() || entry.exec.front().empty()

@@ -204,6 +204,16 @@ std::optional<ProgramCommand> ThroughDesktopEntry(ProgramCommand command)
         return std::nullopt;
     command.program = *program;
     command.arguments.assign(words.begin() + 1, words.end());
+    if (!entry->folder.empty())
+        command.folder = entry->folder;
+    // A program that asks for a terminal runs in the user's, as "MS-DOS" opens it.
+    if (entry->terminal) {
+        std::optional<std::string> terminal = Terminal();
+        if (!terminal)
+            return std::nullopt;
+        command.arguments.insert(command.arguments.begin(), { "-e", command.program });
+        command.program = *terminal;
+    }
     return command;
 }
 

@@ -3,6 +3,7 @@
 #include "support/TempKorvaHome.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,21 +30,32 @@ TEST(DesktopEntryTest, FieldCodesTakeTheFiles)
 TEST(DesktopEntryTest, ReadsTheMainGroupOnly)
 {
     TempKorvaHome home;
+    // A program whose path holds a blank, for the quoting of the Exec line.
+    const std::string run = home.AddFile("C:/My App/run", FixtureFile().Content("#!/bin/sh\n"));
+    ::chmod(run.c_str(), 0755);
+    const std::string quoted = "[Desktop Entry]\nType=Application\nExec=\"" + run
+        + "\" --a\\sb %u\nIcon=myapp\nPath=/tmp\nTerminal=true\n";
     // "\s" is a blank at the level of the value, before the Exec line is split into words.
     const struct {
-        const char* text;
+        std::string text;
         std::optional<Words> exec;
         const char* icon;
+        const char* folder = "";
+        bool terminal = false;
     } cases[] = {
-        { "[Desktop Entry]\nExec=\"/opt/My App/run\" --a\\sb %u\nIcon=myapp\n",
-            Words { "/opt/My App/run", "--a", "b", "%u" }, "myapp" },
+        { quoted, Words { run, "--a", "b", "%u" }, "myapp", "/tmp", true },
         { "[Desktop Action New]\nExec=other\n[Desktop Entry]\nName=X\n", std::nullopt, "" },
-        { "[Desktop Entry]\r\nExec = tool\r\n", Words { "tool" }, "" },
+        { "[Desktop Entry]\r\nType=Application\r\nExec = sh\r\n", Words { "sh" }, "" },
         { "", std::nullopt, "" },
-        { "[Desktop Entry]\nExec=\n", std::nullopt, "" },
+        { "[Desktop Entry]\nType=Application\nExec=\n", std::nullopt, "" },
         // A field code cannot be the program: the file handed over would be started.
-        { "[Desktop Entry]\nExec=%f\n", std::nullopt, "" },
-        { "[Desktop Entry]\nExec=%F --x\n", std::nullopt, "" },
+        { "[Desktop Entry]\nType=Application\nExec=%f\n", std::nullopt, "" },
+        { "[Desktop Entry]\nType=Application\nExec=%F --x\n", std::nullopt, "" },
+        // What the desktops refuse: no application, a TryExec or Exec program that is not there.
+        { "[Desktop Entry]\nType=Link\nExec=sh\n", std::nullopt, "" },
+        { "[Desktop Entry]\nType=Application\nTryExec=no-such-program-here\nExec=sh\n",
+            std::nullopt, "" },
+        { "[Desktop Entry]\nType=Application\nExec=no-such-program-here\n", std::nullopt, "" },
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -54,6 +66,8 @@ TEST(DesktopEntryTest, ReadsTheMainGroupOnly)
         if (entry) {
             EXPECT_EQ(entry->exec, *c.exec) << c.text;
             EXPECT_EQ(entry->icon, c.icon) << c.text;
+            EXPECT_EQ(entry->folder, c.folder) << c.text;
+            EXPECT_EQ(entry->terminal, c.terminal) << c.text;
         }
     }
     EXPECT_FALSE(platform::ReadDesktopEntry(home.Root() + "/missing.desktop"));

@@ -176,7 +176,7 @@ TEST_F(FileIconTest, IconFilesProgramsAndDesktopFilesGiveTheirIcons)
     green.fill(0xFF00FF00);
     ASSERT_TRUE(green.save(QString::fromStdString(png), "PNG"));
     const std::string desktop = home.Root() + "/tool.desktop";
-    std::ofstream(desktop) << "[Desktop Entry]\nExec=tool\nIcon=" << png << "\n";
+    std::ofstream(desktop) << "[Desktop Entry]\nType=Application\nExec=sh\nIcon=" << png << "\n";
     const QImage fromDesktop = platform::FileIcon(desktop);
     EXPECT_EQ(fromDesktop.size(), QSize(32, 32));
     EXPECT_EQ(fromDesktop.pixel(16, 16), 0xFF00FF00);

@@ -258,7 +258,8 @@ TEST_F(ProgramStartTest, ADesktopFileStartsTheProgramOfItsExecLine)
     ScopedPath path(bin);
     home_.AddFile("D:/Apps/viewer.desktop",
         FixtureFile().Content(
-            "[Desktop Entry]\nName=Viewer\nExec=viewer --new \"two words\" %F %i\nIcon=viewer\n"
+            "[Desktop Entry]\nType=Application\nName=Viewer\nExec=viewer --new \"two words\" %F "
+            "%i\nIcon=viewer\n"
             "[Desktop Action X]\nExec=other\n"));
     std::optional<ProgramCommand> command
         = ResolveCommandLine("D:\\APPS\\" + AliasOf("viewer.desktop") + " D:\\A.BMP", drive_d_);
@@ -267,11 +268,32 @@ TEST_F(ProgramStartTest, ADesktopFileStartsTheProgramOfItsExecLine)
     EXPECT_EQ(command->arguments, (Words { "--new", "two words", drive_d_ + "/A.BMP" }));
 }
 
+// An entry that asks for a terminal runs in the user's; one with a Path starts there.
+TEST_F(ProgramStartTest, ADesktopFileChoosesItsTerminalAndFolder)
+{
+    std::string bin = home_.AddFolder("C:/bin");
+    std::string viewer = AddExecutable(home_, "C:/bin/viewer");
+    std::string terminal = AddExecutable(home_, "C:/bin/x-terminal-emulator");
+    ScopedPath path(bin);
+    const std::string folder = home_.AddFolder("D:/Work");
+    home_.AddFile("D:/t.desktop",
+        FixtureFile().Content(
+            "[Desktop Entry]\nType=Application\nExec=viewer %f\nTerminal=true\nPath=" + folder
+            + "\n"));
+    std::optional<ProgramCommand> command
+        = ResolveCommandLine("D:\\" + AliasOf("t.desktop") + " D:\\A.BMP", drive_d_);
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->program, terminal);
+    EXPECT_EQ(command->arguments, (Words { "-e", viewer, drive_d_ + "/A.BMP" }));
+    EXPECT_EQ(command->folder, folder);
+}
+
 TEST_F(ProgramStartTest, NativeProgramsAreExecutableFilesAndDesktopFilesWithAnExecLine)
 {
     AddExecutable(home_, "D:/tool");
     home_.AddFile("D:/notes.txt");
-    home_.AddFile("D:/good.desktop", FixtureFile().Content("[Desktop Entry]\nExec=tool %f\n"));
+    home_.AddFile("D:/good.desktop",
+        FixtureFile().Content("[Desktop Entry]\nType=Application\nExec=sh %f\n"));
     home_.AddFile("D:/bad.desktop", FixtureFile().Content("[Desktop Entry]\nName=No program\n"));
     home_.AddFolder("D:/folder");
     struct Case {
