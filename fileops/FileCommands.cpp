@@ -3,6 +3,7 @@
 #include "dialogs/NameDialog.h"
 #include "fileops/SetAttributes.h"
 #include "model/FileEntry.h"
+#include "model/FileKind.h"
 #include "panes/FilePane.h"
 #include "platform/DosFs.h"
 #include "platform/FileIo.h"
@@ -191,5 +192,5 @@ void RenameItem(FilePane& pane, int item)
     if (AskAndRename(pane, entry, newName) != Answer::Renamed)
         return;
     if (const std::optional<std::string> shortName = ShortNameOf(pane, newName))
-        list.SetItemText(item, RenamedLine(line, *shortName));
+        list.SetItemText(item, RenamedLine(line, *shortName), FileKindOfName(newName));
 }

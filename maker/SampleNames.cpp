@@ -35,5 +35,5 @@ std::string SamplePathOf(std::string_view targetFolder, std::string_view name)
 
 bool IsVideoName(std::string_view name)
 {
-    return FileKind(ExtensionOf(name)) == kKindAvi;
+    return FileKindOfFile(name) == kKindAvi;
 }

@@ -16,6 +16,7 @@ std::string_view ExtensionOf(std::string_view name);
 // an empty target folder, beside the file itself.
 std::string SamplePathOf(std::string_view targetFolder, std::string_view name);
 
-// Whether the file takes the video path: an extension of kind 3 (".AVI" and today's video
-// containers, exactly in upper case).
+// Whether the file takes the video path: a native name of kind 3 (".AVI" and today's video
+// containers, ".webm" and ".mpeg" too); a name that names no file by its own extension, exactly in
+// upper case.
 bool IsVideoName(std::string_view name);

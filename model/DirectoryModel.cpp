@@ -2,6 +2,7 @@
 
 #include "model/EntryOrder.h"
 #include "model/FileEntry.h"
+#include "model/FileKind.h"
 #include "platform/DosFs.h"
 #include "platform/Text.h"
 
@@ -57,21 +58,27 @@ bool InFolderPass(const DosDirEntry& entry)
     return entry.name == ".." || (entry.attributes & (kDosHidden | kDosSystem)) == 0;
 }
 
-// The lines of one pass, with the exact sizes for the size order.
+// The lines of one pass, with the exact sizes for the size order and the kinds of the files by
+// their native names.
 struct Pass {
     std::vector<std::string> lines;
     std::vector<std::uint64_t> sizes;
+    std::vector<std::int16_t> kinds;
 
     void Add(const DosDirEntry& entry)
     {
         lines.push_back(MakeEntry(SourceOf(entry)));
         sizes.push_back(entry.size);
+        kinds.push_back(FileKindOfName(entry.nativeName));
     }
 
-    void AppendSorted(std::vector<std::string>& items, int sortMode, EntryPass pass)
+    void AppendSorted(std::vector<std::string>& items, std::vector<std::int16_t>& itemKinds,
+        int sortMode, EntryPass pass)
     {
-        for (std::uint32_t index : SortedOrder(lines, sortMode, pass, &sizes))
+        for (std::uint32_t index : SortedOrder(lines, sortMode, pass, &sizes)) {
             items.push_back(std::move(lines[index]));
+            itemKinds.push_back(kinds[index]);
+        }
     }
 };
 
@@ -109,10 +116,12 @@ int ReadFolder(FileListData& list)
     }
 
     std::vector<std::string> items;
+    std::vector<std::int16_t> kinds;
     items.reserve(folders.lines.size() + files.lines.size());
-    folders.AppendSorted(items, list.sortMode, EntryPass::Folders);
-    files.AppendSorted(items, list.sortMode, EntryPass::Files);
-    list.SetItems(std::move(items));
+    kinds.reserve(items.capacity());
+    folders.AppendSorted(items, kinds, list.sortMode, EntryPass::Folders);
+    files.AppendSorted(items, kinds, list.sortMode, EntryPass::Files);
+    list.SetItems(std::move(items), std::move(kinds));
 
     if (list.hooks)
         list.hooks->LoadStore(list, folder);

@@ -1,7 +1,8 @@
 #pragma once
 
 // FileListData: what a file list holds, apart from any window: its entry lines in display order
-// (owned), the caret, the folder and mask it last opened, its sort order and whether it shows
+// (owned), beside each line the kind of its file by the native name (the line shows only the 8.3
+// form), the caret, the folder and mask it last opened, its sort order and whether it shows
 // read-only media. OpenFolder and ReadFolder fill it; the owner-drawn list shows it.
 
 #include <cstdint>
@@ -35,12 +36,26 @@ public:
     // The line at `index`, or an empty text for an index that names no item.
     std::string_view Text(int index) const;
 
+    // The kind (FileKind) of the file the line at `index` names, by its native name where the
+    // line was given with one (a folder read), else by the line's 8.3 extension; 0 for an index
+    // that names no item.
+    std::int16_t Kind(int index) const;
+
     // Deletes every line.
     void Clear();
     // Appends a line.
     void Add(std::string line);
-    // Replaces every line at once.
-    void SetItems(std::vector<std::string> items);
+    // Inserts a line before `index` (0 to Count()).
+    void Insert(int index, std::string line);
+    // Deletes the line at `index`.
+    void Erase(int index);
+    // Replaces the line at `index`; its kind is then read from the new line, or is `kind`.
+    void Replace(int index, std::string line, std::int16_t kind = kKindByLine);
+    // Replaces every line at once; `kinds`, when given, holds the kind of each line's file.
+    void SetItems(std::vector<std::string> items, std::vector<std::int16_t> kinds = {});
+
+    // A line's kind that is read from the line itself.
+    static constexpr std::int16_t kKindByLine = -1;
 
     // Grows by one on every change of the lines, so that a view holding the list can tell that
     // its selection and scroll position no longer fit.
@@ -61,5 +76,6 @@ public:
 
 private:
     std::vector<std::string> items_;
+    std::vector<std::int16_t> kinds_; // one per line; kKindByLine where none was given
     std::uint32_t revision_ = 0;
 };

@@ -5,7 +5,6 @@
 
 #include "images/BevelFrame.h"
 #include "model/FileEntry.h"
-#include "model/FileKind.h"
 #include "platform/Bitmap.h"
 #include "platform/DosFs.h"
 #include "platform/FileIcon.h"
@@ -53,13 +52,13 @@ IconRegion SmallIcon(int itemHeight, int k)
     return { 20, 60 + 20 * (k / 3), 20 * (k % 3) };
 }
 
-// The type of a file-list line for its small icon: 1 program, 2 archive, 3 other, 4 image,
-// 5 movie, 6 folder.
-int RowIconType(std::string_view line, const ParsedEntry& entry)
+// The type of a file-list line for its small icon by the kind of its file: 1 program,
+// 2 archive, 3 other, 4 image, 5 movie, 6 folder.
+int RowIconType(std::string_view line, std::int16_t kind)
 {
     if (!line.empty() && line[0] == 'D')
         return kTypeFolder;
-    switch (FileKind(entry.extension)) {
+    switch (kind) {
     case 1:
     case 2:
         return 4;
@@ -243,7 +242,7 @@ void OwnerDrawList::PaintFileRow(const DrawRequest& request)
     const Rect& rect = request.rect;
     const std::string line = GetText(request.item);
     const ParsedEntry entry = ParseEntry(line);
-    const IconRegion icon = SmallIcon(ItemHeight(), RowIconType(line, entry));
+    const IconRegion icon = SmallIcon(ItemHeight(), RowIconType(line, data_.Kind(request.item)));
     DrawStrip(dc, rect.left + 1, rect.top + 3, icon.size, icon.size, icon.x, icon.y);
     const Rect textRect { rect.left + ItemHeight(), rect.top, rect.right, rect.bottom };
     if (!textRect.IsEmpty())
@@ -292,7 +291,7 @@ void OwnerDrawList::PaintFileCell(const DrawRequest& request)
     if (!line.empty() && line[0] == 'D') {
         picture = kTypeFolder;
     } else {
-        switch (FileKind(entry.extension)) {
+        switch (data_.Kind(request.item)) {
         case 1:
         case 2:
         case 3:

@@ -153,13 +153,11 @@ int OwnerDrawList::InsertString(int index, std::string_view text)
         Add(text);
         return count;
     }
-    std::vector<std::string> items = data_.Items();
-    items.insert(items.begin() + index, std::string(text));
     std::vector<char> selected = selected_;
     selected.insert(selected.begin() + index, 0);
     const int caret = data_.caret >= index ? data_.caret + 1 : data_.caret;
     const int current = current_ >= index ? current_ + 1 : current_;
-    data_.SetItems(std::move(items));
+    data_.Insert(index, std::string(text));
     selected_ = std::move(selected);
     seenRevision_ = data_.Revision();
     data_.caret = caret;
@@ -175,13 +173,11 @@ int OwnerDrawList::DeleteString(int index)
     const int count = data_.Count();
     if (index < 0 || index >= count)
         return -1;
-    std::vector<std::string> items = data_.Items();
-    items.erase(items.begin() + index);
     std::vector<char> selected = selected_;
     selected.erase(selected.begin() + index);
     int caret = data_.caret > index ? data_.caret - 1 : data_.caret;
     int current = current_ == index ? -1 : (current_ > index ? current_ - 1 : current_);
-    data_.SetItems(std::move(items));
+    data_.Erase(index);
     selected_ = std::move(selected);
     seenRevision_ = data_.Revision();
     data_.caret = std::clamp(caret, 0, std::max(count - 2, 0));
@@ -192,16 +188,14 @@ int OwnerDrawList::DeleteString(int index)
     return count - 1;
 }
 
-int OwnerDrawList::SetItemText(int index, std::string_view text)
+int OwnerDrawList::SetItemText(int index, std::string_view text, std::int16_t kind)
 {
     Sync();
     if (index < 0 || index >= data_.Count())
         return -1;
-    std::vector<std::string> items = data_.Items();
-    items[static_cast<std::size_t>(index)] = std::string(text);
     const std::vector<char> selected = selected_;
     const int caret = data_.caret;
-    data_.SetItems(std::move(items));
+    data_.Replace(index, std::string(text), kind);
     selected_ = selected;
     seenRevision_ = data_.Revision();
     data_.caret = caret;

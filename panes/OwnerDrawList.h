@@ -111,7 +111,9 @@ public:
     std::string GetText(int index) const; // empty for an index that names no item
     int InsertString(int index, std::string_view text); // -1 appends; returns the index or -1
     int DeleteString(int index); // returns the count left, or -1
-    int SetItemText(int index, std::string_view text); // 0 or -1
+    // 0 or -1; `kind` is the kind of the file the new line names (FileListData::Kind).
+    int SetItemText(
+        int index, std::string_view text, std::int16_t kind = FileListData::kKindByLine);
     int GetCurSel() const; // the current item; for the file list its caret; -1 for none
     int SetCurSel(int index); // -1 clears; returns the index or -1
     int GetCaretIndex() const;

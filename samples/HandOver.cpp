@@ -14,7 +14,7 @@ std::vector<std::string> VideoFiles(SampleWork& work, MakeWhich which)
         if (which == MakeWhich::Selected && list.GetSel(item) != 1)
             continue;
         const ParsedEntry entry = ParseEntry(list.GetText(item));
-        if (entry.kind == EntryKind::File && FileKind(entry.extension) == kKindAvi)
+        if (entry.kind == EntryKind::File && list.Data().Kind(item) == kKindAvi)
             names.push_back(entry.FileName());
     }
     return names;

@@ -233,7 +233,7 @@ bool MakeOneSample(SampleHostWindow& host, const KorvaEnvironment& environment,
     const std::string name = source.substr(slash == std::string::npos ? 0 : slash + 1);
     const std::size_t dot = platform::FindLastChar(name, '.');
     const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
-    const std::int16_t kind = FileKind(extension);
+    const std::int16_t kind = FileKindOfFile(source);
     if (kind != kKindBitmap && kind != kKindPicture)
         return false;
     job.source = kind == kKindBitmap ? Source::Bitmap : Source::Plugin;

@@ -38,7 +38,7 @@ void SelectForRun(OwnerDrawList& list, MakeWhich which)
 {
     for (int item = 0; item < list.GetCount(); ++item) {
         const ParsedEntry entry = ParseEntry(list.GetText(item));
-        const std::int16_t kind = FileKind(entry.extension);
+        const std::int16_t kind = list.Data().Kind(item);
         const bool file = entry.kind == EntryKind::File;
         if (which == MakeWhich::All) {
             if (file && (kind == kKindBitmap || kind == kKindPicture))

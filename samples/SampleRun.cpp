@@ -39,7 +39,7 @@ SampleRun StartRun(
     for (int item = 0; item < list.GetCount(); ++item) {
         RunFile file;
         file.entry = ParseEntry(list.GetText(item));
-        file.kind = FileKind(file.entry.extension);
+        file.kind = list.Data().Kind(item);
         if (file.entry.kind != EntryKind::File || !IsSampleKind(file.kind))
             continue;
         const auto stamp = stamps.find(file.entry.FileName());

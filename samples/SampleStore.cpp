@@ -165,9 +165,10 @@ void SampleStore::MarkStaleSamples(
     std::map<std::string, FileStamp> stamps;
     bool stampsRead = false;
     std::vector<std::string> stale;
-    for (const std::string& line : fileList_.Data().Items()) {
-        const ParsedEntry entry = ParseEntry(line);
-        const std::int16_t kind = FileKind(entry.extension);
+    const FileListData& list = fileList_.Data();
+    for (int item = 0; item < list.Count(); ++item) {
+        const ParsedEntry entry = ParseEntry(list.Text(item));
+        const std::int16_t kind = list.Kind(item);
         if (entry.kind != EntryKind::File || kind < kKindBitmap || kind > kKindAvi
             || !banded.count(entry.name))
             continue;

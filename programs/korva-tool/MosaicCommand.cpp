@@ -46,7 +46,8 @@ int Run(const std::vector<std::string>& args)
         return 2;
     }
     if (!IsVideoName(*in)) {
-        std::fprintf(stderr, "korva-tool: %s is no video (.AVI .MP4 .MOV .MKV .MPG .WMV .M4V)\n",
+        std::fprintf(stderr,
+            "korva-tool: %s is no video (.AVI .MP4 .MOV .MKV .MPG .MPEG .WMV .M4V .WEBM)\n",
             args[0].c_str());
         return 2;
     }

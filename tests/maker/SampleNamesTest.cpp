@@ -1,6 +1,8 @@
 #include "maker/SampleNames.h"
 
 #include "platform/Text.h"
+#include "support/AliasOf.h"
+#include "support/TempKorvaHome.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,19 @@ TEST(SampleNames, VideosAreTheFilesOfKind3)
         EXPECT_TRUE(IsVideoName(name)) << name;
     for (const char* name : { "A.avi", "A.JPG", "A.GIF", "AVI", "A.AVI.TXT", "D:\\X.AVI\\A" })
         EXPECT_FALSE(IsVideoName(name)) << name;
+}
+
+// A file that exists takes the video path by its native extension, which its 8.3 name cuts.
+TEST(SampleNames, AFileIsAVideoByItsNativeName)
+{
+    TempKorvaHome home;
+    home.AddDrive('D');
+    for (const char* name : { "clip.webm", "film.mpeg", "x.aviz", "photo.webp" })
+        home.AddFile(std::string("D:/V/") + name);
+    EXPECT_TRUE(IsVideoName("D:\\V\\" + AliasOf("clip.webm")));
+    EXPECT_TRUE(IsVideoName("D:\\V\\" + AliasOf("film.mpeg")));
+    EXPECT_FALSE(IsVideoName("D:\\V\\" + AliasOf("x.aviz")));
+    EXPECT_FALSE(IsVideoName("D:\\V\\" + AliasOf("photo.webp")));
 }
 
 } // namespace

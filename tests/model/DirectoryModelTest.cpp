@@ -2,8 +2,10 @@
 
 #include "model/EntryOrder.h"
 #include "model/FileEntry.h"
+#include "model/FileKind.h"
 #include "platform/DosFs.h"
 #include "platform/Text.h"
+#include "support/AliasOf.h"
 #include "support/TempKorvaHome.h"
 
 #include <algorithm>
@@ -90,6 +92,52 @@ TEST_F(DirectoryModel, ReadsFoldersFirstThenFilesAsLines)
     EXPECT_FALSE(list.readOnlyMedia);
     for (const std::string& line : list.Items())
         EXPECT_EQ(line.size(), kEntryLength) << line;
+}
+
+// Beside each line the list keeps the kind of its file by the native name, in every order; a
+// line set without one (a loaded file list) is classified by its own 8.3 extension.
+TEST_F(DirectoryModel, EachLineKeepsTheKindOfItsNativeName)
+{
+    const std::vector<std::pair<std::string, int>> files = {
+        { "clip.webm", kKindAvi },
+        { "film.mpeg", kKindAvi },
+        { "photo.webp", kKindPicture },
+        { "x.bmpx", kKindOther },
+        { "CAT.BMP", kKindBitmap },
+    };
+    for (std::size_t n = 0; n < files.size(); ++n)
+        home.AddFile("D:/WORK/" + files[n].first, Sized(10 * (files.size() - n)));
+    home.AddFolder("D:/WORK/PICS.BMP");
+    for (int sortMode = 0; sortMode < 4; ++sortMode) {
+        list.sortMode = sortMode;
+        ASSERT_EQ(OpenFolder(list, "D:\\WORK"), 0);
+        ASSERT_EQ(list.Count(), 7);
+        const std::vector<std::string> names = Names(list);
+        for (const auto& [name, kind] : files) {
+            const auto at = std::find(names.begin(), names.end(), AliasOf(name));
+            ASSERT_NE(at, names.end()) << name;
+            EXPECT_EQ(list.Kind(static_cast<int>(at - names.begin())), kind)
+                << name << " in order " << sortMode;
+        }
+    }
+    EXPECT_EQ(list.Kind(7), kKindOther);
+
+    // Lines inserted, deleted and replaced one by one leave the other lines their kinds.
+    const std::string webm = list.Text(6).data();
+    ASSERT_EQ(ParseEntry(webm).FileName(), AliasOf("clip.webm"));
+    list.Erase(0);
+    list.Insert(0, "....");
+    list.Replace(1, list.Text(1).data());
+    EXPECT_EQ(list.Kind(6), kKindAvi);
+    list.Replace(6, webm, kKindAvi);
+    EXPECT_EQ(list.Kind(6), kKindAvi);
+    list.Replace(6, webm);
+    EXPECT_EQ(list.Kind(6), kKindPicture);
+
+    EntrySource loaded;
+    loaded.name = AliasOf("clip.webm");
+    list.SetItems({ MakeEntry(loaded) });
+    EXPECT_EQ(list.Kind(0), kKindPicture);
 }
 
 TEST_F(DirectoryModel, OpenFolderMakesTheFolderCurrent)

@@ -1,5 +1,8 @@
 #include "model/FileKind.h"
 
+#include "support/AliasOf.h"
+#include "support/TempKorvaHome.h"
+
 #include <gtest/gtest.h>
 #include <string>
 
@@ -60,6 +63,55 @@ TEST(FileKind, OnlyTheExactTextCounts)
         EXPECT_EQ(FileKind(extension), 0) << '"' << extension << '"';
     // A text with an embedded zero byte is not the text before it.
     EXPECT_EQ(FileKind(std::string(".BMP\0X", 6)), 0);
+}
+
+// The lists show extensions cut to three letters; the kind comes from the whole native one.
+TEST(FileKind, ANativeNameHasTheKindOfItsWholeExtension)
+{
+    struct Case {
+        const char* name;
+        int kind;
+    } cases[] = {
+        { "clip.webm", kKindAvi }, // ".WEB" in the list, which is a picture's
+        { "clip.WebM", kKindAvi },
+        { "film.mpeg", kKindAvi }, // ".MPE": no kind
+        { "film.mpg", kKindAvi },
+        { "photo.webp", kKindPicture },
+        { "photo.jpeg", kKindPicture },
+        { "scan.tiff", kKindPicture },
+        { "x.bmpx", kKindOther }, // ".BMP" in the list
+        { "x.aviz", kKindOther },
+        { "x.jpegs", kKindOther },
+        { "cat.bmp", kKindBitmap },
+        { "CAT.BMP", kKindBitmap },
+        { "a.pi", kKindPicture },
+        { "tool.exe", kKindProgram },
+        { "holiday.tar.zip", kKindArchive }, // the last extension counts
+        { "zip.txt", kKindOther },
+        { "README", kKindOther },
+        { ".bmp", kKindOther }, // leading dots start no extension
+        { "..avi", kKindOther },
+        { "name.", kKindOther },
+        { "", kKindOther },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FileKindOfName(c.name), c.kind) << c.name;
+}
+
+// A DOS path is classified by the native name of the file it names; one that names no file by
+// its own extension.
+TEST(FileKind, AFileHasTheKindOfItsNativeName)
+{
+    TempKorvaHome home;
+    home.AddDrive('D');
+    home.AddFile("D:/V/clip.webm");
+    home.AddFile("D:/V/x.bmpx");
+    home.AddFile("D:/V/B.AVI");
+    EXPECT_EQ(FileKindOfFile("D:\\V\\" + AliasOf("clip.webm")), kKindAvi);
+    EXPECT_EQ(FileKindOfFile("D:\\V\\" + AliasOf("x.bmpx")), kKindOther);
+    EXPECT_EQ(FileKindOfFile("D:\\V\\B.AVI"), kKindAvi);
+    EXPECT_EQ(FileKindOfFile("D:\\V\\GONE.WEB"), kKindPicture);
+    EXPECT_EQ(FileKindOfFile("D:\\V.AVI\\GONE"), kKindOther);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "platform/TickInterval.h"
 #include "platform/WindowRegistry.h"
+#include "support/AliasOf.h"
 #include "support/FileSizeLimit.h"
 #include "support/GifFixture.h"
 #include "support/ManagedDisplay.h"
@@ -742,5 +743,26 @@ TEST_P(ViewerUnderAManager, TheSampleIsThePicturesOwnPixels)
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ViewerUnderAManager, ::testing::Values("openbox", "xfwm4"),
     [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Videos are the files whose native extension is a video's, whatever the 8.3 form shows: ".webm"
+// lists as ".WEB" and ".mpeg" as ".MPE", while "x.aviz" lists as ".AVI" and is none.
+TEST_F(MakerHandOver, VideosAreTakenByTheirNativeExtension)
+{
+    panes.home.AddFile("C:/MOVIE/clip.webm");
+    panes.home.AddFile("C:/MOVIE/film.mpeg");
+    panes.home.AddFile("C:/MOVIE/x.aviz");
+    Open("C:\\MOVIE");
+    platform::ScopedProgramStartRecorder recorder;
+    platform::ScopedModalAnswerer answers;
+    MakeAll(work);
+    ASSERT_EQ(recorder.Commands().size(), 1u);
+    const platform::MemoryHandle block = platform::TakeSharedBlock(
+        static_cast<platform::MemoryHandle>(std::stoi(recorder.Commands()[0].arguments.at(0))));
+    ASSERT_NE(block, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(platform::LockBlock(block))),
+        "C:\\MOVIE " + AliasOf("film.mpeg") + " " + AliasOf("clip.webm"));
+    platform::UnlockBlock(block);
+    platform::FreeBlock(block);
+}
 
 } // namespace
