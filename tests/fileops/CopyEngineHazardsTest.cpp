@@ -416,6 +416,13 @@ TEST_F(CopyEngineHazardsTest, ExtendedAttributesAclsAndHardLinksAreKept)
 {
     const std::string file = File("D:/SRC/HIDDEN.TXT", "h");
     const std::string folder = home.Native("D:/SRC");
+    // Made before the folder gets its default ACL, which would pass its bits on to them.
+    File("D:/SRC/ONE.TXT", "linked");
+    home.AddFolder("D:/SRC/SUB");
+    ASSERT_EQ(
+        ::link(home.Native("D:/SRC/ONE.TXT").c_str(), home.Native("D:/SRC/SUB/TWO.TXT").c_str()),
+        0);
+
     const std::string acl = AccessAcl();
     if (::setxattr(file.c_str(), "user.comment", "kept", 4, 0) != 0
         || ::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
@@ -425,11 +432,6 @@ TEST_F(CopyEngineHazardsTest, ExtendedAttributesAclsAndHardLinksAreKept)
         0);
     ASSERT_EQ(::setxattr(folder.c_str(), "user.comment", "folder", 6, 0), 0);
     ASSERT_EQ(::setxattr(folder.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0), 0);
-    File("D:/SRC/ONE.TXT", "linked");
-    home.AddFolder("D:/SRC/SUB");
-    ASSERT_EQ(
-        ::link(home.Native("D:/SRC/ONE.TXT").c_str(), home.Native("D:/SRC/SUB/TWO.TXT").c_str()),
-        0);
     home.AddFolder("D:/DEST");
 
     EXPECT_EQ(engine.CopyEntry("D:\\SRC", "D:\\DEST"), CopyResult::Copied);
