@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <optional>
+#include <sys/fsuid.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -123,6 +124,12 @@ WriteStatus StatusOfAttributes(AttributeCopy copied)
         break;
     }
     return WriteStatus::Failed;
+}
+
+// The user that owns what this thread makes: asking to become an invalid user answers it.
+uid_t FileSystemUser()
+{
+    return static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
 }
 
 // The umask, read where reading it changes nothing (umask() itself sets it, if only for a moment,
@@ -262,7 +269,7 @@ MakeStatus FolderHandle::MakeIn(const FolderHandle& parent, const std::string& n
     // Whoever may write the parent could have put something else under the name meanwhile: a
     // link is never entered, and a folder of another owner is not the one made.
     struct stat st { };
-    if (!OpenIn(parent, name) || ::fstat(fd_, &st) != 0 || st.st_uid != ::geteuid()) {
+    if (!OpenIn(parent, name) || ::fstat(fd_, &st) != 0 || st.st_uid != FileSystemUser()) {
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = -1;

@@ -117,6 +117,8 @@ TEST_F(CopyEngineHazardsTest, AnEntryThatCannotBeReadFailsTheFolderCopyWithTheRe
         EXPECT_EQ(result, CopyResult::Failed) << c.entry;
         ASSERT_EQ(copyingControl.Errors().size(), 1u) << c.entry;
         EXPECT_EQ(copyingControl.Errors()[0].error, CopyError::ReadError) << c.entry;
+        EXPECT_NE(copyingControl.Errors()[0].first.find(c.entry), std::string::npos)
+            << "the entry that cannot be read is named: " << copyingControl.Errors()[0].first;
         for (const CopiedSource& copied : copying.Copied())
             EXPECT_NE(copied.native, home.Native(std::string("D:/") + c.entry.substr(0, 3) + "SRC"))
                 << "the folder is no copied source";
