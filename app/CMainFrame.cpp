@@ -610,10 +610,19 @@ void CMainFrame::LayoutSplitter()
     }
 }
 
-void CMainFrame::RedrawAll()
+void CMainFrame::RelayoutForFonts()
 {
     for (CKorvaView* view : paneViews_)
         view->LayoutChild();
+    for (CDirView* view : treeViews_)
+        view->Frame().Tree().FollowFont();
+    programGroups_->FollowFonts();
+    extensionMenu_->FollowFonts();
+}
+
+void CMainFrame::RedrawAll()
+{
+    RelayoutForFonts();
     ShowHostColours();
     for (QWidget* child : findChildren<QWidget*>())
         child->update();

@@ -108,6 +108,9 @@ public:
     // After a colour or a font of the application changed: lays both panes out again (the row
     // heights follow the fonts) and repaints every window of the frame.
     void RedrawAll();
+    // After a font of the application changed: lays out every list of both panes, both trees
+    // and the program-group and extension-menu windows for the fonts as they are now.
+    void RelayoutForFonts();
 
     // Lays out the bars and the splitter for the current client size; the frame's size handler.
     void RecalcLayout();

@@ -169,6 +169,12 @@ void PaneWiring::SampleFolderChanged()
         frame_.Pane(row).FileList().sampleFolder = frame_.Environment().SampleFolder();
 }
 
+void PaneWiring::RelayoutScreens()
+{
+    frame_.RelayoutForFonts();
+    RepaintScreens();
+}
+
 void PaneWiring::RepaintScreens()
 {
     const std::array<platform::Window*, 4> windows

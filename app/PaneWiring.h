@@ -34,6 +34,7 @@ public:
     void TreeFolderChosen(TreeFrame& tree, std::string_view folder) override;
     void SampleFolderChanged() override;
     void RepaintScreens() override;
+    void RelayoutScreens() override;
     void MakerWatchTick(FilePane& pane) override;
     void ToFrame(FilePane& pane, std::uint32_t message, platform::WParam first,
         platform::LParam second) override;

@@ -64,7 +64,7 @@ ExtensionMenu::ExtensionMenu(KorvaEnvironment& environment, QWidget* owner)
     entries_ = new OwnerDrawList(environment_, kExtensionEntryStyle);
     entries_->Create(this, kExtensionEntryListId, ListVariant::SingleColumn);
     entries_->SetGeometry(kExtensionEntryStyle.cell.cx, kExtensionEntryStyle.cell.cy);
-    entries_->SetFont(&environment_.LargeMenuFont());
+    entries_->SetFont(FontRole::LargeMenu);
     entries_->SetDropHandler([this](OwnerDrawList& list, platform::MemoryHandle block) {
         DropOnProgramList(list, block,
             [this](std::string_view path, const ProgramDrop& drop) { DropEntry(path, drop); });
@@ -73,6 +73,11 @@ ExtensionMenu::ExtensionMenu(KorvaEnvironment& environment, QWidget* owner)
 }
 
 ExtensionMenu::~ExtensionMenu() = default;
+
+void ExtensionMenu::FollowFonts()
+{
+    runButton_->setFont(environment_.LargeMenuFont().QtFont());
+}
 
 std::string ExtensionMenu::FilePath() const
 {

@@ -48,6 +48,10 @@ public:
     ExtensionMenu(KorvaEnvironment& environment, QWidget* owner);
     ~ExtensionMenu() override;
 
+    // Gives "実行" the large menu font as it is now (after a font change); the list follows it
+    // by itself.
+    void FollowFonts();
+
     // Fills the list from the section of `extension` (with its dot, "" for none), remembers the
     // file, places the window at the pointer (higher up near the bottom of the screen), shows it
     // topmost and enables "実行" for a program.

@@ -40,7 +40,7 @@ ProgramGroups::ProgramGroups(KorvaEnvironment& environment, QWidget* owner)
     groups_ = new OwnerDrawList(environment_, kGroupListStyle);
     groups_->Create(this, kGroupListId, ListVariant::SingleColumn);
     groups_->SetGeometry(kGroupListStyle.cell.cx, row);
-    groups_->SetFont(&environment_.LargeMenuFont());
+    groups_->SetFont(FontRole::LargeMenu);
     groups_->programFolder = environment_.ProgramFolder();
     groups_->SetDropHandler([this](OwnerDrawList& list, platform::MemoryHandle block) {
         DropOnProgramList(list, block,
@@ -50,7 +50,7 @@ ProgramGroups::ProgramGroups(KorvaEnvironment& environment, QWidget* owner)
     buttons_ = new OwnerDrawList(environment_, kGroupButtonStyle);
     buttons_->Create(this, kGroupButtonsId, ListVariant::SingleSelection);
     buttons_->SetGeometry(kGroupButtonStyle.cell.cx, row);
-    buttons_->SetFont(&environment_.LargeMenuFont());
+    buttons_->SetFont(FontRole::LargeMenu);
     for (const char* text : { "PG一覧", "<<", "PG追加", ">>" })
         buttons_->Add(platform::Cp932FromUtf8(text));
     buttons_->show();
@@ -62,7 +62,7 @@ ProgramGroups::ProgramGroups(KorvaEnvironment& environment, QWidget* owner)
     entries_ = new OwnerDrawList(environment_, kGroupEntryStyle);
     entries_->Create(this, kGroupEntryListId, ListVariant::SingleColumn);
     entries_->SetGeometry(kGroupEntryStyle.cell.cx, kGroupEntryStyle.cell.cy);
-    entries_->SetFont(&environment_.LargeMenuFont());
+    entries_->SetFont(FontRole::LargeMenu);
     entries_->SetDropHandler([this](OwnerDrawList& list, platform::MemoryHandle block) {
         DropOnProgramList(list, block,
             [this](std::string_view path, const ProgramDrop& drop) { DropOnEntries(path, drop); });
@@ -138,6 +138,14 @@ void ProgramGroups::TellSettingsUnsaved() const
 void ProgramGroups::FollowPaneArea(QRect screenArea)
 {
     paneArea_ = screenArea;
+    ApplyLayout();
+}
+
+void ProgramGroups::FollowFonts()
+{
+    const int row = environment_.MenuRowHeight();
+    groups_->SetGeometry(kGroupListStyle.cell.cx, row);
+    buttons_->SetGeometry(kGroupButtonStyle.cell.cx, row);
     ApplyLayout();
 }
 

@@ -81,6 +81,9 @@ public:
     // on its right edge, from two menu rows below its top to one above its bottom. Applies the
     // layout at once.
     void FollowPaneArea(QRect screenArea);
+    // Takes the menu row height of the large menu font as it is now (after a font change) for
+    // the group list and the buttons, and lays the window out again.
+    void FollowFonts();
     // Switches between narrow (the group list hidden) and wide.
     void ToggleLayout();
     bool IsWide() const { return wide_; }

@@ -30,8 +30,7 @@ void ChooseFont(int index, FilePane& pane)
             environment.SetFont(role, *chosen);
             if (!WriteFontRecord(environment.ProfilePath(), role, *chosen))
                 TellSettingsUnsaved(environment.ProfilePath());
-            pane.LayoutPane(PaneLayout::FileListOnly);
-            pane.Host().RepaintScreens();
+            pane.Host().RelayoutScreens();
         }
     }
     pane.EndNavigation();

@@ -14,7 +14,8 @@ class FilePane;
 void ChooseColour(int index, FilePane& pane);
 
 // Font `index` 0..2 (file font, large menu font, small menu font) chosen in the font set. The
-// dialog opens on the font's record; on OK the pane's lists are laid out again for the new font
-// (the other pane keeps its layout until its next one) and the four main windows are repainted.
+// dialog opens on the font's record; on OK every list and tree of both screens is laid out again
+// for the new font (a list laid out in the old rows would cut the new letters) and the four main
+// windows are repainted.
 // An index outside the range only ends the choice.
 void ChooseFont(int index, FilePane& pane);

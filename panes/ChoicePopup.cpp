@@ -90,6 +90,7 @@ ChoicePopup::ChoicePopup(int kind, FilePane& owner)
 {
     list_->Create(this, kChoiceListId, ListVariant::SingleColumn);
     list_->SetHotRect(0, 0, 0, 0, 0);
+    list_->SetFont(FontRole::LargeMenu);
     list_->DragAcceptFiles(false);
     list_->show();
     hide();
@@ -103,12 +104,10 @@ void ChoicePopup::Fill(int set)
     setWindowTitle(platform::FromCp932(ChoiceTitle(set)));
     OwnerDrawList& list = *list_;
     list.Clear();
-    // The rows take the menu row height of the panel lists, and the font is taken anew at every
-    // filling because a font change replaces the environment's font object. The geometry call
+    // The rows take the menu row height of the panel lists as it stands now. The geometry call
     // also makes the list accept dropped files, which only the quick-folder set keeps.
     const KorvaEnvironment& environment = owner_.Environment();
     list.SetGeometry(kChoiceColumnWidth, environment.MenuRowHeight());
-    list.SetFont(&environment.LargeMenuFont());
     list.DragAcceptFiles(false);
 
     const std::vector<std::string> items = IsStoredChoiceSet(set)

@@ -117,6 +117,9 @@ void FilePane::Create()
             .inset = { -1, -2 },
         });
     FillCommands(*commandList_, *pageList_, environment_.MenuDispMode());
+    // The command panel writes with the large menu font, whose height its rows are made for.
+    pageList_->SetFont(FontRole::LargeMenu);
+    commandList_->SetFont(FontRole::LargeMenu);
 
     label_ = new InfoLabel(environment_, InfoLabel::kSideBySide);
     label_->Create(this, kInfoLabelId);
@@ -228,10 +231,6 @@ void FilePane::LayoutPane(PaneLayout scope)
         return;
     const bool full = environment_.MenuDispMode() != 2;
 
-    // The command panel writes with the large menu font, whose height the rows are made for;
-    // it is taken again at every layout, so a font changed in the options is followed.
-    pageList_->SetFont(&environment_.LargeMenuFont());
-    commandList_->SetFont(&environment_.LargeMenuFont());
     navigationList_->SetGeometry(navigationList_->ColumnWidth(), h);
     driveList_->SetGeometry(driveList_->ColumnWidth(), h + 4);
     pageList_->SetGeometry(pageList_->ColumnWidth(), h);

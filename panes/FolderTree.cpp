@@ -70,9 +70,19 @@ FolderTree::~FolderTree() = default;
 void FolderTree::CreateTree(QWidget* parent)
 {
     Create(parent, kFolderTreeId, ListVariant::SingleColumn);
-    SetGeometry(0, kFolderTreeItemHeight);
+    FollowFont();
     DragAcceptFiles(true);
     show();
+}
+
+void FolderTree::FollowFont()
+{
+    SetGeometry(0, RowHeight());
+}
+
+int FolderTree::RowHeight() const
+{
+    return std::max(kFolderTreeItemHeight, Environment().FileFont().Metrics().height);
 }
 
 int FolderTree::ShowPath(std::string_view path)

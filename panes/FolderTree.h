@@ -2,9 +2,10 @@
 
 // FolderTree: the folder tree of one screen row, inside its TreeFrame. It shows the drive of the
 // pane's folder and the folders leading to it as an indented tree with connector lines and small
-// pictures from the picture strip. It is an owner-drawn list of one column (id 300, item height
-// 18, a vertical scroll bar) whose items are the strings of a FolderTreeModel: every entry
-// carries its state and its full path in its text.
+// pictures from the picture strip. It is an owner-drawn list of one column (id 300, a vertical
+// scroll bar) whose items are the strings of a FolderTreeModel: every entry carries its state
+// and its full path in its text. Its rows are 18 pixels high, or as high as the file font's
+// letters where they are taller, so that no name is cut at the bottom.
 //
 // A click selects an entry (the TreeFrame then expands or collapses it); a press and a release
 // over another window that accepts dropped files drags the folder (drag-source kind 5); a double
@@ -30,6 +31,10 @@ public:
 
     // Makes the tree a visible child of `parent` (id 300) that accepts dropped files.
     void CreateTree(QWidget* parent);
+    // Takes the row height of the file font as it is now (after a font change).
+    void FollowFont();
+    // 18, or the height of the file font's cell where that is more.
+    int RowHeight() const;
 
     // The tree operations; each rebuilds the list's items from the model afterwards.
     // ShowPath rebuilds the tree from the drive so that `path` is open and current, and scrolls

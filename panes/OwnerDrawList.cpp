@@ -393,14 +393,12 @@ void OwnerDrawList::SetSampleSize(int width, int height)
 
 const platform::Font& OwnerDrawList::ItemFont() const
 {
-    if (font_)
-        return *font_;
-    return environment_.FileFont();
+    return environment_.GetFont(fontRole_);
 }
 
-void OwnerDrawList::SetFont(const platform::Font* font)
+void OwnerDrawList::SetFont(FontRole role)
 {
-    font_ = font;
+    fontRole_ = role;
     update();
 }
 

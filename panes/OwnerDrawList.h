@@ -150,8 +150,10 @@ public:
     std::string sampleFolder;
     std::string programFolder;
 
-    // The font the items are written in (not owned); nullptr is the environment's file font.
-    void SetFont(const platform::Font* font);
+    // The font the items are written in, by its role: the environment's font of that role as
+    // it stands at each painting, so that a font changed in the options is followed (the
+    // environment replaces the font object). The file font until set.
+    void SetFont(FontRole role);
     const platform::Font& ItemFont() const;
     KorvaEnvironment& Environment() const { return environment_; }
 
@@ -264,7 +266,7 @@ private:
     mutable int top_ = 0;
     mutable std::uint32_t seenRevision_ = 0;
 
-    const platform::Font* font_ = nullptr;
+    FontRole fontRole_ = FontRole::File;
     std::vector<std::string> sampleNames_;
     std::vector<std::unique_ptr<platform::Bitmap>> samplePieces_;
     std::unique_ptr<platform::Palette> samplePalette_;

@@ -64,6 +64,10 @@ public:
     // A colour or a font of the application changed: the four main windows (both file panes and
     // both tree frames) are repainted at once, their backgrounds erased.
     virtual void RepaintScreens() = 0;
+    // A font of the application changed: every list of both panes, both trees and the lists of
+    // the auxiliary windows are laid out again for the new fonts (their rows follow them), then
+    // the four main windows are repainted as by RepaintScreens.
+    virtual void RelayoutScreens() = 0;
     // Timer 3 of the pane ticked: the watch of a started sample maker.
     virtual void MakerWatchTick(FilePane& pane) = 0;
     // A message for the frame's auxiliary windows: 0x0403, 0x0404, 0x0405 (program groups,

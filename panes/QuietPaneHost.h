@@ -36,6 +36,7 @@ public:
     void TreeFolderChosen(TreeFrame&, std::string_view) override { }
     void SampleFolderChanged() override { }
     void RepaintScreens() override { }
+    void RelayoutScreens() override { }
     void MakerWatchTick(FilePane&) override { }
     void ToFrame(FilePane&, std::uint32_t, platform::WParam, platform::LParam) override { }
 };

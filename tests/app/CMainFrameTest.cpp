@@ -14,6 +14,7 @@
 #include "platform/ColourDialog.h"
 #include "platform/Dialog.h"
 #include "platform/DosFs.h"
+#include "platform/FontDialog.h"
 #include "platform/Profile.h"
 #include "platform/ProgramStart.h"
 #include "platform/Text.h"
@@ -549,6 +550,62 @@ TEST_F(MainFrameTest, AColourChosenInThePopupShowsInTheTreeAndIsKept)
         for (int x = 0; x < image.width() && !red; ++x)
             red = image.pixel(x, y) == qRgb(200, 0, 0);
     EXPECT_TRUE(red);
+}
+
+// A font chosen in one pane's popup lays out every list of both screens, both trees and the
+// program-group window for the new font, and so does the next start; tree rows grow with the
+// file font where its letters are taller than 18 pixels.
+TEST_F(MainFrameTest, AFontChangeLaysOutEveryListAndBothTreesAlsoAfterARestart)
+{
+    ChangeFolder(Pane(2), "D:\\OTHER");
+    auto choose = [&](FilePane& pane, FontRole role, int points) {
+        ChoicePopup& popup = *pane.Popup(2);
+        popup.OpenChoice(kChoiceFonts);
+        platform::ScopedModalAnswerer answerer([points](const platform::ModalQuestion& question) {
+            EXPECT_TRUE(platform::SetDialogFont(question, QStringLiteral("IPAGothic"), points));
+            return platform::IDOK;
+        });
+        popup.ChoiceList().SetCurSel(static_cast<int>(role));
+        popup.SendMessage(kListNotifyMessage, kChoiceListId, kNotifySelChange << 16);
+        ASSERT_EQ(answerer.Questions().size(), 1u);
+    };
+    auto checkRows = [&](const char* when) {
+        const int fileRow = std::abs(app->FontRecord(FontRole::File).height) + 2;
+        const int treeRow = std::max(18, app->FileFont().Metrics().height);
+        const int menuRow = app->MenuRowHeight();
+        for (int row : { 1, 2 }) {
+            EXPECT_EQ(frame->Pane(row).FileList().ItemHeight(), fileRow) << when << " " << row;
+            EXPECT_EQ(frame->Pane(row).CommandList().ItemHeight(), menuRow) << when << " " << row;
+            EXPECT_EQ(frame->Pane(row).NavigationList().ItemHeight(), menuRow) << when;
+            EXPECT_EQ(frame->Tree(row).Tree().ItemHeight(), treeRow) << when << " " << row;
+        }
+        EXPECT_EQ(frame->ProgramGroupsWindow().Buttons().ItemHeight(), menuRow) << when;
+        EXPECT_EQ(frame->ProgramGroupsWindow().GroupList().ItemHeight(), menuRow) << when;
+    };
+    const int treeRow = Tree(1).ItemHeight();
+    EXPECT_EQ(treeRow, 18);
+
+    choose(Pane(1), FontRole::File, 18);
+    EXPECT_EQ(app->FontRecord(FontRole::File).height, -24);
+    EXPECT_GT(app->FileFont().Metrics().height, 18);
+    checkRows("after the file font");
+    EXPECT_GT(Tree(2).ItemHeight(), treeRow);
+
+    choose(Pane(2), FontRole::LargeMenu, 14);
+    EXPECT_GT(app->MenuRowHeight(), 23);
+    checkRows("after the large menu font");
+
+    // The next start reads the fonts and makes its rows for them.
+    app.reset();
+    platform::ForgetProfileCache();
+    app = std::make_unique<CKorvaApp>();
+    app->InitInstance();
+    frame = dynamic_cast<CMainFrame*>(app->MainWindow());
+    ASSERT_NE(frame, nullptr);
+    QCoreApplication::processEvents();
+    ChangeFolder(Pane(2), "D:\\OTHER");
+    EXPECT_EQ(app->FontRecord(FontRole::File).height, -24);
+    checkRows("after a restart");
 }
 
 TEST_F(MainFrameTest, TheSampleFolderCommandGivesBothPanesTheNewFolder)

@@ -150,15 +150,15 @@ TEST_F(ColourOptionsTest, CancelAndIndexesOutsideTheRolesWriteNothing)
     EXPECT_EQ(f.environment.GetAppearance().AllColours(), colours);
     EXPECT_EQ(f.environment.FontRecord(FontRole::File), DefaultFontRecord(FontRole::File));
     EXPECT_EQ(f.recorder.repaints, 0);
+    EXPECT_EQ(f.recorder.relayouts, 0);
     EXPECT_FALSE(pane.Popup(2)->isVisible());
 }
 
-TEST_F(ColourOptionsTest, AFontFromPaneTwoWritesItsFourteenKeysAndLaysOutPaneTwoOnly)
+// The frame's tests see every list and tree laid out; here the pane asks its host for it.
+TEST_F(ColourOptionsTest, AFontFromPaneTwoWritesItsFourteenKeysAndHasEveryScreenLaidOut)
 {
-    FilePane& one = f.MakePane(1);
+    f.MakePane(1);
     FilePane& two = f.MakePane(2);
-    const int oneRow = one.FileList().ItemHeight();
-    const int twoRow = two.FileList().ItemHeight();
     QString opened;
     platform::ScopedModalAnswerer answerer([&](const ModalQuestion& question) {
         opened = platform::DialogFontFamily(question);
@@ -176,9 +176,7 @@ TEST_F(ColourOptionsTest, AFontFromPaneTwoWritesItsFourteenKeysAndLaysOutPaneTwo
         "[Font1]\r\nHeight=-24\r\nWidth=0\r\nEscapement=0\r\nOrientatio=0\r\nWeight=400\r\n"
         "Italic=0\r\nStrikeOut=0\r\nCharSet=128\r\nOutPrecision=3\r\nClipPrecision=2\r\n"
         "Quality=1\r\nPitchAndFamily=49\r\nFaceName=DejaVu Sans Mono\r\nUnderline=0\r\n");
-    EXPECT_EQ(one.FileList().ItemHeight(), oneRow);
-    EXPECT_GT(two.FileList().ItemHeight(), twoRow);
-    EXPECT_EQ(f.recorder.repaints, 1);
+    EXPECT_EQ(f.recorder.relayouts, 1);
 }
 
 TEST_F(ColourOptionsTest, KeepingTheSubstitutedFaceKeepsItsNameAndTheRecord)

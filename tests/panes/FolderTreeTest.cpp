@@ -216,6 +216,49 @@ TEST_F(FolderTreeTest, WritesNamesInTheFolderColourAfterThePicture)
     EXPECT_EQ(textPixels(5, 0, 65), 0);
 }
 
+// A file font taller than the tree's 18-pixel rows gets rows of its own height, at creation as
+// after a change: the names keep their bottom strokes ("TEMP" does not lose the foot of its E).
+TEST_F(FolderTreeTest, RowsFollowAFileFontTallerThanEighteenPixels)
+{
+    platform::LogFont record = environment.FontRecord(FontRole::File);
+    record.height = -24;
+    environment.SetFont(FontRole::File, record);
+    const int fontHeight = environment.FileFont().Metrics().height;
+    ASSERT_GT(fontHeight, kRow);
+    EXPECT_EQ(Tree().ItemHeight(), kRow) << "laid out for the old font";
+    Tree().FollowFont();
+    EXPECT_EQ(Tree().ItemHeight(), fontHeight);
+
+    // The lowest row of ink of the name as the font writes it.
+    QImage alone(100, 40, QImage::Format_RGB32);
+    alone.fill(Qt::white);
+    platform::Dc dc(&alone);
+    dc.SelectFont(&environment.FileFont());
+    dc.SetTextColor(0);
+    dc.TextOut(0, 0, "TEMP");
+    dc.EndPainting();
+    int lowest = -1;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (alone.pixel(x, y) == qRgb(0, 0, 0))
+                lowest = y;
+    ASSERT_GT(lowest, kRow);
+
+    auto* fresh = new TreeFrame(environment, host, &top, &folders);
+    fresh->setGeometry(0, 0, 206, 306);
+    fresh->show();
+    EXPECT_EQ(fresh->Tree().ItemHeight(), fontHeight);
+    fresh->Tree().ShowPath("C:\\WINDOWS");
+    ASSERT_EQ(FolderTreeModel::NameOf(fresh->Tree().GetText(3)), "TEMP");
+    const QImage image = fresh->Tree().grab().toImage();
+    int lowestDrawn = -1;
+    for (int y = 3 * fontHeight; y < 4 * fontHeight; ++y)
+        for (int x = 45; x < 145; ++x)
+            if (Show(image.pixel(x, y)) == "text")
+                lowestDrawn = y - 3 * fontHeight;
+    EXPECT_EQ(lowestDrawn, lowest);
+}
+
 TEST_F(FolderTreeTest, DrivePictureRowFollowsTheDriveType)
 {
     TempKorvaHome home;

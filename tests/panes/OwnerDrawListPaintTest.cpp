@@ -500,7 +500,7 @@ TEST_F(ListPaintTest, CommandCaptionsWiderThanTheirButtonAreCondensedNotCut)
                                        .cell = { 110, h },
                                        .inset = { -1, -2 } },
         { 110, 3 * h }, ListVariant::SingleSelection);
-    list->SetFont(&environment.LargeMenuFont());
+    list->SetFont(FontRole::LargeMenu);
     const std::vector<std::string> captions
         = { "画 像 表 示 １", " 全サンプル作成 ", "テキスト表示１" };
     for (const std::string& caption : captions)

@@ -48,6 +48,7 @@ struct RecordingPaneHost : PaneHost {
     void TreeFolderChosen(TreeFrame& tree, std::string_view folder) override;
     void SampleFolderChanged() override { ++sampleFolderChanges; }
     void RepaintScreens() override { ++repaints; }
+    void RelayoutScreens() override { ++relayouts; }
     void MakerWatchTick(FilePane& pane) override;
     void ToFrame(FilePane& pane, std::uint32_t message, platform::WParam first,
         platform::LParam second) override;
@@ -73,5 +74,6 @@ struct RecordingPaneHost : PaneHost {
     std::vector<FilePane*> makerTicks;
     std::vector<FrameMessage> frameMessages;
     int repaints = 0;
+    int relayouts = 0;
     int sampleFolderChanges = 0;
 };
