@@ -41,12 +41,12 @@ struct P2File {
 // decoded (those below the picture's last line never are), the first of them on the picture, and
 // the columns on it.
 struct BlockClip {
-    int lastLines = 0; // lines [0, lastLines) are decoded
-    int firstShown = 0; // lines [firstShown, lastLines) are painted
+    int decodedLines = 0; // lines [0, decodedLines) are decoded
+    int firstShown = 0; // lines [firstShown, decodedLines) are painted
     int left = 0; // columns [left, right) are painted
     int right = 0;
 
-    bool Empty() const { return firstShown >= lastLines || left >= right; }
+    bool Empty() const { return firstShown >= decodedLines || left >= right; }
     bool Shown(int y) const { return y >= firstShown; }
 };
 
@@ -271,7 +271,7 @@ public:
     {
         std::uint32_t colour = 0;
         NextRun();
-        for (int y = 0; y < clip_.lastLines && !bits_.Exhausted() && !budget_.Spent(); ++y) {
+        for (int y = 0; y < clip_.decodedLines && !bits_.Exhausted() && !budget_.Spent(); ++y) {
             const bool shown = clip_.Shown(y);
             for (int x = 0; x < block_.width; budget_.Take())
                 x = Pixels(x, colour, shown);
@@ -451,7 +451,7 @@ public:
     {
         // The block's own last line codes no chains, whether or not it is decoded.
         const int last = block_.height - 1;
-        for (int y = 0; y < clip_.lastLines && !coder_.Broken() && !budget_.Spent(); ++y) {
+        for (int y = 0; y < clip_.decodedLines && !coder_.Broken() && !budget_.Spent(); ++y) {
             budget_.Take(block_.width);
             std::uint32_t colour = y == 0 ? 0 : lines_.Above()[block_.width - 1];
             std::uint32_t* now = lines_.Now();
@@ -589,7 +589,7 @@ void RawLines(const P2Block& block, int depth, const BlockClip& clip, StepBudget
     const int bytes = (depth + 7) / 8;
     const std::size_t lineBytes = std::size_t(block.width) * bytes;
     std::vector<std::uint32_t> line(block.width);
-    for (int y = clip.firstShown; y < clip.lastLines && !budget.Spent(); ++y) {
+    for (int y = clip.firstShown; y < clip.decodedLines && !budget.Spent(); ++y) {
         const std::size_t start = std::size_t(y) * lineBytes;
         if (start + lineBytes > block.data.size())
             return;
