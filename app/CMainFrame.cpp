@@ -375,8 +375,10 @@ SampleStore& CMainFrame::Store(int row)
 
 SampleWork CMainFrame::SampleWorkOf(FilePane& pane)
 {
-    return SampleWork { pane, Store(pane.PaneNumber()), sampleHost_.get(), 0,
-        &makerWatches_[pane.PaneNumber() == 2 ? 1 : 0] };
+    const int row = pane.PaneNumber() == 2 ? 2 : 1;
+    SampleWork work { pane, Store(row), sampleHost_.get(), 0, &makerWatches_[row - 1] };
+    work.showMakerProgress = [this, row](std::string_view text) { ShowMakerProgress(row, text); };
+    return work;
 }
 
 CKorvaView& CMainFrame::PaneView(int row)
@@ -411,6 +413,12 @@ std::string CMainFrame::StatusText(int pane) const
         return {};
     return platform::Cp932FromUtf8(
         statusPanes_[static_cast<std::size_t>(pane)]->text().toStdString());
+}
+
+void CMainFrame::ShowMakerProgress(int row, std::string_view text)
+{
+    statusPanes_[static_cast<std::size_t>(row == 2 ? 2 : 1)]->setText(
+        platform::FromCp932(std::string(text)));
 }
 
 void CMainFrame::ShowCaretName(std::string_view longName)

@@ -122,6 +122,9 @@ public:
     // and the long name of a pane's caret entry for the status bar.
     void OnAuxiliaryMessage(std::uint32_t message, platform::WParam first, platform::LParam second);
     void ShowCaretName(std::string_view longName);
+    // The status bar's panes 1 and 2 show which video the sample maker started from screen 1 or
+    // 2 is on (empty when none works).
+    void ShowMakerProgress(int row, std::string_view text);
 
 protected:
     // The main window closes only when every close guard of the environment lets it.

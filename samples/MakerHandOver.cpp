@@ -10,8 +10,10 @@
 #include "platform/TickInterval.h"
 #include "platform/WindowRegistry.h"
 #include "samples/HandOver.h"
+#include "samples/SampleFileNames.h"
 #include "samples/SampleStore.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -28,15 +30,22 @@ platform::MemoryHandle HandOverBlock(const std::string& text)
     return block;
 }
 
+void ShowProgress(SampleWork& work, std::string_view text)
+{
+    if (work.showMakerProgress)
+        work.showMakerProgress(text);
+}
+
 // Ends the pane's watch: the timer stops and the hand-over block goes. TAVREN has taken its
 // copy by now or has ended, so nobody reads the block any more; left standing, its shared
 // object would outlive both programs.
-void EndWatch(FilePane& pane, MakerWatch& watch)
+void EndWatch(SampleWork& work, MakerWatch& watch)
 {
-    pane.KillTimer(kMakerWatchTimer);
+    work.pane.KillTimer(kMakerWatchTimer);
     if (watch.block != 0)
         platform::FreeBlock(watch.block);
     watch = MakerWatch {};
+    ShowProgress(work, {});
 }
 
 // Shared memory (/dev/shm) is missing or full, or the user may not write there.
@@ -57,6 +66,38 @@ void TellFolderWithBlank(const std::string& folder)
 }
 
 } // namespace
+
+std::vector<std::optional<std::filesystem::file_time_type>> SampleTimes(
+    const std::string& target, const std::vector<std::string>& names)
+{
+    const SampleFileNames samples(target);
+    std::vector<std::optional<std::filesystem::file_time_type>> times;
+    for (const std::string& name : names) {
+        std::error_code error;
+        const std::string native
+            = samples.Native(name.substr(0, platform::FindLastChar(name, '.')));
+        const auto written = std::filesystem::last_write_time(native, error);
+        times.push_back(native.empty() || error ? std::nullopt : std::optional(written));
+    }
+    return times;
+}
+
+std::string MakerProgress(const MakerWatch& watch)
+{
+    if (watch.names.empty())
+        return {};
+    // TAVREN works through the list in order. A sample file counts once it was written after the
+    // start: it is new, or newer than it was then (an old one, or a picture's of the same name,
+    // was there before).
+    const auto times = SampleTimes(watch.target, watch.names);
+    std::size_t done = 0;
+    while (done < times.size() && times[done]
+        && (done >= watch.before.size() || times[done] != watch.before[done]))
+        ++done;
+    const std::size_t current = std::min(done + 1, watch.names.size());
+    return platform::Cp932FromUtf8("ﾋﾞﾃﾞｵ ") + std::to_string(current) + "/"
+        + std::to_string(watch.names.size());
+}
 
 std::optional<std::string> HandOverFolder(const std::string& folder)
 {
@@ -95,7 +136,7 @@ void StartMaker(SampleWork& work, std::unique_ptr<SampleRun> run)
     }
     MakerWatch& watch = *work.watch;
     // A second run in the same pane replaces the watch of the first.
-    EndWatch(pane, watch);
+    EndWatch(work, watch);
     // TAVREN splits the list at blanks, so a target folder with a blank in it (a CD sample
     // folder "H:\MY SAMPLES") goes by its 8.3 path.
     const std::optional<std::string> target = HandOverFolder(run->storeFolder);
@@ -126,6 +167,10 @@ void StartMaker(SampleWork& work, std::unique_ptr<SampleRun> run)
     watch.instance = instance;
     watch.block = block;
     watch.run = std::move(run);
+    watch.target = *target;
+    watch.names = names;
+    watch.before = SampleTimes(watch.target, names);
+    ShowProgress(work, MakerProgress(watch));
     pane.SetTimer(kMakerWatchTimer, platform::TickInterval());
 }
 
@@ -143,14 +188,16 @@ void CheckMaker(SampleWork& work)
         // A TAVREN that runs but has not shown its window yet is still starting.
         if (!watch.windowSeen && platform::ProcessOfInstance(watch.instance))
             return;
-        EndWatch(pane, watch);
+        EndWatch(work, watch);
         return;
     }
     watch.windowSeen = true;
-    if (platform::FindText(window->caption, kMakeEndCaption) == std::string::npos)
+    if (platform::FindText(window->caption, kMakeEndCaption) == std::string::npos) {
+        ShowProgress(work, MakerProgress(watch));
         return;
+    }
     const std::unique_ptr<SampleRun> run = std::move(watch.run);
-    EndWatch(pane, watch);
+    EndWatch(work, watch);
     platform::CloseWindow(window->id);
     pane.Refresh();
     pane.SetDisplayMode(0);

@@ -10,6 +10,7 @@
 #include "samples/SampleOperations.h"
 #include "samples/SampleRun.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,11 @@ struct MakerWatch {
     platform::MemoryHandle block = 0; // the hand-over block, freed when the watch ends
     bool windowSeen = false; // whether TAVREN's window has been found once
     std::unique_ptr<SampleRun> run; // what the store is built of when TAVREN is done
+    // What TAVREN was handed, to tell how far it is: the target folder, the bare names, and the
+    // time of each name's sample file when it was started (none for a file not there).
+    std::string target;
+    std::vector<std::string> names;
+    std::vector<std::optional<std::filesystem::file_time_type>> before;
 };
 
 // The caption by which TAVREN says that it has worked through the whole list.
@@ -38,6 +44,16 @@ std::string HandOverList(std::string_view targetFolder, const std::vector<std::s
 // TAVREN's command line: the program folder, "\TAVREN.EXE", a blank and the block's handle as
 // the signed 16-bit number that the old platform printed (a handle above 32767 is negative).
 std::string MakerCommandLine(std::string_view programFolder, platform::MemoryHandle block);
+
+// The modification times of the names' sample files in the target folder (none where there is
+// no file).
+std::vector<std::optional<std::filesystem::file_time_type>> SampleTimes(
+    const std::string& target, const std::vector<std::string>& names);
+
+// Which video of how many TAVREN is on, as the user is shown it: "ﾋﾞﾃﾞｵ k/n" (cp932), k the
+// first handed video whose sample file TAVREN has not written since it was started (n when all
+// are written); empty when the watch hands nothing.
+std::string MakerProgress(const MakerWatch& watch);
 
 // Hands the videos of the run to TAVREN and arms timer 3 of the pane, the watch keeping the run;
 // without videos the run ends at once with FinishMaking. Without a watch (the headless tool), or

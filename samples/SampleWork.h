@@ -4,6 +4,8 @@
 // host window the samples are drawn in (without one, no picture gets a sample in process).
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 class FilePane;
 struct MakerWatch;
@@ -22,4 +24,7 @@ struct SampleWork {
     MakerWatch* watch = nullptr;
     // The plug-in memory the decodes of the run may hold at once; 0: DecodeAhead's default.
     std::uint64_t decodeBudget = 0;
+    // Shows the user which video the sample maker is on ("ﾋﾞﾃﾞｵ 2/5", cp932) while it works, and
+    // an empty text when it is done; nothing is shown without it.
+    std::function<void(std::string_view text)> showMakerProgress;
 };

@@ -468,6 +468,21 @@ TEST_F(MainFrameTest, StatusBarShowsTheLongNameOfTheCaretEntry)
         EXPECT_EQ(frame->StatusText(n), "");
 }
 
+// While TAVREN makes the videos of a screen, the status bar's pane of that screen says which
+// video of how many it is on.
+TEST_F(MainFrameTest, StatusBarShowsTheSampleMakersProgressOfEachScreen)
+{
+    const std::string progress = platform::Cp932FromUtf8("ﾋﾞﾃﾞｵ 2/5");
+    frame->SampleWorkOf(Pane(1)).showMakerProgress(progress);
+    EXPECT_EQ(frame->StatusText(1), progress);
+    EXPECT_EQ(frame->StatusText(2), "");
+    frame->SampleWorkOf(Pane(2)).showMakerProgress(progress);
+    EXPECT_EQ(frame->StatusText(2), progress);
+    frame->SampleWorkOf(Pane(1)).showMakerProgress({});
+    EXPECT_EQ(frame->StatusText(1), "");
+    EXPECT_EQ(frame->StatusText(2), progress);
+}
+
 TEST_F(MainFrameTest, AboutBoxShowsTheProgramTitle)
 {
     std::string title;
