@@ -21,8 +21,13 @@ xcb_connection_t* X11Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
+// Xwayland names its outputs "XWAYLAND0" and on; newer ones also announce an extension.
 bool IsXwayland(xcb_connection_t* connection)
 {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->name().startsWith(QLatin1String("XWAYLAND")))
+            return true;
+    }
     const char name[] = "XWAYLAND";
     std::unique_ptr<xcb_query_extension_reply_t, ReplyFreer> reply(xcb_query_extension_reply(
         connection, xcb_query_extension(connection, std::strlen(name), name), nullptr));

@@ -325,6 +325,39 @@ TEST_F(MakerHandOver, ACdSampleFolderWithABlankGoesByItsShortPath)
     EXPECT_EQ(HandOverFolder("C:\\NO SUCH\\CD0000"), std::nullopt);
 }
 
+// While TAVREN works the user is shown which video of how many it is on: the first whose sample
+// file it has not written since it was started (one there before is not its work until it is
+// written anew); when the watch ends the text goes.
+TEST_F(MakerHandOver, TheProgressNamesTheVideoTavrenIsOn)
+{
+    MakeFolder("C:/MOVIE");
+    const std::string oldSample = panes.home.AddFile("C:/MOVIE/B.SMP");
+    fs::last_write_time(oldSample, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    Open("C:\\MOVIE");
+    std::vector<std::string> shown;
+    work.showMakerProgress = [&](std::string_view text) { shown.emplace_back(text); };
+    platform::ScopedProgramStartRecorder recorder;
+    platform::ScopedModalAnswerer answers;
+    MakeAll(work);
+    ASSERT_EQ(recorder.Commands().size(), 1u);
+    const std::string first = platform::Cp932FromUtf8("ﾋﾞﾃﾞｵ 1/2");
+    const std::string second = platform::Cp932FromUtf8("ﾋﾞﾃﾞｵ 2/2");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), first);
+    EXPECT_EQ(MakerProgress(watch), first);
+    std::ofstream(Native("C:/MOVIE/B.SMP")) << "new";
+    EXPECT_EQ(MakerProgress(watch), second);
+    std::ofstream(Native("C:/MOVIE/D.SMP")) << "new";
+    EXPECT_EQ(MakerProgress(watch), second);
+
+    // The recorded start runs no TAVREN: the next tick ends the watch.
+    CheckMaker(work);
+    EXPECT_FALSE(pane->HasTimer(kMakerWatchTimer));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "");
+    EXPECT_EQ(MakerProgress(watch), "");
+}
+
 // Without a video to hand over, nothing is started and the question comes at once.
 TEST_F(MakerHandOver, WithoutVideosTheRunEndsAtOnce)
 {
@@ -679,13 +712,17 @@ struct ViewerUnderAManager : MakerHandOver, ::testing::WithParamInterface<const 
             = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
         fs::create_symlink(programs / "tavren.exe", Native("C:/KORVA") + "/tavren.exe");
         ::setenv("KORVA_PROGRAM_DIR", programs.c_str(), 1);
-        ::setenv("DISPLAY", display.Name().toLocal8Bit().constData(), 1);
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        const QProcessEnvironment environment = display.Environment();
+        for (const char* name : { "DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY" }) {
+            if (environment.contains(name))
+                ::setenv(name, environment.value(name).toLocal8Bit().constData(), 1);
+        }
     }
     void TearDown() override
     {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
     }
 
     ManagedDisplay display { { GetParam() } };
@@ -741,7 +778,8 @@ TEST_P(ViewerUnderAManager, TheSampleIsThePicturesOwnPixels)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, ViewerUnderAManager, ::testing::Values("openbox", "xfwm4"),
+INSTANTIATE_TEST_SUITE_P(WindowManagers, ViewerUnderAManager,
+    ::testing::Values("openbox", "xfwm4", "weston"),
     [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // Videos are the files whose native extension is a video's, whatever the 8.3 form shows: ".webm"

@@ -54,34 +54,22 @@ QImage ReadXwd(const QByteArray& file)
 
 ManagedDisplay::ManagedDisplay(const QStringList& windowManager, int width, int height)
 {
-    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    if (xvfb.isEmpty() || windowManager.isEmpty()
+    if (windowManager.isEmpty()
         || QStandardPaths::findExecutable(windowManager.front()).isEmpty()) {
-        problem_ = "Xvfb or " + windowManager.value(0) + " is not installed";
+        problem_ = windowManager.value(0) + " is not installed";
         return;
     }
-    // A display number of its own: Xvfb picks a free one and says which on its output.
-    server_.start(xvfb,
-        { "-displayfd", "1", "-screen", "0", QString("%1x%2x24").arg(width).arg(height), "-fbdir",
-            folder_.path(), "-nolisten", "tcp" });
-    if (!server_.waitForStarted(5000)) {
-        problem_ = "Xvfb did not start";
+    if (windowManager.front() == "weston") {
+        ready_ = StartWeston(width, height) && WaitForWindowManager();
         return;
     }
-    QByteArray number;
-    while (!number.contains('\n') && server_.waitForReadyRead(10000))
-        number += server_.readAllStandardOutput();
-    if (number.trimmed().isEmpty()) {
-        problem_ = "Xvfb gave no display number";
+    if (!StartXvfb(width, height))
         return;
-    }
-    name_ = ":" + QString::fromLatin1(number.trimmed());
-    QProcessEnvironment environment = Environment();
     QStringList command = windowManager;
     // xfwm4 keeps its settings behind a session bus.
     if (command.front() == "xfwm4" && !QStandardPaths::findExecutable("dbus-run-session").isEmpty())
         command.prepend("dbus-run-session");
-    manager_.setProcessEnvironment(environment);
+    manager_.setProcessEnvironment(Environment());
     manager_.setProcessChannelMode(QProcess::MergedChannels);
     manager_.start(command.front(), command.mid(1));
     if (!manager_.waitForStarted(5000)) {
@@ -89,6 +77,74 @@ ManagedDisplay::ManagedDisplay(const QStringList& windowManager, int width, int 
         return;
     }
     ready_ = WaitForWindowManager();
+}
+
+bool ManagedDisplay::StartXvfb(int width, int height)
+{
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty()) {
+        problem_ = "Xvfb is not installed";
+        return false;
+    }
+    // A display number of its own: Xvfb picks a free one and says which on its output.
+    server_.start(xvfb,
+        { "-displayfd", "1", "-screen", "0", QString("%1x%2x24").arg(width).arg(height), "-fbdir",
+            folder_.path(), "-nolisten", "tcp" });
+    if (!server_.waitForStarted(5000)) {
+        problem_ = "Xvfb did not start";
+        return false;
+    }
+    QByteArray number;
+    while (!number.contains('\n') && server_.waitForReadyRead(10000))
+        number += server_.readAllStandardOutput();
+    if (number.trimmed().isEmpty()) {
+        problem_ = "Xvfb gave no display number";
+        return false;
+    }
+    name_ = ":" + QString::fromLatin1(number.trimmed());
+    return true;
+}
+
+bool ManagedDisplay::StartWeston(int width, int height)
+{
+    if (QStandardPaths::findExecutable("Xwayland").isEmpty()) {
+        problem_ = "Xwayland is not installed";
+        return false;
+    }
+    // The session's sockets go to a runtime folder of its own; weston says which X display its
+    // Xwayland listens on.
+    waylandSocket_ = "wayland-korva-test";
+    QFile::setPermissions(folder_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", folder_.path());
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    manager_.setProcessEnvironment(environment);
+    manager_.setProcessChannelMode(QProcess::MergedChannels);
+    manager_.start("weston",
+        { "--backend=headless-backend.so", "--xwayland", "--socket=" + waylandSocket_,
+            QString("--width=%1").arg(width), QString("--height=%1").arg(height) });
+    if (!manager_.waitForStarted(5000)) {
+        problem_ = "weston did not start";
+        return false;
+    }
+    const QByteArray marker = "xserver listening on display ";
+    QByteArray log;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30000) {
+        const int at = log.indexOf(marker);
+        if (at >= 0 && log.indexOf('\n', at) > at) {
+            const int start = at + marker.size();
+            name_ = QString::fromLatin1(log.mid(start, log.indexOf('\n', at) - start)).trimmed();
+            return true;
+        }
+        if (!manager_.waitForReadyRead(10000))
+            break;
+        log += manager_.readAll();
+    }
+    problem_ = "weston started no Xwayland: " + QString::fromLocal8Bit(log.right(500));
+    return false;
 }
 
 ManagedDisplay::~ManagedDisplay()
@@ -133,7 +189,12 @@ QProcessEnvironment ManagedDisplay::Environment() const
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", name_);
     environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.remove("WAYLAND_DISPLAY");
+    if (waylandSocket_.isEmpty()) {
+        environment.remove("WAYLAND_DISPLAY");
+    } else {
+        // An absolute path: the programs keep the runtime folder they have.
+        environment.insert("WAYLAND_DISPLAY", folder_.filePath(waylandSocket_));
+    }
     return environment;
 }
 

@@ -3,7 +3,9 @@
 // ManagedDisplay: an X display of a test's own as a user's desktop has it: Xvfb with a window
 // manager (openbox, xfwm4) on it, the screen's framebuffer kept in a file (Xvfb -fbdir). A test
 // sees what the screen shows from that file, not by asking the X server for the root window's
-// pixels, which shows Qt's dialogs as black boxes on Xvfb.
+// pixels, which shows Qt's dialogs as black boxes on Xvfb. With "weston" as the manager the
+// display is instead the Xwayland of a headless Wayland session, as X programs see a Wayland
+// desktop (no framebuffer file there).
 
 #include <QImage>
 #include <QProcess>
@@ -36,8 +38,11 @@ public:
 
 private:
     bool WaitForWindowManager();
+    bool StartXvfb(int width, int height);
+    bool StartWeston(int width, int height);
 
     QTemporaryDir folder_;
+    QString waylandSocket_; // the Wayland session's, with weston
     QProcess server_;
     QProcess manager_;
     QString name_;
