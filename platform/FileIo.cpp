@@ -585,12 +585,11 @@ WriteStatus ReplacementFile::Commit(const FileTime& modified)
     // A named file is closed (and its failures heard) before it takes the destination's place;
     // a nameless one needs its descriptor to be linked.
     if (status == WriteStatus::Written && !temporary_.empty()) {
-        const int closed = Injected(FaultStep::Close) ? -1 : ::close(fd_);
-        const int error = Injected(FaultStep::Close) ? EIO : errno;
-        if (Injected(FaultStep::Close))
-            ::close(fd_);
+        const bool failing = Injected(FaultStep::Close);
+        const int closed = ::close(fd_);
+        const int error = failing ? EIO : errno;
         fd_ = -1;
-        if (closed != 0 && error != EINTR)
+        if ((failing || closed != 0) && error != EINTR)
             status = StatusOfErrno(error);
     }
     if (status == WriteStatus::Written)
