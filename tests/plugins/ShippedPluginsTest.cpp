@@ -552,12 +552,6 @@ TEST_F(ShippedPlugins, TheReducedDecodeOfATurnedPictureIsLargeEnoughOnceTurned)
 
 namespace {
 
-void PutLe(std::vector<std::uint8_t>& bytes, std::uint32_t value, int length)
-{
-    for (int i = 0; i < length; ++i)
-        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
     std::ofstream(path, std::ios::binary)
@@ -573,25 +567,25 @@ std::vector<std::uint8_t> AnimatedWebpOnCanvas(const std::string& scratch, int s
     const std::vector<std::uint8_t> simple { std::istreambuf_iterator<char>(in), {} };
     const std::vector<std::uint8_t> frame(simple.begin() + 12, simple.end()); // the VP8L chunk
     std::vector<std::uint8_t> chunks = { 'V', 'P', '8', 'X' };
-    PutLe(chunks, 10, 4);
-    PutLe(chunks, 0x02, 4); // animation
-    PutLe(chunks, std::uint32_t(side - 1), 3);
-    PutLe(chunks, std::uint32_t(side - 1), 3);
+    PutLittleEndian(chunks, 10, 4);
+    PutLittleEndian(chunks, 0x02, 4); // animation
+    PutLittleEndian(chunks, std::uint32_t(side - 1), 3);
+    PutLittleEndian(chunks, std::uint32_t(side - 1), 3);
     chunks.insert(chunks.end(), { 'A', 'N', 'I', 'M' });
-    PutLe(chunks, 6, 4);
-    PutLe(chunks, 0, 4); // background colour
-    PutLe(chunks, 0, 2); // loop for ever
+    PutLittleEndian(chunks, 6, 4);
+    PutLittleEndian(chunks, 0, 4); // background colour
+    PutLittleEndian(chunks, 0, 2); // loop for ever
     chunks.insert(chunks.end(), { 'A', 'N', 'M', 'F' });
-    PutLe(chunks, std::uint32_t(16 + frame.size()), 4);
-    PutLe(chunks, 0, 3); // x / 2
-    PutLe(chunks, 0, 3); // y / 2
-    PutLe(chunks, 0, 3); // width - 1
-    PutLe(chunks, 0, 3); // height - 1
-    PutLe(chunks, 100, 3); // duration
+    PutLittleEndian(chunks, std::uint32_t(16 + frame.size()), 4);
+    PutLittleEndian(chunks, 0, 3); // x / 2
+    PutLittleEndian(chunks, 0, 3); // y / 2
+    PutLittleEndian(chunks, 0, 3); // width - 1
+    PutLittleEndian(chunks, 0, 3); // height - 1
+    PutLittleEndian(chunks, 100, 3); // duration
     chunks.push_back(0);
     chunks.insert(chunks.end(), frame.begin(), frame.end());
     std::vector<std::uint8_t> file = { 'R', 'I', 'F', 'F' };
-    PutLe(file, std::uint32_t(4 + chunks.size()), 4);
+    PutLittleEndian(file, std::uint32_t(4 + chunks.size()), 4);
     file.insert(file.end(), { 'W', 'E', 'B', 'P' });
     file.insert(file.end(), chunks.begin(), chunks.end());
     return file;
@@ -602,19 +596,19 @@ std::vector<std::uint8_t> AnimatedWebpOnCanvas(const std::string& scratch, int s
 std::vector<std::uint8_t> TiffClaiming(int side)
 {
     std::vector<std::uint8_t> file = { 'I', 'I', 42, 0 };
-    PutLe(file, 8, 4);
+    PutLittleEndian(file, 8, 4);
     const std::uint32_t entries[][3] = { { 256, 4, std::uint32_t(side) },
         { 257, 4, std::uint32_t(side) }, { 258, 3, 8 }, { 259, 3, 1 }, { 262, 3, 1 },
         { 273, 4, 1000000 }, { 277, 3, 1 }, { 278, 4, std::uint32_t(side) },
         { 279, 4, std::uint32_t(side) * std::uint32_t(side) } };
-    PutLe(file, std::uint32_t(std::size(entries)), 2);
+    PutLittleEndian(file, std::uint32_t(std::size(entries)), 2);
     for (const auto& [tag, type, value] : entries) {
-        PutLe(file, tag, 2);
-        PutLe(file, type, 2);
-        PutLe(file, 1, 4);
-        PutLe(file, value, 4);
+        PutLittleEndian(file, tag, 2);
+        PutLittleEndian(file, type, 2);
+        PutLittleEndian(file, 1, 4);
+        PutLittleEndian(file, value, 4);
     }
-    PutLe(file, 0, 4);
+    PutLittleEndian(file, 0, 4);
     return file;
 }
 

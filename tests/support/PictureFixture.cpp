@@ -381,13 +381,13 @@ bool WritePng16Alpha(const std::string& path, const FixturePicture& picture, std
     return WritePngRows(path, picture, true, alpha16);
 }
 
-namespace {
-
-void PutLittle(std::vector<std::uint8_t>& bytes, std::uint32_t value, int length)
+void PutLittleEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value, int length)
 {
     for (int i = 0; i < length; ++i)
         bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
+
+namespace {
 
 // A simple WebP file ("RIFF", size, "WEBP", one picture chunk) in the extended form, with an
 // EXIF chunk after the picture: a VP8X chunk that announces it, the picture chunk, the EXIF one.
@@ -395,17 +395,17 @@ std::vector<std::uint8_t> WithExif(
     const std::uint8_t* simple, std::size_t size, const FixturePicture& picture, int orientation)
 {
     std::vector<std::uint8_t> chunks = { 'V', 'P', '8', 'X' };
-    PutLittle(chunks, 10, 4);
-    PutLittle(chunks, 0x08, 4); // the EXIF flag, then three reserved bytes
-    PutLittle(chunks, static_cast<std::uint32_t>(picture.width - 1), 3);
-    PutLittle(chunks, static_cast<std::uint32_t>(picture.height - 1), 3);
+    PutLittleEndian(chunks, 10, 4);
+    PutLittleEndian(chunks, 0x08, 4); // the EXIF flag, then three reserved bytes
+    PutLittleEndian(chunks, static_cast<std::uint32_t>(picture.width - 1), 3);
+    PutLittleEndian(chunks, static_cast<std::uint32_t>(picture.height - 1), 3);
     chunks.insert(chunks.end(), simple + 12, simple + size);
     const std::vector<std::uint8_t> exif = ExifOrientationBlock(orientation);
     chunks.insert(chunks.end(), { 'E', 'X', 'I', 'F' });
-    PutLittle(chunks, static_cast<std::uint32_t>(exif.size()), 4);
+    PutLittleEndian(chunks, static_cast<std::uint32_t>(exif.size()), 4);
     chunks.insert(chunks.end(), exif.begin(), exif.end());
     std::vector<std::uint8_t> file = { 'R', 'I', 'F', 'F' };
-    PutLittle(file, static_cast<std::uint32_t>(4 + chunks.size()), 4);
+    PutLittleEndian(file, static_cast<std::uint32_t>(4 + chunks.size()), 4);
     file.insert(file.end(), { 'W', 'E', 'B', 'P' });
     file.insert(file.end(), chunks.begin(), chunks.end());
     return file;

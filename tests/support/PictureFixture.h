@@ -28,6 +28,10 @@ struct FixturePicture {
 
 enum class JpegForm { Baseline, Progressive, Grey, AdobeCmyk };
 
+// Appends the `length` low bytes of `value`, lowest first, as RIFF and little-endian TIFF files
+// store numbers.
+void PutLittleEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value, int length);
+
 // The EXIF block (a little-endian TIFF structure of one directory) that records `orientation`
 // (1 to 8, as EXIF numbers them).
 std::vector<std::uint8_t> ExifOrientationBlock(int orientation);
