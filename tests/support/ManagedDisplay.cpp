@@ -1,7 +1,9 @@
 #include "support/ManagedDisplay.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 #include <QtEndian>
@@ -65,15 +67,17 @@ ManagedDisplay::ManagedDisplay(const QStringList& windowManager, int width, int 
     }
     if (!StartXvfb(width, height))
         return;
-    QStringList command = windowManager;
+    QProcessEnvironment environment = Environment();
+    // No accessibility bus: GTK would have one started that outlives the test.
+    environment.insert("NO_AT_BRIDGE", "1");
     // xfwm4 keeps its settings behind a session bus.
-    if (command.front() == "xfwm4" && !QStandardPaths::findExecutable("dbus-run-session").isEmpty())
-        command.prepend("dbus-run-session");
-    manager_.setProcessEnvironment(Environment());
+    if (windowManager.front() == "xfwm4" && !StartSessionBus(environment))
+        return;
+    manager_.setProcessEnvironment(environment);
     manager_.setProcessChannelMode(QProcess::MergedChannels);
-    manager_.start(command.front(), command.mid(1));
+    manager_.start(windowManager.front(), windowManager.mid(1));
     if (!manager_.waitForStarted(5000)) {
-        problem_ = command.front() + " did not start";
+        problem_ = windowManager.front() + " did not start";
         return;
     }
     ready_ = WaitForWindowManager();
@@ -102,6 +106,50 @@ bool ManagedDisplay::StartXvfb(int width, int height)
         return false;
     }
     name_ = ":" + QString::fromLatin1(number.trimmed());
+    return true;
+}
+
+bool ManagedDisplay::StartSessionBus(QProcessEnvironment& environment)
+{
+    const QStringList daemons
+        = QDir("/usr/lib").entryList({ "*" }, QDir::Dirs | QDir::NoDotAndDotDot);
+    QString xfconfd;
+    for (const QString& folder : QStringList { "." } + daemons) {
+        const QString path = "/usr/lib/" + folder + "/xfce4/xfconf/xfconfd";
+        if (QFileInfo(path).isExecutable())
+            xfconfd = path;
+    }
+    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty() || xfconfd.isEmpty()) {
+        problem_ = "dbus-daemon or xfconfd is not installed";
+        return false;
+    }
+    // A bus without service folders: it starts no service of its own accord.
+    QFile config(folder_.filePath("bus.conf"));
+    if (!config.open(QIODevice::WriteOnly))
+        return false;
+    config.write(("<busconfig><type>session</type><listen>unix:dir=" + folder_.path()
+        + "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" "
+          "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+          "</busconfig>\n")
+                     .toUtf8());
+    config.close();
+    bus_.start(
+        "dbus-daemon", { "--config-file=" + config.fileName(), "--nofork", "--print-address=1" });
+    QByteArray address;
+    while (!address.contains('\n') && bus_.waitForReadyRead(10000))
+        address += bus_.readAllStandardOutput();
+    if (address.trimmed().isEmpty()) {
+        problem_ = "the session bus did not start";
+        return false;
+    }
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromLatin1(address.trimmed()));
+    settings_.setProcessEnvironment(environment);
+    settings_.setProcessChannelMode(QProcess::MergedChannels);
+    settings_.start(xfconfd, {});
+    if (!settings_.waitForStarted(5000)) {
+        problem_ = "xfconfd did not start";
+        return false;
+    }
     return true;
 }
 
@@ -149,7 +197,7 @@ bool ManagedDisplay::StartWeston(int width, int height)
 
 ManagedDisplay::~ManagedDisplay()
 {
-    for (QProcess* process : { &manager_, &server_ }) {
+    for (QProcess* process : { &manager_, &settings_, &bus_, &server_ }) {
         if (process->state() == QProcess::NotRunning)
             continue;
         process->terminate();

@@ -3,9 +3,9 @@
 // ManagedDisplay: an X display of a test's own as a user's desktop has it: Xvfb with a window
 // manager (openbox, xfwm4) on it, the screen's framebuffer kept in a file (Xvfb -fbdir). A test
 // sees what the screen shows from that file, not by asking the X server for the root window's
-// pixels, which shows Qt's dialogs as black boxes on Xvfb. With "weston" as the manager the
-// display is instead the Xwayland of a headless Wayland session, as X programs see a Wayland
-// desktop (no framebuffer file there).
+// pixels, which shows Qt's dialogs as black boxes on Xvfb. Everything it starts ends with it. With
+// "weston" as the manager the display is instead the Xwayland of a headless Wayland session, as X
+// programs see a Wayland desktop (no framebuffer file there).
 
 #include <QImage>
 #include <QProcess>
@@ -40,11 +40,16 @@ private:
     bool WaitForWindowManager();
     bool StartXvfb(int width, int height);
     bool StartWeston(int width, int height);
+    bool StartSessionBus(QProcessEnvironment& environment);
 
     QTemporaryDir folder_;
     QString waylandSocket_; // the Wayland session's, with weston
     QProcess server_;
     QProcess manager_;
+    // xfwm4's settings service on a session bus of the display's own, which activates nothing
+    // (an activated service would outlive the test).
+    QProcess bus_;
+    QProcess settings_;
     QString name_;
     QString problem_;
     bool ready_ = false;
