@@ -36,6 +36,7 @@ struct FolderNames {
     std::vector<std::string> natives;
     std::vector<std::string> aliases;
     std::vector<std::string> longNames;
+    std::vector<unsigned char> types; // the d_type of each name; DT_UNKNOWN where none is given
     std::unordered_map<std::string, std::size_t> byAlias; // upper-case alias
     std::unordered_map<std::string, std::size_t> byNative;
     std::unordered_map<std::string, std::size_t> byLong; // upper-cased cp932 long name
@@ -167,8 +168,10 @@ std::shared_ptr<const FolderNames> NamesOf(
     while (dirent* entry = ::readdir(dir)) {
         std::string_view name = entry->d_name;
         // The copy engine's temporary entries are no entries of the folder for anyone.
-        if (name != "." && name != ".." && !IsTemporaryName(name))
+        if (name != "." && name != ".." && !IsTemporaryName(name)) {
             names->natives.emplace_back(name);
+            names->types.push_back(entry->d_type);
+        }
     }
     if (stats) {
         const int fd = ::dirfd(dir);
@@ -653,17 +656,29 @@ bool Wanted(unsigned attributes, unsigned attributeMask)
     return (attributes & special & ~attributeMask) == 0;
 }
 
+// Whether an entry of this d_type may be a folder or a link to one.
+bool MayBeFolder(unsigned char type)
+{
+    return type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN;
+}
+
+// Which entries a listing looks at: all, or only those that may be folders (the folder tree asks
+// for nothing else, and a folder of 20,000 files then costs it no status and attribute calls).
+enum class Looked { Every, FoldersOnly };
+
 // The entries of an existing native folder that a search with the pattern and the attribute mask
 // lists, "." and ".." excepted, in the order of the file system; each is handed to `take` with
 // its status (for a link, its target's).
 template <typename Take>
-void ListEntries(
-    const std::string& native, std::string_view pattern, unsigned attributeMask, Take take)
+void ListEntries(const std::string& native, std::string_view pattern, unsigned attributeMask,
+    Take take, Looked looked = Looked::Every)
 {
     std::vector<EntryStat> stats;
     std::shared_ptr<const FolderNames> names = NamesOf(native, &stats);
     bool noAttributes = false;
     for (std::size_t i = 0; i < names->natives.size(); ++i) {
+        if (looked == Looked::FoldersOnly && !MayBeFolder(names->types[i]))
+            continue;
         if (!MatchesDosWildcard(pattern, names->aliases[i]))
             continue;
         const std::string path = JoinNative(native, names->natives[i]);
@@ -832,7 +847,8 @@ std::vector<ListedSubfolder> ListSubfolders(const std::string& nativeFolder)
         return system->second;
     };
     ListEntries(
-        nativeFolder, "*.*", kDosDirectory, [&](DosDirEntry&& entry, const struct stat& st) {
+        nativeFolder, "*.*", kDosDirectory,
+        [&](DosDirEntry&& entry, const struct stat& st) {
             if (!(entry.attributes & kDosDirectory))
                 return;
             ListedSubfolder subfolder;
@@ -843,7 +859,8 @@ std::vector<ListedSubfolder> ListSubfolders(const std::string& nativeFolder)
                 subfolder.native = std::move(native);
             }
             subfolders.push_back(std::move(subfolder));
-        });
+        },
+        Looked::FoldersOnly);
     return subfolders;
 }
 
