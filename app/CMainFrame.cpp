@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
@@ -290,12 +291,12 @@ void CMainFrame::CreateClient()
 // The frame's auxiliary windows: the program-group window (given the program folder and the
 // item heights of its three lists), the extension-menu window, the copy window and the plug-in
 // host. They are made here, live as long as the frame and go before it.
-// The plug-in host loads the decoder plug-ins of the program folder as it is created and stays
-// hidden until sample making shows it.
+// The plug-in host loads the decoder plug-ins of the program folders when sample making first asks
+// for them and stays hidden until sample making shows it.
 void CMainFrame::CreateAuxiliaryWindows()
 {
     copyProgress_ = new CopyProgress(environment_, this);
-    pluginHost_ = std::make_unique<PluginHost>(this, environment_.ProgramFolder());
+    pluginHost_ = std::make_unique<PluginHost>(this, environment_.LookupFolders());
     sampleHost_ = std::make_unique<PluginSampleHost>(*pluginHost_);
     ShowHostColours();
     extensionMenu_ = std::make_unique<ExtensionMenu>(environment_, this);
@@ -682,6 +683,16 @@ void CMainFrame::resizeEvent(QResizeEvent* event)
     RecalcLayout();
     environment_.SetResizeState(ResizeState::Sized);
     PlaceProgramGroups();
+}
+
+void CMainFrame::paintEvent(QPaintEvent* event)
+{
+    platform::Window::paintEvent(event);
+    if (painted_)
+        return;
+    painted_ = true;
+    // Queued, so that the whole first paint reaches the screen before the plug-ins load.
+    QTimer::singleShot(0, this, [this] { pluginHost_->Plugins(); });
 }
 
 void CMainFrame::moveEvent(QMoveEvent* event)

@@ -131,6 +131,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    // After the first paint the plug-ins are loaded, which the first paint does not need.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     KorvaEnvironment& environment_;
@@ -171,6 +173,7 @@ private:
     std::unique_ptr<ExtensionMenu> extensionMenu_;
     std::unique_ptr<ProgramGroups> programGroups_;
     bool groupsShown_ = false;
+    bool painted_ = false;
     CopyProgress* copyProgress_ = nullptr;
     std::unique_ptr<PluginSampleHost> sampleHost_; // the plug-in host as sample making uses it
 

@@ -95,7 +95,8 @@ struct PhotoPane {
         window.show();
         pane->LayoutPane(PaneLayout::Full);
         store = std::make_unique<SampleStore>(environment, pane->FileList());
-        pluginHost = std::make_unique<PluginHost>(&window, "C:\\KORVA");
+        pluginHost
+            = std::make_unique<PluginHost>(&window, std::vector<std::string> { "C:\\KORVA" });
         host = std::make_unique<PluginSampleHost>(*pluginHost);
     }
     ~PhotoPane()

@@ -3,11 +3,20 @@
 #include "images/ClientFrame.h"
 #include "platform/Text.h"
 
-PluginHost::PluginHost(QWidget* owner, const std::string& programFolder)
+PluginHost::PluginHost(QWidget* owner, std::vector<std::string> folders)
     : platform::Dialog(owner, platform::Cp932FromUtf8("サンプル表示ダイアログ"), 185, 96)
+    , folders_(std::move(folders))
 {
     AddButton(platform::IDCANCEL, platform::Cp932FromUtf8("ｷｬﾝｾﾙ"), { 130, 76, 50, 14 });
-    plugins_.Load(programFolder);
+}
+
+const PluginSlots& PluginHost::Plugins() const
+{
+    if (!loaded_) {
+        plugins_.Load(folders_);
+        loaded_ = true;
+    }
+    return plugins_;
 }
 
 PluginHost::~PluginHost()

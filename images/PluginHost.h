@@ -2,8 +2,9 @@
 
 // PluginHost: the plug-in host window (resource 102, "サンプル表示ダイアログ"), a modeless dialog
 // that the main frame creates hidden and keeps for the program's life. It loads the decoder
-// plug-ins of the program folder when it is created and releases them when it is destroyed; in
-// between it lends them out through Plugins(). Sample making shows it for a run and draws every
+// plug-ins of the program folders when they are first asked for (not at start-up, which they
+// would only slow down) and releases them when it is destroyed; in between it lends them out
+// through Plugins(). Sample making shows it for a run and draws every
 // sample into its picture frame; its "ｷｬﾝｾﾙ" button (id 2) hides it and sets the cancel flag,
 // which the run reads between files.
 
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr int kPluginHostResource = 102;
 
@@ -21,13 +23,14 @@ public:
     // The picture frame in client pixels, where samples are drawn: (50, 20) to (200, 110).
     static constexpr platform::Rect kPictureFrame { 50, 20, 200, 110 };
 
-    // Creates the window hidden, owned by `owner`, and loads the plug-ins of the DOS folder
-    // `programFolder`.
-    PluginHost(QWidget* owner, const std::string& programFolder);
+    // Creates the window hidden, owned by `owner`, for the plug-ins of the DOS folders
+    // `folders` (first first, as PluginSlots::Load takes them).
+    PluginHost(QWidget* owner, std::vector<std::string> folders);
     // Releases the plug-ins.
     ~PluginHost() override;
 
-    const PluginSlots& Plugins() const { return plugins_; }
+    // The plug-ins; the first call loads them (on the user-interface thread, as every call).
+    const PluginSlots& Plugins() const;
 
     // The colours the window paints its client area with (background fill, border rings).
     void SetColours(platform::ColorRef background, platform::ColorRef border);
@@ -44,7 +47,9 @@ protected:
     void OnPaint(platform::Dc& dc, const platform::Rect& dirty) override;
 
 private:
-    PluginSlots plugins_;
+    std::vector<std::string> folders_;
+    mutable PluginSlots plugins_;
+    mutable bool loaded_ = false;
     std::int16_t cancel_ = 0;
     platform::ColorRef background_ = 0xC0C0C0;
     platform::ColorRef border_ = 0x000000;

@@ -58,6 +58,20 @@ std::vector<std::string> ExtensionsOf(const std::string& answer)
     return extensions;
 }
 
+// The 8.3 names of the plug-in files of a DOS folder, in search order.
+std::vector<std::string> PluginFiles(const std::string& dosFolder)
+{
+    const unsigned attributes = platform::kDosReadOnly | platform::kDosHidden | platform::kDosSystem
+        | platform::kDosArchive;
+    std::vector<std::string> names;
+    for (const platform::DosDirEntry& file :
+        platform::FindFiles(dosFolder + "\\*.plg", attributes)) {
+        if (file.name != "." && !(file.attributes & platform::kDosDirectory))
+            names.push_back(file.name);
+    }
+    return names;
+}
+
 } // namespace
 
 PluginSlots::~PluginSlots()
@@ -75,22 +89,30 @@ void PluginSlots::Release()
 
 void PluginSlots::Load(const std::string& dosFolder)
 {
+    Load(std::vector<std::string> { dosFolder });
+}
+
+void PluginSlots::Load(const std::vector<std::string>& dosFolders)
+{
     Release();
-    const unsigned attributes = platform::kDosReadOnly | platform::kDosHidden | platform::kDosSystem
-        | platform::kDosArchive;
+    std::vector<std::pair<std::string, std::string>> files; // folder, 8.3 name
+    for (const std::string& dosFolder : dosFolders) {
+        for (const std::string& name : PluginFiles(dosFolder)) {
+            const auto taken = std::find_if(files.begin(), files.end(),
+                [&name](const auto& file) { return file.second == name; });
+            if (taken == files.end())
+                files.emplace_back(dosFolder, name);
+        }
+    }
     int found = 0;
-    for (const platform::DosDirEntry& file :
-        platform::FindFiles(dosFolder + "\\*.plg", attributes)) {
-        if (file.name == "." || (file.attributes & platform::kDosDirectory))
-            continue;
+    for (const auto& [dosFolder, name] : files) {
         if (found == kPluginSlots)
             break;
         Slot& slot = slots_[found];
         Entry& entry = entries_[found];
         ++found;
-        slot.file = file.name;
-        const std::optional<std::string> native
-            = platform::NativeFromDos(dosFolder + "\\" + file.name);
+        slot.file = name;
+        const std::optional<std::string> native = platform::NativeFromDos(dosFolder + "\\" + name);
         if (native)
             slot.library = platform::Library::Load(*native);
         if (!slot.library)

@@ -1,7 +1,9 @@
 #pragma once
 
-// PluginSlots: the decoder plug-ins of the program folder in their 30 slots. Loading searches
-// the folder for "*.plg" in search order and gives slot i the i-th library found; each is asked
+// PluginSlots: the decoder plug-ins of the program folders in their 30 slots. Loading searches
+// each folder in turn for "*.plg" in search order and gives slot i the i-th library found (a file
+// of a name an earlier folder had is passed over, so the user's own copy stands in for an
+// installed one); each is asked
 // for its extension patterns (info number 2: "*.jpg", or several joined by ';' as "*.jpg;*.jpeg",
 // each of which it serves), and the first answer of 0 characters ends the scan, so that it and
 // every later plug-in are never matched. Decoding calls a slot's GETPICTURE (or,
@@ -48,6 +50,9 @@ public:
     // file that is not a library of this machine, or that lacks GETPLUGININFO or GETPICTURE,
     // takes its slot but stays empty.
     void Load(const std::string& dosFolder);
+    // The same for several folders, first first (the user's program folder, then the installed
+    // one): a file whose 8.3 name an earlier folder had is not loaded again.
+    void Load(const std::vector<std::string>& dosFolders);
     // Releases every library; all slots are empty afterwards.
     void Release();
 

@@ -14,10 +14,12 @@
 #include "model/KorvaSettings.h"
 #include "platform/Dc.h"
 #include "platform/Font.h"
+#include "platform/ModuleFolders.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 class Bitmap;
@@ -76,6 +78,12 @@ public:
     // a build run from its own folder. Empty when no drive holds the folder.
     virtual const std::string& ProgramFolder() const = 0;
     virtual const std::string& UserProgramFolder() const = 0;
+    // Where what is only read is looked up, first first: the user's program folder, then the
+    // program folder (platform::LookupFolders).
+    std::vector<std::string> LookupFolders() const
+    {
+        return platform::LookupFolders(UserProgramFolder(), ProgramFolder());
+    }
     virtual const std::string& SampleFolder() const = 0;
     // The sample folder of read-only media (CDSVPass), set by the options; not written here.
     virtual void SetSampleFolder(std::string folder) = 0;

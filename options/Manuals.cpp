@@ -1,6 +1,7 @@
 #include "options/Manuals.h"
 
 #include "panes/FilePane.h"
+#include "platform/DosFs.h"
 #include "platform/ModuleFolders.h"
 #include "platform/ProgramStart.h"
 #include "platform/Text.h"
@@ -35,10 +36,22 @@ std::string ManualCommandLine(
     return line;
 }
 
+std::string ManualFolder(int index, const std::vector<std::string>& folders)
+{
+    const std::string file = ManualFileName(index);
+    if (file.empty() || folders.empty())
+        return {};
+    for (const std::string& folder : folders) {
+        if (platform::GetFileAttributes(folder + "\\" + file) >= 0)
+            return folder;
+    }
+    return folders.back();
+}
+
 void OpenManual(int index, FilePane& pane)
 {
-    const std::string line
-        = ManualCommandLine(index, platform::WindowsFolder(), pane.Environment().ProgramFolder());
+    const std::string line = ManualCommandLine(
+        index, platform::WindowsFolder(), ManualFolder(index, pane.Environment().LookupFolders()));
     if (!line.empty())
         platform::StartProgram(line);
 }

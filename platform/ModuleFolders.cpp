@@ -77,6 +77,22 @@ std::string UserProgramFolder()
     return HeldDosFolder(native).value_or(std::string());
 }
 
+std::vector<std::string> LookupFolders(
+    const std::string& userProgramFolder, const std::string& programFolder)
+{
+    std::vector<std::string> folders;
+    for (const std::string* folder : { &userProgramFolder, &programFolder }) {
+        if (!folder->empty() && (folders.empty() || folders.front() != *folder))
+            folders.push_back(*folder);
+    }
+    return folders;
+}
+
+std::vector<std::string> LookupFolders()
+{
+    return LookupFolders(UserProgramFolder(), ProgramFolder());
+}
+
 std::string ModuleFileName()
 {
     std::string folder = ProgramFolder();

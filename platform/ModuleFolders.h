@@ -3,6 +3,7 @@
 // ModuleFolders: where the program file and the Windows folder are, as DOS paths (cp932).
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -27,6 +28,15 @@ std::string NativeUserProgramFolder();
 // The DOS path of that folder, without a trailing backslash; it is made when it is missing. Empty
 // when no drive holds the folder it lies in, and then nothing is made.
 std::string UserProgramFolder();
+
+// The DOS folders in which what KORVA only reads (the decoder plug-ins, the manual topics) is
+// looked up, first first: the user's program folder, which the user may fill, then the program
+// folder beneath it. A folder named twice is given once, an empty one not at all.
+std::vector<std::string> LookupFolders(
+    const std::string& userProgramFolder, const std::string& programFolder);
+
+// LookupFolders of the running program's folders (the user's is made when it is missing).
+std::vector<std::string> LookupFolders();
 
 // The Windows folder, "C:\WINDOWS". It is created when it is missing.
 std::string WindowsFolder();

@@ -25,8 +25,8 @@ int RunManual(const std::vector<std::string>& args)
             kManualCount - 1);
         return 2;
     }
-    const std::string line
-        = ManualCommandLine(topic, platform::WindowsFolder(), platform::ProgramFolder());
+    const std::string line = ManualCommandLine(
+        topic, platform::WindowsFolder(), ManualFolder(topic, platform::LookupFolders()));
     if (!dryRun) {
         const unsigned instance = platform::StartProgram(line);
         if (instance < platform::kFirstInstance) {

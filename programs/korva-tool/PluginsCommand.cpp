@@ -1,8 +1,8 @@
-// korva-tool plugins [DOSFOLDER]: loads the decoder plug-ins as KORVA does (of the program folder,
-// or of the DOS folder given) and prints one line per slot that holds a file: the slot number,
-// the file's 8.3 name and the extensions it serves (joined by ';'), separated by tabs. The
-// extensions are empty for a file that did not load as a plug-in and for every plug-in after the
-// scan stopped.
+// korva-tool plugins [DOSFOLDER]: loads the decoder plug-ins as KORVA does (of the user's program
+// folder and then the program folder, or of the DOS folder given) and prints one line per slot that
+// holds a file: the slot number, the file's 8.3 name and the extensions it serves (joined by ';'),
+// separated by tabs. The extensions are empty for a file that did not load as a plug-in and for
+// every plug-in after the scan stopped.
 #include "ToolCommand.h"
 
 #include "images/PluginSlots.h"
@@ -19,13 +19,14 @@ int Run(const std::vector<std::string>& args)
         std::fprintf(stderr, "usage: korva-tool plugins [DOSFOLDER]\n");
         return 2;
     }
-    const std::string folder = args.empty() ? platform::ProgramFolder() : args[0];
-    if (folder.empty()) {
+    const std::vector<std::string> folders
+        = args.empty() ? platform::LookupFolders() : std::vector<std::string> { args[0] };
+    if (folders.empty()) {
         std::fprintf(stderr, "korva-tool: no drive holds the program folder\n");
         return 2;
     }
     PluginSlots slots;
-    slots.Load(folder);
+    slots.Load(folders);
     for (int i = 0; i < kPluginSlots && !slots.At(i).file.empty(); ++i) {
         std::string extensions;
         for (const std::string& extension : slots.At(i).extensions)

@@ -40,7 +40,7 @@ int Run(const std::vector<std::string>& args)
     }
     platform::ScopedModalAnswerer boxes(PrintQuestionToStderr);
     ToolEnvironment environment;
-    PluginHost pluginHost(nullptr, environment.ProgramFolder());
+    PluginHost pluginHost(nullptr, environment.LookupFolders());
     pluginHost.SetColours(
         environment.Colour(ColourRole::Background), environment.Colour(ColourRole::Border));
     PluginSampleHost host(pluginHost);

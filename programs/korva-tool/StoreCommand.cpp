@@ -57,7 +57,7 @@ int Run(const std::vector<std::string>& args)
     SampleStore store(environment, pane.FileList());
     ChangeFolder(pane, folder);
 
-    PluginHost pluginHost(&window, environment.ProgramFolder());
+    PluginHost pluginHost(&window, environment.LookupFolders());
     PluginSampleHost host(pluginHost);
     const char* threads = std::getenv("KORVA_DECODE_THREADS");
     SampleWork work { pane, store, &host, threads ? unsigned(std::atoi(threads)) : 0u };

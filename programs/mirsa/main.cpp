@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     const QString file = arguments.at(1);
     // The plug-ins of the program folder, which KORVA decodes with too.
     PluginSlots plugins;
-    plugins.Load(platform::ProgramFolder());
+    plugins.Load(platform::LookupFolders());
     MirsaWindow window(file, plugins, [&](const QString& reason) {
         platform::Withdraw(&window);
         window.hide();

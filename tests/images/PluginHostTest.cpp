@@ -1,5 +1,5 @@
-// The plug-in host window: created hidden with its plug-ins loaded, its template's size and
-// button, the picture frame, and the cancel flag that its button sets.
+// The plug-in host window: created hidden, its plug-ins loaded when first asked for, its template's
+// size and button, the picture frame, and the cancel flag that its button sets.
 
 #include "images/PluginHost.h"
 
@@ -12,15 +12,19 @@
 
 namespace {
 
-TEST(PluginHost, IsCreatedHiddenWithThePluginsOfItsFolderLoaded)
+TEST(PluginHost, IsCreatedHiddenAndLoadsThePluginsOfItsFoldersWhenFirstAskedFor)
 {
     TempKorvaHome home;
     const std::string folder = home.AddFolder("C:/KORVA");
     std::filesystem::copy_file(
         std::string(KORVA_TEST_PLUGIN_DIR) + "/good-jpg.plg", folder + "/GOOD.PLG");
-    PluginHost host(nullptr, "C:\\KORVA");
+    PluginHost host(nullptr, { "C:\\KORVA" });
     EXPECT_FALSE(host.isVisible());
-    EXPECT_EQ(host.Plugins().FindSlot(".JPG"), 0);
+    // Loaded when first asked for: a plug-in put there after the window was made is found.
+    std::filesystem::copy_file(
+        std::string(KORVA_TEST_PLUGIN_DIR) + "/good-xyz.plg", folder + "/LATE.PLG");
+    EXPECT_TRUE(host.Plugins().FindSlot(".JPG").has_value());
+    EXPECT_TRUE(host.Plugins().FindSlot(".XYZ").has_value());
     EXPECT_EQ(
         host.windowTitle(), platform::FromCp932(platform::Cp932FromUtf8("サンプル表示ダイアログ")));
     // 185 x 96 dialog units of 2 x 2 pixels; the picture frame lies inside.
@@ -39,7 +43,7 @@ TEST(PluginHost, IsCreatedHiddenWithThePluginsOfItsFolderLoaded)
 TEST(PluginHost, CancelHidesTheWindowAndSetsTheFlagThatTheNextRunClears)
 {
     TempKorvaHome home;
-    PluginHost host(nullptr, "C:\\");
+    PluginHost host(nullptr, { "C:\\" });
     EXPECT_EQ(host.CancelFlag(), 0);
     host.ShowForRun();
     EXPECT_TRUE(host.isVisible());

@@ -84,6 +84,23 @@ TEST_F(PluginFolder, AnAnswerOfSeveralPatternsServesEachOfThem)
     EXPECT_EQ(slots_.FindSlot(""), std::nullopt);
 }
 
+// The user's program folder comes first; an installed plug-in of a name the user's folder has
+// is passed over, the others follow.
+TEST_F(PluginFolder, TheFoldersAreSearchedInTurnAndAnEarlierFileStandsForALaterOne)
+{
+    const std::string user = home_.AddFolder("D:/USER");
+    fs::copy_file(TestPlugin("good-xyz"), user + "/GOOD.PLG");
+    Add("good-jpg", "GOOD.PLG");
+    Add("nopicture", "OTHER.PLG");
+    slots_.Load(std::vector<std::string> { "D:\\USER", "D:\\PLUG" });
+    EXPECT_EQ(slots_.At(0).file, "GOOD.PLG");
+    EXPECT_EQ(slots_.At(0).extensions, Extensions { ".XYZ" });
+    EXPECT_EQ(slots_.At(1).file, "OTHER.PLG");
+    EXPECT_TRUE(slots_.At(2).file.empty());
+    EXPECT_EQ(slots_.FindSlot(".XYZ"), 0);
+    EXPECT_EQ(slots_.FindSlot(".JPG"), std::nullopt);
+}
+
 TEST_F(PluginFolder, OfTwoPluginsForOneExtensionTheOneFoundFirstWins)
 {
     Add("good-jpg", "FIRST.PLG");

@@ -55,6 +55,21 @@ TEST(Manuals, EveryTopicIsACp932TextInTheProgramFolderThatNamesItsTopic)
     }
 }
 
+// A topic is taken from the user's program folder where it has one, else from the program folder.
+TEST(Manuals, ATopicIsLookedUpInTheUsersFolderFirst)
+{
+    TempKorvaHome home;
+    home.AddFile("C:/KORVA/" + platform::Utf8FromCp932(ManualFileName(1)));
+    home.AddFile("C:/APP/" + platform::Utf8FromCp932(ManualFileName(1)));
+    home.AddFile("C:/APP/" + platform::Utf8FromCp932(ManualFileName(2)));
+    const std::vector<std::string> folders = { "C:\\KORVA", "C:\\APP" };
+    EXPECT_EQ(ManualFolder(1, folders), "C:\\KORVA");
+    EXPECT_EQ(ManualFolder(2, folders), "C:\\APP");
+    EXPECT_EQ(ManualFolder(3, folders), "C:\\APP") << "missing everywhere: the program folder";
+    EXPECT_EQ(ManualFolder(9, folders), "");
+    EXPECT_EQ(ManualFolder(1, {}), "");
+}
+
 TEST(Manuals, ChoosingATopicStartsOurViewerOnTheFileBesideThePrograms)
 {
     PaneFixture f;

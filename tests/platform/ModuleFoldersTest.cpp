@@ -50,4 +50,28 @@ TEST(ModuleFolders, NoDriveHoldingTheKorvaHomeMeansNoFolderAndNothingMade)
     EXPECT_TRUE(fs::is_empty(pictures));
 }
 
+// What is only read is looked up in the user's program folder first, then in the program folder.
+TEST(ModuleFolders, LookupsGoToTheUsersFolderFirstAndThenToTheProgramFolder)
+{
+    using Folders = std::vector<std::string>;
+    struct Case {
+        const char* user;
+        const char* programs;
+        Folders folders;
+    } cases[] = {
+        { "C:\\KORVA", "P:\\LIB\\KORVA", Folders { "C:\\KORVA", "P:\\LIB\\KORVA" } },
+        { "P:\\BIN", "P:\\BIN", Folders { "P:\\BIN" } }, // a build's own folder
+        { "", "P:", Folders { "P:" } },
+        { "C:\\KORVA", "", Folders { "C:\\KORVA" } },
+        { "", "", Folders {} },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::LookupFolders(c.user, c.programs), c.folders) << c.user << c.programs;
+
+    TempKorvaHome home;
+    ::unsetenv("KORVA_PROGRAM_DIR");
+    home.MapDrive('P', platform::NativeProgramFolder());
+    EXPECT_EQ(platform::LookupFolders(), (Folders { "C:\\KORVA", "P:" }));
+}
+
 } // namespace

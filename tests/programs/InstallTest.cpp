@@ -273,4 +273,46 @@ TEST_F(InstallTest, TheInstalledToolKeepsTheSamplesOfADiscInTheUsersFolder)
     EXPECT_EQ(TreeOf(Prefix() / "lib/korva"), installed);
 }
 
+// What is only read is looked up in the user's program folder first: a plug-in or a manual topic
+// the user puts there stands for the installed one of its name, and the installed ones serve the
+// rest.
+TEST_F(InstallTest, TheUsersProgramFolderIsReadBeforeTheInstalledOne)
+{
+    TempKorvaHome home;
+    const QProcessEnvironment environment = UserEnvironment(home);
+    const fs::path user = home.AddFolder("C:/KORVA");
+    fs::copy_file(Prefix() / "lib/korva/webp.plg", user / "jpeg.plg");
+    const std::string topic = "ﾊｼﾞﾒﾆ.txt"; // topic 1
+    home.AddFile("C:/KORVA/" + topic, FixtureFile().Content("mine"));
+    GiveToTheUser(home.Root());
+
+    auto run = [&](const QStringList& args) {
+        QProcess tool;
+        StartAsTheUser(tool, environment, Prefix() / "bin/korva-tool", args);
+        EXPECT_TRUE(tool.waitForFinished(60000));
+        return tool.readAllStandardOutput().toStdString();
+    };
+    std::istringstream listed(run({ "plugins" }));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(listed, line);)
+        lines.push_back(line);
+    ASSERT_GE(lines.size(), 2u);
+    auto extensionsOf = [](const std::string& line) { return line.substr(line.rfind('\t') + 1); };
+    EXPECT_EQ(lines[0].rfind("0\tJPEG.PLG\t", 0), 0u) << lines[0];
+    const auto webp = std::find_if(lines.begin(), lines.end(),
+        [](const std::string& line) { return line.find("\tWEBP.PLG\t") != std::string::npos; });
+    ASSERT_NE(webp, lines.end());
+    EXPECT_EQ(extensionsOf(lines[0]), extensionsOf(*webp));
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+            [](const std::string& line) { return line.find("\tJPEG.PLG\t") != std::string::npos; }),
+        1);
+
+    const std::string manuals = run({ "manual", "1", "--dry-run" });
+    EXPECT_NE(manuals.find("file: " + (user / topic).string()), std::string::npos) << manuals;
+    const std::string installed = run({ "manual", "2", "--dry-run" });
+    EXPECT_NE(installed.find("file: " + (Prefix() / "lib/korva").string()), std::string::npos)
+        << installed;
+}
+
 } // namespace

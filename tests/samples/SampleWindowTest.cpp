@@ -58,7 +58,7 @@ TEST(SampleWindow, ChildRunsOneSample)
     TestEnvironment environment;
     environment.SetColour(ColourRole::Background, kBackground);
     environment.SetColour(ColourRole::Text, kText);
-    PluginHost window(nullptr, "C:\\");
+    PluginHost window(nullptr, { "C:\\" });
     window.SetColours(kBackground, platform::Rgb(0, 0, 0));
     HeldHost host(window);
     CDib sample;
