@@ -10,6 +10,7 @@
 #include "platform/DosFs.h"
 #include "platform/DropFiles.h"
 #include "platform/TickInterval.h"
+#include "platform/WindowSystem.h"
 
 namespace {
 
@@ -104,6 +105,10 @@ void CTavrenView::MakeOne(std::string currentName, std::string samplePath)
 void CTavrenView::StartCurrent()
 {
     savedSample_ = false;
+    // Wayland keeps no window above the others (xdg-shell has no such request): the frame is
+    // raised at each file instead, as far as the compositor lets a program raise its window.
+    if (platform::WindowSystemIsWayland())
+        window()->raise();
     if (IsVideoName(currentName_)) {
         StartVideo();
         SetTimer(kVideoTimer, platform::TickInterval());

@@ -5,9 +5,11 @@
 #include "platform/DosFs.h"
 #include "platform/DropFiles.h"
 #include "platform/MessageBox.h"
+#include "platform/OwnDrag.h"
 #include "platform/Palette.h"
 #include "platform/ReplaceFile.h"
 #include "platform/Text.h"
+#include "platform/WindowSystem.h"
 #include "resources/Resources.h"
 
 #include <QImage>
@@ -596,11 +598,48 @@ void OwnerDrawList::TrackMove(QPoint client, QPoint screen)
     if (index == pressedIndex_)
         return;
     BeginDrag();
+    if (platform::WindowSystemIsWayland()) {
+        DragThroughWindowSystem();
+        return;
+    }
     platform::Window* target = Window::WindowAt(screen);
     if (target && target->AcceptsDroppedFiles())
-        platform::SetCursor(std::max(GetSelCount(), 1) > 1 ? dropSeveralCursor_ : dropOneCursor_);
+        platform::SetCursor(DropCursor());
     else
         platform::SetCursor(noDropCursor_);
+}
+
+const QCursor& OwnerDrawList::DropCursor() const
+{
+    return std::max(GetSelCount(), 1) > 1 ? dropSeveralCursor_ : dropOneCursor_;
+}
+
+// Wayland tells no program where its windows are, so the window under the pointer cannot be
+// found from a screen point: once the drag has begun it goes on as the window system's drag,
+// which the window let go over takes as a release over it is taken here.
+void OwnerDrawList::DragThroughWindowSystem()
+{
+    std::string folder;
+    std::vector<std::string> names;
+    const bool built = BuildDragText(folder, names);
+    EndTracking();
+    if (!built) {
+        dragText_.clear();
+        return;
+    }
+    const QPointer<OwnerDrawList> alive(this);
+    const platform::OwnDropResult result
+        = platform::DragFiles(this, folder, names, DropCursor(), noDropCursor_);
+    if (!alive)
+        return;
+    if (result == platform::OwnDropResult::NoMemory)
+        ShowDropMemoryMessage();
+    dragText_.clear();
+}
+
+void OwnerDrawList::ShowDropMemoryMessage()
+{
+    platform::MessageBox("Insufficient memory to drop file(s).", "Tessmere", platform::MB_OK);
 }
 
 void OwnerDrawList::mouseReleaseEvent(QMouseEvent* event)
@@ -727,8 +766,7 @@ void OwnerDrawList::Drop(platform::Window* target, QPoint screen)
         dropPoint.outsideClient = !target->InClientArea(screen);
         const platform::MemoryHandle block = platform::BuildDropBlock(folder, names, dropPoint);
         if (block == 0)
-            platform::MessageBox(
-                "Insufficient memory to drop file(s).", "Tessmere", platform::MB_OK);
+            ShowDropMemoryMessage();
         else
             target->PostMessage(platform::kDropFilesMessage, block, 0);
     }

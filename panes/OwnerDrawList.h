@@ -219,6 +219,9 @@ private:
     void TrackRelease(QPoint client, QPoint screen);
     void EndTracking();
     void Drop(platform::Window* target, QPoint screen);
+    void DragThroughWindowSystem();
+    const QCursor& DropCursor() const;
+    static void ShowDropMemoryMessage();
     void BeginDrag();
     bool BuildDragText(std::string& folder, std::vector<std::string>& names);
     void MoveCaretByKey(ListKey key);

@@ -1,6 +1,8 @@
 #include "platform/Window.h"
 
 #include "platform/DosFs.h"
+#include "platform/OwnDrag.h"
+#include "platform/WindowSystem.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTimerEvent>
 #include <QUrl>
@@ -50,6 +53,13 @@ public:
 };
 
 bool g_cursorOverridden = false;
+
+// The capture where the window system grabs the mouse for popups only (Wayland).
+QPointer<Window>& KeptCapture()
+{
+    static QPointer<Window> capture;
+    return capture;
+}
 
 std::function<void()>& ForeignDropHook()
 {
@@ -244,9 +254,14 @@ void Window::DragAcceptFiles(bool accept)
     setAcceptDrops(accept);
 }
 
+bool Window::TakesDrag(const QMimeData* mime) const
+{
+    return acceptsFiles_ && (HasDroppableFiles(mime) || OwnDragOf(mime));
+}
+
 void Window::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (acceptsFiles_ && HasDroppableFiles(event->mimeData())) {
+    if (TakesDrag(event->mimeData())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
         return;
@@ -256,7 +271,7 @@ void Window::dragEnterEvent(QDragEnterEvent* event)
 
 void Window::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (acceptsFiles_ && HasDroppableFiles(event->mimeData())) {
+    if (TakesDrag(event->mimeData())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
         return;
@@ -270,14 +285,18 @@ void Window::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
+    QPoint at = event->position().toPoint();
+    DropPoint point { static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y()),
+        !rect().contains(at) };
+    if (const OwnDragData* own = OwnDragOf(event->mimeData())) {
+        DropOwnDrag(*own, point, event);
+        return;
+    }
     std::vector<std::string> paths = DroppedPaths(event->mimeData());
     if (paths.empty()) {
         event->ignore();
         return;
     }
-    QPoint at = event->position().toPoint();
-    DropPoint point { static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y()),
-        !rect().contains(at) };
     MemoryHandle drop = BuildDropBlock(paths, point);
     if (drop == 0) {
         event->ignore();
@@ -287,6 +306,22 @@ void Window::dropEvent(QDropEvent* event)
     event->accept();
     if (ForeignDropHook())
         ForeignDropHook()();
+    PostMessage(kDropFilesMessage, drop, 0);
+}
+
+// A drag of this program's own: its source has recorded where it comes from, as for a release
+// over this window.
+void Window::DropOwnDrag(const OwnDragData& own, DropPoint point, QDropEvent* event)
+{
+    MemoryHandle drop = BuildDropBlock(own.Folder(), own.Names(), point);
+    if (drop == 0) {
+        own.SetResult(OwnDropResult::NoMemory);
+        event->ignore();
+        return;
+    }
+    own.SetResult(OwnDropResult::Posted);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     PostMessage(kDropFilesMessage, drop, 0);
 }
 
@@ -325,11 +360,20 @@ Window* Window::ParentWindow() const
 
 void Window::SetCapture()
 {
+    // Wayland refuses the grab of a window that is no popup, with a warning at every try. While
+    // a button is held it sends every pointer event to the window it was pressed in, and Qt to
+    // the widget pressed, which is the capture a press and its drag need: the capture is only
+    // kept here.
+    if (WindowSystemIsWayland()) {
+        KeptCapture() = this;
+        return;
+    }
     grabMouse();
 }
 
 void Window::ReleaseCapture()
 {
+    KeptCapture() = nullptr;
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
     RestoreCursor();
@@ -337,6 +381,8 @@ void Window::ReleaseCapture()
 
 Window* Window::Capture()
 {
+    if (Window* kept = KeptCapture())
+        return kept;
     return qobject_cast<Window*>(QWidget::mouseGrabber());
 }
 

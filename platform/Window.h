@@ -9,7 +9,9 @@
 // Drops from other programs arrive through Qt's drag and drop (text/uri-list) at a window that
 // accepts dropped files; the window turns the local files into a drop block and posts itself
 // the drop-files message, as the old platform did. In-process drags are tracked by the lists:
-// they build the block themselves and post the message to the window under the pointer.
+// they build the block themselves and post the message to the window under the pointer. Where
+// that window cannot be found from a screen point (Wayland), the lists hand their drag to Qt's
+// drag and drop as an own drag (OwnDrag.h), which the window let go over takes the same way.
 
 #include "platform/Dc.h"
 #include "platform/DropFiles.h"
@@ -26,7 +28,11 @@
 #include <string_view>
 #include <vector>
 
+class QMimeData;
+
 namespace platform {
+
+class OwnDragData;
 
 using WParam = std::uint16_t; // the first parameter of a message
 using LParam = std::int32_t; // the second
@@ -106,13 +112,14 @@ public:
     bool InClientArea(QPoint screen) const { return rect().contains(ScreenToClient(screen)); }
 
     // Mouse capture: every mouse event goes to this window until ReleaseCapture, which also
-    // ends a drag cursor set with SetCursor.
+    // ends a drag cursor set with SetCursor. On Wayland, which grabs the mouse for popups only,
+    // the capture lasts while a button is held (the window system's own rule then).
     void SetCapture();
     static void ReleaseCapture();
     static Window* Capture();
 
     // The deepest visible system window under a screen point, or nullptr (over another
-    // program's window or the desktop).
+    // program's window or the desktop). Not on Wayland, whose windows all report 0,0.
     static Window* WindowAt(QPoint screen);
 
 protected:
@@ -140,6 +147,8 @@ protected:
 
 private:
     MessageResult Dispatch(std::uint32_t message, WParam first, LParam second);
+    bool TakesDrag(const QMimeData* mime) const;
+    void DropOwnDrag(const OwnDragData& own, DropPoint point, QDropEvent* event);
 
     bool acceptsFiles_ = false;
     std::map<unsigned, int> timers_; // our number -> Qt's timer id

@@ -1,5 +1,7 @@
 #include "platform/Window.h"
 
+#include "platform/OwnDrag.h"
+
 #include "support/TempKorvaHome.h"
 
 #include <QApplication>
@@ -228,12 +230,10 @@ TEST(Window, TimerKilledInItsOwnTickAndRestartedWithANewInterval)
     EXPECT_FALSE(window.HasTimer(8));
 }
 
-// A file dragged in from another program: what the platform delivers to the window.
-void DragAndDrop(Window& target, const QList<QUrl>& urls, QPoint at, bool* entered = nullptr,
-    bool* dropped = nullptr)
+// A drag let go over `target`: what the platform delivers to the window.
+void DragAndDrop(
+    Window& target, QMimeData& mime, QPoint at, bool* entered = nullptr, bool* dropped = nullptr)
 {
-    QMimeData mime;
-    mime.setUrls(urls);
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
     QCoreApplication::sendEvent(&target, &enter);
     if (entered)
@@ -242,6 +242,15 @@ void DragAndDrop(Window& target, const QList<QUrl>& urls, QPoint at, bool* enter
     QCoreApplication::sendEvent(&target, &drop);
     if (dropped)
         *dropped = drop.isAccepted();
+}
+
+// A file dragged in from another program.
+void DragAndDrop(Window& target, const QList<QUrl>& urls, QPoint at, bool* entered = nullptr,
+    bool* dropped = nullptr)
+{
+    QMimeData mime;
+    mime.setUrls(urls);
+    DragAndDrop(target, mime, at, entered, dropped);
 }
 
 TEST(Window, FilesFromAnotherProgramBecomeADropBlockOfKindZero)
@@ -326,6 +335,53 @@ TEST(Window, WindowsThatDoNotAcceptFilesRefuseDragsFromOtherPrograms)
     EXPECT_TRUE(refusing.drops.empty());
     EXPECT_TRUE(stopped.drops.empty());
     EXPECT_TRUE(accepting.drops.empty());
+    EXPECT_EQ(foreignDrops, 0);
+    EXPECT_EQ(LiveBlockCount(), live);
+    SetForeignDropHook(nullptr);
+}
+
+// The drag a list hands to the window system where no screen point finds its target (Wayland):
+// the window let go over takes it as a release over it is taken, without the foreign-drop hook.
+TEST(Window, OwnDragsAreTakenByTheWindowLetGoOver)
+{
+    int foreignDrops = 0;
+    SetForeignDropHook([&] { ++foreignDrops; });
+    const std::size_t live = LiveBlockCount();
+    RecordingWindow accepting;
+    accepting.resize(200, 100);
+    accepting.DragAcceptFiles(true);
+    RecordingWindow refusing;
+
+    OwnDragData own("C:\\WORK", { "A.JPG", "CAT.AVI" });
+    bool entered = false;
+    bool dropped = false;
+    DragAndDrop(accepting, own, { 30, 140 }, &entered, &dropped);
+    EXPECT_TRUE(entered);
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(own.Result(), OwnDropResult::Posted);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(accepting.drops.size(), 1u);
+    EXPECT_EQ(
+        accepting.drops[0], (std::vector<std::string> { "C:\\WORK\\A.JPG", "C:\\WORK\\CAT.AVI" }));
+    EXPECT_EQ(accepting.dropPoints[0].x, 30);
+    EXPECT_EQ(accepting.dropPoints[0].y, 140);
+    EXPECT_TRUE(accepting.dropPoints[0].outsideClient);
+
+    OwnDragData refused("C:\\WORK", { "A.JPG" });
+    DragAndDrop(refusing, refused, { 1, 1 }, &entered, &dropped);
+    EXPECT_FALSE(entered);
+    EXPECT_FALSE(dropped);
+    EXPECT_EQ(refused.Result(), OwnDropResult::Refused);
+
+    // The same bytes from another program (another copy of this one) are no drag of this one.
+    QMimeData foreign;
+    foreign.setData(OwnDragData::kFormat, own.data(OwnDragData::kFormat));
+    DragAndDrop(accepting, foreign, { 1, 1 }, &entered, &dropped);
+    EXPECT_FALSE(entered);
+    EXPECT_FALSE(dropped);
+
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(accepting.drops.size(), 1u);
     EXPECT_EQ(foreignDrops, 0);
     EXPECT_EQ(LiveBlockCount(), live);
     SetForeignDropHook(nullptr);

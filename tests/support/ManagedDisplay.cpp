@@ -246,6 +246,14 @@ QProcessEnvironment ManagedDisplay::Environment() const
     return environment;
 }
 
+QProcessEnvironment ManagedDisplay::WaylandEnvironment() const
+{
+    QProcessEnvironment environment = Environment();
+    environment.insert("QT_QPA_PLATFORM", "wayland");
+    environment.remove("DISPLAY");
+    return environment;
+}
+
 QImage ManagedDisplay::Screenshot() const
 {
     QFile file(folder_.filePath("Xvfb_screen0"));

@@ -32,6 +32,9 @@ public:
     const QString& Name() const { return name_; }
     // The environment of a program on this display: DISPLAY and the xcb platform.
     QProcessEnvironment Environment() const;
+    // With weston, the environment of a program of the Wayland session itself: its socket and
+    // Qt's wayland platform.
+    QProcessEnvironment WaylandEnvironment() const;
 
     // The whole screen as the framebuffer holds it now (a null image when it cannot be read).
     QImage Screenshot() const;
