@@ -8,7 +8,9 @@
 // run at most 0.8 times the fastest peer at the same parallelism, the remake after one change at
 // most 5 % of the full run.
 //
-// Also: LoadStore of a store of 2,000 bands, and the paint of a page of picture cells.
+// Also: MakeAll over 1,000, 5,000 and 20,000 small pictures in one folder (target: the cost per
+// picture at 20,000 at most 1.2 times that at 1,000), LoadStore of a store of 2,000 bands, and
+// the paint of a page of picture cells.
 #include "BenchHome.h"
 #include "images/CDib.h"
 #include "images/PluginHost.h"
@@ -25,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QWidget>
 #include <chrono>
 #include <cstdio>
@@ -74,13 +77,12 @@ std::string PhotoStock()
 
 // A pane, the store hooked in, the plug-in host loaded with the plug-ins built beside korva; the
 // folders D:\P40, D:\P200 and D:\P800 hold links to the first photos of the stock, so that each
-// run's samples and store stay in a folder of its own.
+// run's samples and store stay in a folder of its own, and D:\S1000 and D:\S20000 small
+// pictures.
 struct PhotoPane {
     PhotoPane()
     {
         stock = PhotoStock();
-        if (stock.empty())
-            return;
         const std::string program = platform::NativeFromDos("C:\\KORVA").value_or("");
         for (const auto& entry : fs::directory_iterator(KORVA_BUILT_PROGRAM_DIR)) {
             if (entry.path().extension() == ".plg")
@@ -104,7 +106,8 @@ struct PhotoPane {
         store.reset();
         pane.reset();
     }
-    bool Ready() const { return !stock.empty() && pluginHost->Plugins().FindSlot(".JPG"); }
+    bool HasJpegPlugin() const { return pluginHost->Plugins().FindSlot(".JPG").has_value(); }
+    bool Ready() const { return !stock.empty() && HasJpegPlugin(); }
 
     // The native folder of the run over `count` photos, made at the first call.
     std::string Folder(int count)
@@ -132,18 +135,43 @@ struct PhotoPane {
         }
         return path;
     }
-    void RemoveStore(int count)
+    // The native folder D:\S<count> of `count` JPEG pictures of 64 x 48, made at the first call.
+    std::string SmallFolder(int count)
     {
-        fs::remove(Folder(count) + "/TAVREN.BMS");
-        fs::remove(Folder(count) + "/TAVREN.TXT");
+        const std::string folder = home.DriveD() + "/S" + std::to_string(count);
+        if (fs::exists(folder))
+            return folder;
+        fs::create_directory(folder);
+        QImage picture(64, 48, QImage::Format_RGB32);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                picture.setPixel(x, y, qRgb(x * 4, y * 5, 128));
+        const std::string first = folder + "/S0000001.JPG";
+        picture.save(QString::fromStdString(first), "JPG", 90);
+        for (int n = 2; n <= count; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/S%07d.JPG", n);
+            fs::copy_file(first, folder + name);
+        }
+        return folder;
     }
+    void RemoveStore(const std::string& folder)
+    {
+        fs::remove(folder + "/TAVREN.BMS");
+        fs::remove(folder + "/TAVREN.TXT");
+    }
+    void RemoveStore(int count) { RemoveStore(Folder(count)); }
     bool HasStore(int count) { return fs::exists(Folder(count) + "/TAVREN.BMS"); }
     // The pane shows the folder in the first picture mode, as before the user presses 08.
     double MakeAll(int count, unsigned threads)
     {
         Folder(count);
+        return MakeAllIn("D:\\P" + std::to_string(count), threads);
+    }
+    double MakeAllIn(const std::string& dosFolder, unsigned threads)
+    {
         pane->SetDisplayMode(0);
-        ChangeFolder(*pane, "D:\\P" + std::to_string(count));
+        ChangeFolder(*pane, dosFolder);
         const auto start = std::chrono::steady_clock::now();
         SampleWork work { *pane, *store, host.get(), threads };
         ::MakeAll(work);
@@ -292,6 +320,38 @@ void BM_RemakeAfterOneChange(benchmark::State& state)
     state.counters["unchanged_s"] = unchanged;
 }
 BENCHMARK(BM_RemakeAfterOneChange)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Small pictures, many of them: what a picture costs at 1,000, 5,000 and 20,000 in one folder, on
+// all cores.
+void BM_MakeAllSmallPictures(benchmark::State& state)
+{
+    PhotoPane& photos = Photos();
+    if (!photos.HasJpegPlugin()) {
+        state.SkipWithError("no JPEG plug-in");
+        return;
+    }
+    static double perPictureAt1000 = 0;
+    const int count = static_cast<int>(state.range(0));
+    const std::string folder = photos.SmallFolder(count);
+    double total = 0;
+    for (auto _ : state) {
+        photos.RemoveStore(folder);
+        total += photos.MakeAllIn("D:\\S" + std::to_string(count), 0);
+    }
+    const double perPicture = total / static_cast<double>(state.iterations()) / count;
+    if (count == 1000)
+        perPictureAt1000 = perPicture;
+    state.counters["per_picture_ms"] = perPicture * 1000;
+    if (count != 1000 && perPictureAt1000 > 0)
+        state.counters["vs_1000"] = perPicture / perPictureAt1000;
+}
+BENCHMARK(BM_MakeAllSmallPictures)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // A folder of 2,000 listed bitmaps with a store of 2,000 bands.
 struct LargeStore {

@@ -257,10 +257,15 @@ bool CDib::SaveToFile(std::FILE* file)
 bool CDib::OpenAndLoad(const std::string& path)
 {
     const std::optional<std::string> native = platform::NativeFromDos(path);
+    return native && LoadFromNativePath(*native);
+}
+
+bool CDib::LoadFromNativePath(const std::string& nativePath)
+{
     std::error_code error;
-    if (!native || !std::filesystem::is_regular_file(*native, error))
+    if (!std::filesystem::is_regular_file(nativePath, error))
         return false;
-    std::FILE* file = std::fopen(native->c_str(), "rb");
+    std::FILE* file = std::fopen(nativePath.c_str(), "rb");
     if (!file)
         return false;
     bool ok = LoadFromFile(file);

@@ -112,6 +112,8 @@ public:
     // Opens the file at the DOS path `path` read-only and loads it; false without a message when
     // it cannot be opened (missing, a folder, no access, no such drive).
     bool OpenAndLoad(const std::string& path);
+    // The same for the native path of a file already resolved.
+    bool LoadFromNativePath(const std::string& nativePath);
 
     // Saves the whole image as the file at the DOS path `path`; false without a message when it
     // cannot be created. The file is replaced whole (see SaveToNativePath), so a failed write

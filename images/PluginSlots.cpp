@@ -185,15 +185,15 @@ std::unique_ptr<PluginPicture> PluginSlots::DecodeReduced(int slot, const std::s
 }
 
 std::unique_ptr<PluginPicture> PluginSlots::DecodeNative(
-    int slot, const std::string& nativePath) const
+    int slot, const std::string& nativePath, std::int16_t* status) const
 {
-    return DecodeWith(slot, nativePath, std::nullopt);
+    return DecodeWith(slot, nativePath, std::nullopt, status);
 }
 
-std::unique_ptr<PluginPicture> PluginSlots::DecodeReducedNative(
-    int slot, const std::string& nativePath, int minimumWidth, int minimumHeight) const
+std::unique_ptr<PluginPicture> PluginSlots::DecodeReducedNative(int slot,
+    const std::string& nativePath, int minimumWidth, int minimumHeight, std::int16_t* status) const
 {
-    return DecodeWith(slot, nativePath, std::pair { minimumWidth, minimumHeight });
+    return DecodeWith(slot, nativePath, std::pair { minimumWidth, minimumHeight }, status);
 }
 
 std::int16_t PluginSlots::CallPlugin(int slot, const std::string& nativePath,

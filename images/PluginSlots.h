@@ -75,9 +75,10 @@ public:
 
     // The same for a native path, safe from any thread while the slots stay loaded: a worker
     // thread decodes paths that the user-interface thread resolved.
-    std::unique_ptr<PluginPicture> DecodeNative(int slot, const std::string& nativePath) const;
-    std::unique_ptr<PluginPicture> DecodeReducedNative(
-        int slot, const std::string& nativePath, int minimumWidth, int minimumHeight) const;
+    std::unique_ptr<PluginPicture> DecodeNative(
+        int slot, const std::string& nativePath, std::int16_t* status = nullptr) const;
+    std::unique_ptr<PluginPicture> DecodeReducedNative(int slot, const std::string& nativePath,
+        int minimumWidth, int minimumHeight, std::int16_t* status = nullptr) const;
 
     // Whether the slot's plug-in has the reduced-size entry point.
     bool HasReducedDecode(int slot) const;

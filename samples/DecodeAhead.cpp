@@ -41,7 +41,7 @@ DecodedSample DecodeAhead::Decode(std::size_t index)
     const MemoryBudget::Decode charged(budget_, index);
     DecodedSample decoded { std::make_unique<CDib>() };
     const DecodeJob& job = jobs_[index];
-    decoded.outcome = host_.DecodeToCube(job.extension, job.dosPath, atLeast_, *decoded.picture);
+    decoded.outcome = host_.DecodeToCube(job.extension, job.nativePath, atLeast_, *decoded.picture);
     if (decoded.outcome != SampleDecode::Made)
         decoded.picture.reset();
     return decoded;

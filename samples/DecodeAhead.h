@@ -23,7 +23,7 @@ class CDib;
 
 struct DecodeJob {
     std::string extension; // ".JPG"
-    std::string dosPath;
+    std::string nativePath;
 };
 
 // A decoded picture, reduced to the cube, or why there is none.

@@ -20,9 +20,9 @@ std::optional<platform::FileTime> FileModified(std::string_view dosPath)
     return status.modified;
 }
 
-std::map<std::string, FileStamp> FolderFileStamps(std::string_view dosFolder)
+std::map<std::string, ListedFile> ListFolderFiles(std::string_view dosFolder)
 {
-    std::map<std::string, FileStamp> stamps;
+    std::map<std::string, ListedFile> stamps;
     const std::optional<std::string> native = platform::NativeFolder(dosFolder);
     if (!native)
         return stamps;
@@ -43,7 +43,7 @@ std::map<std::string, FileStamp> FolderFileStamps(std::string_view dosFolder)
             stamp.modified = std::max(stamp.modified, link.modified);
             stamp.changed = std::max(stamp.changed, link.changed);
         }
-        stamps.emplace(entry.name, stamp);
+        stamps.emplace(entry.name, ListedFile { path, stamp });
     }
     return stamps;
 }

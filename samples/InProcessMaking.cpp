@@ -33,7 +33,8 @@ enum class Source { Bitmap, Plugin };
 
 struct SampleJob {
     Source source = Source::Bitmap;
-    std::string sourcePath; // DOS
+    std::string sourcePath; // DOS, as the progress line shows it
+    std::string nativeSource; // the file read
     std::string samplePath; // native
     int decodeIndex = -1; // its job in DecodeAhead, for a plug-in picture that is decoded
 };
@@ -50,10 +51,11 @@ std::vector<SampleJob> CollectJobs(
         SampleJob job;
         job.source = file.kind == kKindBitmap ? Source::Bitmap : Source::Plugin;
         job.sourcePath = run.folder + "\\" + file.entry.FileName();
+        job.nativeSource = file.native;
         job.samplePath = sampleFiles.Native(file.entry.name);
         if (job.source == Source::Plugin && work.host->HasDecoder(file.entry.extension)) {
             job.decodeIndex = static_cast<int>(decodeJobs.size());
-            decodeJobs.push_back({ file.entry.extension, job.sourcePath });
+            decodeJobs.push_back({ file.entry.extension, job.nativeSource });
         }
         jobs.push_back(std::move(job));
     }
@@ -139,7 +141,8 @@ private:
     {
         CDib picture;
         CDib reduced;
-        if (!picture.OpenAndLoad(job.sourcePath) || !ReduceForSample(picture, FrameSize(), reduced))
+        if (!picture.LoadFromNativePath(job.nativeSource)
+            || !ReduceForSample(picture, FrameSize(), reduced))
             return false;
         return reduced.DrawStretched(surface_.Dc(), Corner(), FrameSize());
     }
@@ -150,8 +153,8 @@ private:
         if (job.decodeIndex >= 0)
             decoded = decoded_.Take(static_cast<std::size_t>(job.decodeIndex));
         if (decoded.outcome == SampleDecode::TooLarge)
-            tooLarge_.push_back(job.sourcePath.substr(
-                platform::FindLastChar(job.sourcePath, '\\') + 1));
+            tooLarge_.push_back(
+                job.sourcePath.substr(platform::FindLastChar(job.sourcePath, '\\') + 1));
         const std::unique_ptr<CDib>& reduced = decoded.picture;
         if (!reduced)
             return false;
@@ -238,10 +241,11 @@ bool MakeOneSample(SampleHostWindow& host, const KorvaEnvironment& environment,
         return false;
     job.source = kind == kKindBitmap ? Source::Bitmap : Source::Plugin;
     job.sourcePath = source;
+    job.nativeSource = platform::NativeFromDos(source).value_or(std::string());
     std::vector<DecodeJob> decodeJobs;
     if (job.source == Source::Plugin && host.HasDecoder(extension)) {
         job.decodeIndex = 0;
-        decodeJobs.push_back({ extension, source });
+        decodeJobs.push_back({ extension, job.nativeSource });
     }
     const platform::Rect frame = host.PictureFrame();
     DecodeAhead decoded(host, std::move(decodeJobs), { frame.Width(), frame.Height() }, 1);

@@ -44,8 +44,8 @@ bool PluginSampleHost::HasDecoder(std::string_view extension) const
     return host_.Plugins().FindSlot(std::string(extension)).has_value();
 }
 
-SampleDecode PluginSampleHost::DecodeToCube(
-    std::string_view extension, const std::string& dosPath, platform::Size atLeast, CDib& reduced)
+SampleDecode PluginSampleHost::DecodeToCube(std::string_view extension,
+    const std::string& nativePath, platform::Size atLeast, CDib& reduced)
 {
     const PluginSlots& plugins = host_.Plugins();
     const std::optional<int> slot = plugins.FindSlot(std::string(extension));
@@ -53,8 +53,8 @@ SampleDecode PluginSampleHost::DecodeToCube(
         return SampleDecode::Failed;
     std::int16_t status = kPluginNotImplemented;
     const std::unique_ptr<PluginPicture> picture = plugins.HasReducedDecode(*slot)
-        ? plugins.DecodeReduced(*slot, dosPath, atLeast.cx, atLeast.cy, &status)
-        : plugins.Decode(*slot, dosPath, &status);
+        ? plugins.DecodeReducedNative(*slot, nativePath, atLeast.cx, atLeast.cy, &status)
+        : plugins.DecodeNative(*slot, nativePath, &status);
     if (!picture)
         return status == kPluginNoMemory ? SampleDecode::TooLarge : SampleDecode::Failed;
     if (std::uint64_t(picture->Width()) * std::uint64_t(picture->Height()) > CDib::kMaxDitherPixels)

@@ -22,7 +22,7 @@ public:
     bool HasDecoder(std::string_view extension) const override;
     // Decodes at a reduced size where the plug-in offers one. A picture of more pixels than the
     // reduction takes is too large, refused here before the reduction would show its message.
-    SampleDecode DecodeToCube(std::string_view extension, const std::string& dosPath,
+    SampleDecode DecodeToCube(std::string_view extension, const std::string& nativePath,
         platform::Size atLeast, CDib& reduced) override;
 
 private:

@@ -40,13 +40,13 @@ public:
 
     // Whether a plug-in decodes files of `extension` (".JPG").
     virtual bool HasDecoder(std::string_view extension) const = 0;
-    // Decodes the file at the DOS path through the plug-in of `extension`, at a reduced size
+    // Decodes the file at the native path through the plug-in of `extension`, at a reduced size
     // no smaller than `atLeast` (the picture frame's size) where the plug-in offers one, and
     // reduces the picture for its sample (ReduceForSample) into the empty `reduced`. Failed, and
     // no picture, when no plug-in serves the extension or the decode or the reduction fails;
     // TooLarge when the picture needs more memory than a decode may have. Shows no message, and
     // may be called from several threads at once.
-    virtual SampleDecode DecodeToCube(std::string_view extension, const std::string& dosPath,
+    virtual SampleDecode DecodeToCube(std::string_view extension, const std::string& nativePath,
         platform::Size atLeast, CDib& reduced)
         = 0;
 };

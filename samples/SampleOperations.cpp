@@ -21,17 +21,6 @@
 
 namespace {
 
-// Reads a sample file as OpenAndLoad reads a file, from its native path.
-bool LoadSampleFile(CDib& sample, const std::string& nativePath)
-{
-    std::FILE* file = std::fopen(nativePath.c_str(), "rb");
-    if (!file)
-        return false;
-    const bool loaded = sample.LoadFromFile(file);
-    std::fclose(file);
-    return loaded;
-}
-
 // MakeAll selects every picture (other selections stay); MakeSelected keeps only the selected
 // pictures and videos.
 void SelectForRun(OwnerDrawList& list, MakeWhich which)
@@ -59,11 +48,11 @@ struct Band {
 // of a file that is still as it was at the start.
 std::vector<Band> RunBands(const SampleRun& run, const SampleFileNames& sampleFiles)
 {
-    const std::map<std::string, FileStamp> stamps = FolderFileStamps(run.folder);
+    const std::map<std::string, ListedFile> listed = ListFolderFiles(run.folder);
     std::vector<Band> bands;
     for (const RunFile& file : run.files) {
-        const auto now = stamps.find(file.entry.FileName());
-        if (!file.stamp || now == stamps.end() || !(now->second == *file.stamp))
+        const auto now = listed.find(file.entry.FileName());
+        if (!file.stamp || now == listed.end() || !(now->second.stamp == *file.stamp))
             continue;
         if (file.make && sampleFiles.Exists(file.entry.name))
             bands.push_back({ &file, sampleFiles.Native(file.entry.name) });
@@ -145,7 +134,7 @@ int BuildStore(SampleWork& work, const SampleRun& run)
             placed = run.previous.CopyBand(band.file->oldBand, strip, slot, count);
         } else {
             CDib sample;
-            placed = LoadSampleFile(sample, band.sampleFile) && sample.Width() == width
+            placed = sample.LoadFromNativePath(band.sampleFile) && sample.Width() == width
                 && sample.Height() == height && PlaceSample(strip, slot, count, sample);
         }
         if (placed) {

@@ -33,7 +33,7 @@ SampleRun StartRun(
     run.paths = paths;
     run.previous = std::move(previous);
     OwnerDrawList& list = work.pane.FileList();
-    const std::map<std::string, FileStamp> stamps = FolderFileStamps(run.folder);
+    const std::map<std::string, ListedFile> listed = ListFolderFiles(run.folder);
     std::map<std::string, int> filesOfName;
     std::vector<bool> selected;
     for (int item = 0; item < list.GetCount(); ++item) {
@@ -42,9 +42,11 @@ SampleRun StartRun(
         file.kind = list.Data().Kind(item);
         if (file.entry.kind != EntryKind::File || !IsSampleKind(file.kind))
             continue;
-        const auto stamp = stamps.find(file.entry.FileName());
-        if (stamp != stamps.end())
-            file.stamp = stamp->second;
+        const auto found = listed.find(file.entry.FileName());
+        if (found != listed.end()) {
+            file.native = found->second.native;
+            file.stamp = found->second.stamp;
+        }
         ++filesOfName[file.entry.name];
         selected.push_back(list.GetSel(item) == 1);
         run.files.push_back(std::move(file));

@@ -26,6 +26,7 @@ bool IsSampleKind(std::int16_t kind);
 struct RunFile {
     ParsedEntry entry;
     std::int16_t kind = 0; // 1, 2 or 3
+    std::string native; // its native path; empty when the listing did not find it
     std::optional<FileStamp> stamp; // at the start of the run
     bool make = false; // the run makes its sample file (a picture here, a video in TAVREN)
     int oldBand = -1; // the band of the old store that it keeps when not made, or -1

@@ -162,7 +162,7 @@ void SampleStore::MarkStaleSamples(
     const std::vector<std::string>& names, platform::FileTime stripTime)
 {
     const std::set<std::string_view> banded(names.begin(), names.end());
-    std::map<std::string, FileStamp> stamps;
+    std::map<std::string, ListedFile> files;
     bool stampsRead = false;
     std::vector<std::string> stale;
     const FileListData& list = fileList_.Data();
@@ -173,11 +173,11 @@ void SampleStore::MarkStaleSamples(
             || !banded.count(entry.name))
             continue;
         if (!stampsRead) {
-            stamps = FolderFileStamps(folder_);
+            files = ListFolderFiles(folder_);
             stampsRead = true;
         }
-        const auto found = stamps.find(entry.FileName());
-        if (found != stamps.end() && !UnchangedSince(found->second, stripTime))
+        const auto found = files.find(entry.FileName());
+        if (found != files.end() && !UnchangedSince(found->second.stamp, stripTime))
             stale.push_back(entry.FileName());
     }
     if (!stale.empty())

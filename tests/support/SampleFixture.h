@@ -45,14 +45,13 @@ public:
     bool CancelFlag() const override { return cancelWhen && cancelWhen(); }
     void ClearCancelFlag() override { cancelWhen = nullptr; }
     bool HasDecoder(std::string_view extension) const override { return extension == ".GIF"; }
-    SampleDecode DecodeToCube(std::string_view extension, const std::string& dosPath,
+    SampleDecode DecodeToCube(std::string_view extension, const std::string& nativePath,
         platform::Size frame, CDib& reduced) override
     {
         ++decodes;
         if (extension != ".GIF")
             return SampleDecode::Failed;
-        const std::string native = platform::NativeFromDos(dosPath).value_or("");
-        std::FILE* file = std::fopen(native.c_str(), "rb");
+        std::FILE* file = std::fopen(nativePath.c_str(), "rb");
         if (!file)
             return SampleDecode::Failed;
         // Like a plug-in, the decoder refuses what is not its format without a message; a file
