@@ -20,6 +20,21 @@ std::optional<platform::FileTime> FileModified(std::string_view dosPath)
     return status.modified;
 }
 
+std::optional<FileStamp> StampOf(const std::string& native)
+{
+    const platform::NativeStatus own
+        = platform::GetNativeStatus(native, platform::Links::DoNotFollow);
+    if (own.kind == platform::NativeKind::File)
+        return FileStamp { own.modified, own.changed, own.size };
+    if (own.kind != platform::NativeKind::Link)
+        return std::nullopt;
+    const platform::NativeStatus target = platform::GetNativeStatus(native);
+    if (target.kind != platform::NativeKind::File)
+        return std::nullopt;
+    return FileStamp { std::max(own.modified, target.modified),
+        std::max(own.changed, target.changed), target.size };
+}
+
 std::map<std::string, ListedFile> ListFolderFiles(std::string_view dosFolder)
 {
     std::map<std::string, ListedFile> stamps;
@@ -33,17 +48,8 @@ std::map<std::string, ListedFile> ListFolderFiles(std::string_view dosFolder)
         if (entry.attributes & platform::kDosDirectory)
             continue;
         const std::string path = *native + "/" + entry.nativeName;
-        const platform::NativeStatus status = platform::GetNativeStatus(path);
-        if (status.kind != platform::NativeKind::File)
-            continue;
-        FileStamp stamp { status.modified, status.changed, status.size };
-        if (entry.isLink) {
-            const platform::NativeStatus link
-                = platform::GetNativeStatus(path, platform::Links::DoNotFollow);
-            stamp.modified = std::max(stamp.modified, link.modified);
-            stamp.changed = std::max(stamp.changed, link.changed);
-        }
-        stamps.emplace(entry.name, ListedFile { path, stamp });
+        if (const std::optional<FileStamp> stamp = StampOf(path))
+            stamps.emplace(entry.name, ListedFile { path, *stamp });
     }
     return stamps;
 }

@@ -28,6 +28,11 @@ bool UnchangedSince(const FileStamp& file, const platform::FileTime& time);
 // The modification time of the file at the DOS path, or nothing when it does not exist.
 std::optional<platform::FileTime> FileModified(std::string_view dosPath);
 
+// The stamp of the regular file (or link to one) at the native path; nothing for anything else. A
+// link gives its target's size and, of each time, the later of its own and its target's, so that
+// a link pointed at another file counts as changed too.
+std::optional<FileStamp> StampOf(const std::string& native);
+
 // A file of a folder as one listing finds it.
 struct ListedFile {
     std::string native; // its native path
@@ -37,6 +42,5 @@ struct ListedFile {
 // The files of the DOS folder by their 8.3 names, read in one pass over the folder, which is
 // resolved once: a run over the folder finds every file it reads here, and resolves no DOS path
 // of its own, since the folder changes with every sample file written into it and would be read
-// anew at each resolution. A listed link gives its target's size and, of each time, the later of
-// its own and its target's, so that a link pointed at another file counts as changed too.
+// anew at each resolution.
 std::map<std::string, ListedFile> ListFolderFiles(std::string_view dosFolder);

@@ -15,11 +15,12 @@ namespace {
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadWhole(const std::string& native)
 {
-    std::ifstream in(native, std::ios::binary);
-    if (!in)
+    std::ifstream in(native, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size < 0 || !in.seekg(0))
         return std::nullopt;
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
-    if (in.bad())
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in.read(bytes.data(), size) || in.peek() != std::ifstream::traits_type::eof())
         return std::nullopt;
     return bytes;
 }

@@ -48,11 +48,9 @@ struct Band {
 // of a file that is still as it was at the start.
 std::vector<Band> RunBands(const SampleRun& run, const SampleFileNames& sampleFiles)
 {
-    const std::map<std::string, ListedFile> listed = ListFolderFiles(run.folder);
     std::vector<Band> bands;
     for (const RunFile& file : run.files) {
-        const auto now = listed.find(file.entry.FileName());
-        if (!file.stamp || now == listed.end() || !(now->second.stamp == *file.stamp))
+        if (!file.stamp || StampOf(file.native) != file.stamp)
             continue;
         if (file.make && sampleFiles.Exists(file.entry.name))
             bands.push_back({ &file, sampleFiles.Native(file.entry.name) });
