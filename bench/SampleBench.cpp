@@ -234,11 +234,14 @@ double VipsSeconds(int count, unsigned processes)
         processes);
 }
 
+// ImageMagick's convert, by the name of Debian's own program where it has one, so that a wrapper
+// of the same name earlier on PATH is not timed with it.
 double ConvertSeconds(int count, unsigned processes)
 {
-    return PeerSeconds("convert",
-        "for f; do MAGICK_THREAD_LIMIT=1 convert -define jpeg:size=300x180 \"$f\" -thumbnail "
-        "150x90 \"OUT/$f.bmp\"; done",
+    const std::string convert = HasProgram("convert-im6.q16") ? "convert-im6.q16" : "convert";
+    return PeerSeconds(convert.c_str(),
+        "for f; do MAGICK_THREAD_LIMIT=1 " + convert
+            + " -define jpeg:size=300x180 \"$f\" -thumbnail 150x90 \"OUT/$f.bmp\"; done",
         count, processes);
 }
 
@@ -294,6 +297,44 @@ BENCHMARK(BM_MakeAllPhotos)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+// korva-tool store over the 40 photos, each run a process of its own, start-up and all, against
+// the peers on all cores: what a short run costs a user of the tool.
+void BM_ToolStorePhotos(benchmark::State& state)
+{
+    PhotoPane& photos = Photos();
+    if (!photos.Ready()) {
+        state.SkipWithError("no photos (ffmpeg missing?) or no JPEG plug-in");
+        return;
+    }
+    constexpr int kCount = 40;
+    photos.Folder(kCount);
+    const std::string command = std::string(KORVA_BUILT_PROGRAM_DIR) + "/korva-tool store 'D:\\P"
+        + std::to_string(kCount) + "' >/dev/null 2>&1";
+    double total = 0;
+    for (auto _ : state) {
+        photos.RemoveStore(kCount);
+        const auto start = std::chrono::steady_clock::now();
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("korva-tool store failed");
+            return;
+        }
+        total += Seconds(start);
+    }
+    ReportPeers(state, total / static_cast<double>(state.iterations()), kCount, Cores());
+}
+BENCHMARK(BM_ToolStorePhotos)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The start of korva-tool that every short run pays: "korva-tool drives", which computes next to
+// nothing.
+void BM_ToolStart(benchmark::State& state)
+{
+    const std::string command
+        = std::string(KORVA_BUILT_PROGRAM_DIR) + "/korva-tool drives >/dev/null 2>&1";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::system(command.c_str()));
+}
+BENCHMARK(BM_ToolStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The remake of the 800 after one picture changed, against the full run on all cores; and the
 // remake with nothing changed.

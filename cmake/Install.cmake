@@ -13,7 +13,7 @@ set(KORVA_INSTALL_FOLDER lib/korva)
 
 # The programs of the program folder that this tree builds. korva-tool lives there too, as its
 # program folder is korva's.
-foreach(program korva korva-tool tavren mirsa write)
+foreach(program korva korva-tool korva-tool-video tavren mirsa write)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${KORVA_INSTALL_FOLDER})
   endif()

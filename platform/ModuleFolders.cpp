@@ -12,15 +12,6 @@
 namespace platform {
 namespace {
 
-std::string ExecutablePath()
-{
-    char path[PATH_MAX];
-    ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return {};
-    return std::string(path, static_cast<std::size_t>(length));
-}
-
 // Whether the program folder is a build's own, which may take the files that KORVA writes.
 bool WritesBesideTheProgram(const std::string& programFolder)
 {
@@ -40,6 +31,15 @@ std::optional<std::string> HeldDosFolder(const std::string& native)
 
 } // namespace
 
+std::string NativeExecutablePath()
+{
+    char path[PATH_MAX];
+    ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return {};
+    return std::string(path, static_cast<std::size_t>(length));
+}
+
 std::string NativeProgramFolder()
 {
     if (const char* folder = std::getenv("KORVA_PROGRAM_DIR"); folder && *folder) {
@@ -48,7 +48,7 @@ std::string NativeProgramFolder()
             path.pop_back();
         return path;
     }
-    std::string exe = ExecutablePath();
+    std::string exe = NativeExecutablePath();
     std::size_t slash = exe.rfind('/');
     if (slash == std::string::npos)
         return {};
@@ -96,7 +96,7 @@ std::vector<std::string> LookupFolders()
 std::string ModuleFileName()
 {
     std::string folder = ProgramFolder();
-    std::string exe = ExecutablePath();
+    std::string exe = NativeExecutablePath();
     if (folder.empty() || exe.empty())
         return {};
     std::string name = exe.substr(exe.rfind('/') + 1);

@@ -11,6 +11,10 @@ namespace platform {
 // build's program folder), else the folder of /proc/self/exe.
 std::string NativeProgramFolder();
 
+// The native path of the running program's own file (/proc/self/exe); empty when it cannot be
+// read.
+std::string NativeExecutablePath();
+
 // The full DOS path of the program file ("C:\KORVA\KORVA"); empty when no drive holds it.
 std::string ModuleFileName();
 

@@ -383,6 +383,24 @@ unsigned StartProgram(std::string_view cp932Line, std::string nativeFolder)
     return instance;
 }
 
+int ReplaceWithSibling(const std::string& name, const std::vector<std::string>& arguments)
+{
+    const std::string own = NativeExecutablePath();
+    const std::size_t slash = own.rfind('/');
+    if (slash == std::string::npos)
+        return -1;
+    std::string program = own.substr(0, slash + 1) + name;
+    std::vector<std::string> words { program };
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    ::execv(program.c_str(), argv.data());
+    return -1;
+}
+
 std::optional<pid_t> ProcessOfInstance(unsigned instance)
 {
     Children& children = RunningChildren();

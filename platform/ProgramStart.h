@@ -74,6 +74,11 @@ std::optional<ProgramCommand> ResolveCommandLine(
 // handle (kFirstInstance or more) or an error value below it.
 unsigned StartProgram(std::string_view cp932Line, std::string nativeFolder = {});
 
+// Runs the program file `name` that lies beside the running program's own file in place of this
+// process: its arguments are `arguments`, its environment, standard streams and process this
+// one's. Returns -1 only when it could not be started.
+int ReplaceWithSibling(const std::string& name, const std::vector<std::string>& arguments);
+
 // The process of an instance that StartProgram started, while it runs; nothing for an unknown
 // instance or one whose process has ended (its id may already belong to another process).
 std::optional<pid_t> ProcessOfInstance(unsigned instance);

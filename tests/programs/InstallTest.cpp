@@ -206,9 +206,10 @@ TEST_F(InstallTest, ThePackageDescribesItselfAsDebianAsks)
          start = end + 1)
         EXPECT_LE(end - start, 80u) << output.substr(start, end - start);
     ASSERT_TRUE(RunToEnd(QStringLiteral("dpkg-deb"), { "--contents", deb }, output));
-    for (const char* file : { "./usr/lib/korva/korva-tool", "./usr/bin/korva-tool",
-             "./usr/share/doc/korva/copyright", "./usr/share/doc/korva/changelog.gz",
-             "./usr/share/man/man1/korva.1.gz", "./usr/share/man/man1/korva-tool.1.gz" })
+    for (const char* file :
+        { "./usr/lib/korva/korva-tool", "./usr/lib/korva/korva-tool-video", "./usr/bin/korva-tool",
+            "./usr/share/doc/korva/copyright", "./usr/share/doc/korva/changelog.gz",
+            "./usr/share/man/man1/korva.1.gz", "./usr/share/man/man1/korva-tool.1.gz" })
         EXPECT_NE(output.find(std::string(file) + "\n"), std::string::npos) << file;
     EXPECT_EQ(output.find("mimeinfo.cache"), std::string::npos)
         << "the desktop database is dpkg's to renew";

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -37,6 +38,26 @@ protected:
     // the same place.
     QTemporaryDir dir_ { QDir::tempPath() + "/KVXXXXXX" };
 };
+
+// korva-tool itself links no FFmpeg, whose libraries would cost every command's start: avih and
+// mosaic run in korva-tool-video beside it, which does (the tests below run them through
+// korva-tool).
+TEST(KorvaToolStart, OnlyTheVideoToolLinksFfmpeg)
+{
+    const char* folder = std::getenv("KORVA_PROGRAM_DIR");
+    ASSERT_NE(folder, nullptr);
+    auto needed = [&](const char* program) {
+        QProcess readelf;
+        readelf.start("readelf", { "--dynamic", QString(folder) + "/" + program });
+        EXPECT_TRUE(readelf.waitForFinished(30000)) << program;
+        return readelf.readAllStandardOutput().toStdString();
+    };
+    const std::string tool = needed("korva-tool");
+    EXPECT_NE(tool.find("libQt6Core"), std::string::npos) << tool;
+    EXPECT_EQ(tool.find("libavformat"), std::string::npos) << tool;
+    EXPECT_EQ(tool.find("libavcodec"), std::string::npos) << tool;
+    EXPECT_NE(needed("korva-tool-video").find("libavformat"), std::string::npos);
+}
 
 TEST_F(KorvaToolVideo, AvihPrintsTheHeaderFields)
 {

@@ -1,6 +1,7 @@
 // korva-tool mosaic FILE OUT.SMP: makes the sample of the video FILE as TAVREN makes it (its
 // view, offscreen, with ticks of 1 ms unless KORVA_TICK_MS says otherwise) and writes it to OUT.
 #include "ToolCommand.h"
+#include "video/VideoCommands.h"
 
 #include "maker/CTavrenApp.h"
 #include "maker/CTavrenView.h"
@@ -78,6 +79,6 @@ int Run(const std::vector<std::string>& args)
     return 0;
 }
 
-const ToolCommand command("mosaic", "FILE OUT.SMP", Run);
+const ToolCommand command(kMosaicCommand.name, kMosaicCommand.usage, Run);
 
 } // namespace

@@ -1,6 +1,7 @@
 // korva-tool avih FILE: prints the fields of the main AVI header of FILE as TAVREN reads them,
 // one "name value" line each, and the frame step TAVREN takes from them.
 #include "ToolCommand.h"
+#include "video/VideoCommands.h"
 
 #include "maker/VideoHeader.h"
 
@@ -54,6 +55,6 @@ int Run(const std::vector<std::string>& args)
     return 0;
 }
 
-const ToolCommand command("avih", "FILE", Run);
+const ToolCommand command(kAvihCommand.name, kAvihCommand.usage, Run);
 
 } // namespace
