@@ -100,6 +100,13 @@ struct MediaDevice::Decoder {
 
     const std::atomic<bool>* stop = nullptr; // set: decoding gives up (decoding ahead was dropped)
 
+    // MPEG-1, MPEG-2 and MPEG-4 part 2: no frame refers to a B-frame, and a B-frame is given out
+    // as soon as it is decoded, so the B-frames shown well before the wanted frame need not be
+    // decoded at all; they are counted as passed over.
+    bool disposableBFrames = false;
+    std::int64_t wanted = 0; // the frame DecodeUntil decodes toward
+    std::int64_t passedOver = 0; // B-frames not decoded since the last frame given out
+
     std::int64_t position = -1; // number of `current`
     std::int64_t nextNumber = 0; // number the next decoded frame gets when counted
     bool demuxEnded = false; // every packet of the file was read
@@ -109,8 +116,13 @@ struct MediaDevice::Decoder {
     // Numbers a decoded frame.
     std::int64_t NumberOf(const AVFrame& frame)
     {
-        if (counted || frame.best_effort_timestamp == AV_NOPTS_VALUE)
-            return nextNumber++;
+        if (counted || frame.best_effort_timestamp == AV_NOPTS_VALUE) {
+            // The B-frames passed over are shown before the frame given out after them.
+            const std::int64_t number = nextNumber + passedOver;
+            passedOver = 0;
+            nextNumber = number + 1;
+            return number;
+        }
         const double number
             = static_cast<double>(frame.best_effort_timestamp - startTime) * framesPerTick;
         nextNumber = std::max<std::int64_t>(0, std::llround(number)) + 1;
@@ -172,6 +184,11 @@ struct MediaDevice::Decoder {
                 drained = true;
                 return avcodec_send_packet(codec.get(), nullptr) == 0;
             }
+            if (CanPassOver(*packet)) {
+                ++passedOver;
+                av_packet_unref(packet.get());
+                continue;
+            }
             // A packet the decoder refuses (damaged data) is passed over; the frames around it
             // still decode.
             const int sent = avcodec_send_packet(codec.get(), packet.get());
@@ -181,11 +198,30 @@ struct MediaDevice::Decoder {
         }
     }
 
+    // Whether the packet need not be decoded: a disposable B-frame (not one shown before the key
+    // frame sought to) that is shown well before the wanted frame, or before the last frame of
+    // the index when the wanted one lies beyond it. Frames are shown within the deepest
+    // reordering of their place in the count, so the margin keeps every frame near the wanted
+    // one.
+    bool CanPassOver(const AVPacket& later)
+    {
+        if (!disposableBFrames || indexTimestamps.empty())
+            return false;
+        const auto last = static_cast<std::int64_t>(indexTimestamps.size()) - 1;
+        if (nextNumber + passedOver + kMaxLeadingFrames >= std::min(wanted, last))
+            return false;
+        if (std::find(leadingPositions.begin(), leadingPositions.end(), later.pos)
+            != leadingPositions.end())
+            return false;
+        return PictureType(later) == AV_PICTURE_TYPE_B;
+    }
+
     // Decodes forward until the frame numbered `target` or the last frame that decodes is
     // current. Frames numbered at or before the current one (a seek lands on a key frame behind
     // it) are decoded past without being taken. False when no frame at all could be had.
     bool DecodeUntil(std::int64_t target)
     {
+        wanted = target;
         while (position < target) {
             if (!DecodeNext())
                 return position >= 0;
@@ -273,6 +309,7 @@ struct MediaDevice::Decoder {
         ended = false;
         ahead.clear();
         leadingPositions.clear();
+        passedOver = 0;
         nextNumber = key.number;
         std::unique_ptr<AVPacket, PacketFreer> first(av_packet_alloc());
         if (!first || !ReadPacket(first.get())) {
@@ -363,6 +400,9 @@ struct MediaDevice::Decoder {
         counted = avi || (stream->nb_frames > 0 && entries >= stream->nb_frames);
         if (!counted)
             return;
+        const AVCodecID id = stream->codecpar->codec_id;
+        disposableBFrames = id == AV_CODEC_ID_MPEG4 || id == AV_CODEC_ID_MPEG1VIDEO
+            || id == AV_CODEC_ID_MPEG2VIDEO;
         for (int i = 0; i < entries; ++i) {
             const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
             if (!entry)
