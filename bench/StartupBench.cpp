@@ -2,8 +2,9 @@
 // spawn of a program until the server maps its main window. A minimal Qt program that shows one
 // empty window is the measure; KORVA is started on a folder of 5 files and on one of 20,000 (its
 // first folder is read in the first sizing, before the map, so that the first paint shows it).
-// Each benchmark reports the median of its runs and its ratio to the minimal window's median;
-// the targets are at most 1.2 for KORVA and at most 100 ms more for the folder of 20,000 files.
+// The three are started in turns; each benchmark reports the median of its runs and its ratio to
+// the minimal window's median. The targets: at most 1.2 for KORVA, and the folder of 20,000 files
+// at most 100 ms more than the small one.
 //
 //   xvfb-run -a -s "-screen 0 1600x1200x24" build/bench/StartupBench
 #include "BenchHome.h"
@@ -117,46 +118,67 @@ double Median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// The times of kRuns starts of `argv`, after one start that is not counted (it writes KORVA's
-// first settings and warms the caches); empty when a start maps no window.
-std::vector<double> StartTimes(const std::vector<std::string>& argv)
+// The programs the benchmarks start.
+enum Program { kMinimal, kKorvaSmall, kKorvaBig, kPrograms };
+
+std::vector<std::string> CommandOf(Program program)
 {
-    std::vector<double> times;
-    if (!SecondsToMappedWindow(TheDisplay(), argv))
-        return times;
-    for (int run = 0; run < kRuns; ++run) {
-        const std::optional<double> seconds = SecondsToMappedWindow(TheDisplay(), argv);
-        if (!seconds)
-            return {};
-        times.push_back(*seconds);
+    switch (program) {
+    case kMinimal:
+        return { KORVA_MINIMAL_WINDOW };
+    case kKorvaSmall:
+        return { Home().korva, Home().small };
+    default:
+        return { Home().korva, Home().big };
     }
+}
+
+// kRuns start times of each program, taken in turns (the minimal window, KORVA on the small
+// folder, KORVA on the big one, and again), so that a machine whose load changes during the run
+// weighs on all three alike; each program is started once first without counting (that start
+// writes KORVA's first settings and fills the caches). Empty when a start maps no window.
+const std::vector<std::vector<double>>& StartTimes()
+{
+    static const std::vector<std::vector<double>> times = [] {
+        Home(); // which also points the programs at the X server
+        std::vector<std::vector<double>> all(kPrograms);
+        for (int program = 0; program < kPrograms; ++program) {
+            if (!SecondsToMappedWindow(TheDisplay(), CommandOf(Program(program))))
+                return std::vector<std::vector<double>>();
+        }
+        for (int run = 0; run < kRuns; ++run) {
+            for (int program = 0; program < kPrograms; ++program) {
+                const std::optional<double> seconds
+                    = SecondsToMappedWindow(TheDisplay(), CommandOf(Program(program)));
+                if (!seconds)
+                    return std::vector<std::vector<double>>();
+                all[program].push_back(*seconds);
+            }
+        }
+        return all;
+    }();
     return times;
 }
 
-double MinimalWindowSeconds()
-{
-    Home();
-    static const double seconds = Median(StartTimes({ KORVA_MINIMAL_WINDOW }));
-    return seconds;
-}
-
-// One benchmark of kRuns starts: each run is an iteration of its own time.
-void TimeStarts(benchmark::State& state, const std::vector<std::string>& argv)
+// Reports the starts of one program: each run is an iteration of its own time; the counters
+// give the median, the minimal window's median and the ratio of the two.
+void ReportStarts(benchmark::State& state, Program program)
 {
     if (!TheDisplay()) {
         state.SkipWithError("no X server: run under xvfb-run");
         return;
     }
-    const double minimal = MinimalWindowSeconds();
-    const std::vector<double> times = StartTimes(argv);
-    if (times.empty()) {
-        state.SkipWithError("the program mapped no window");
+    const std::vector<std::vector<double>>& all = StartTimes();
+    if (all.empty()) {
+        state.SkipWithError("a program mapped no window");
         return;
     }
+    const std::vector<double>& times = all[program];
     std::size_t run = 0;
     for (auto _ : state)
         state.SetIterationTime(times[run++ % times.size()]);
     const double median = Median(times);
+    const double minimal = Median(all[kMinimal]);
     state.counters["median_ms"] = median * 1000;
     state.counters["minimal_ms"] = minimal * 1000;
     state.counters["x_minimal"] = minimal > 0 ? median / minimal : 0;
@@ -164,17 +186,17 @@ void TimeStarts(benchmark::State& state, const std::vector<std::string>& argv)
 
 void BM_MinimalQtWindow(benchmark::State& state)
 {
-    TimeStarts(state, { KORVA_MINIMAL_WINDOW });
+    ReportStarts(state, kMinimal);
 }
 
 void BM_KorvaOnFiveFiles(benchmark::State& state)
 {
-    TimeStarts(state, { Home().korva, Home().small });
+    ReportStarts(state, kKorvaSmall);
 }
 
 void BM_KorvaOn20000Files(benchmark::State& state)
 {
-    TimeStarts(state, { Home().korva, Home().big });
+    ReportStarts(state, kKorvaBig);
 }
 
 } // namespace
