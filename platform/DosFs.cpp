@@ -17,11 +17,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 #include <utility>
@@ -669,45 +672,96 @@ enum class Looked { Every, FoldersOnly };
 // The entries of an existing native folder that a search with the pattern and the attribute mask
 // lists, "." and ".." excepted, in the order of the file system; each is handed to `take` with
 // its status (for a link, its target's).
+// What a listing learns of one entry from the file system: its status (a link's target's) and
+// its stored attributes.
+struct EntryLook {
+    bool ok = false; // false: the entry could not be looked at and is not listed
+    struct stat st { };
+    bool isLink = false;
+    bool dangling = false;
+    std::optional<unsigned> stored;
+};
+
+// Folders of at least this many entries per thread are looked at on several threads at once.
+constexpr std::size_t kLooksPerThread = 2048;
+constexpr std::size_t kLookThreads = 4;
+
+// Looks at the entries `indexes` of the native folder whose names are `names` (`stats` holds their
+// lstats where NamesOf took them). The calls for one entry do not depend on any other's, and in a
+// folder of 20,000 files they are most of the read, so a large folder is shared out among a few
+// threads; should a thread not start, its share is looked at here.
+std::vector<EntryLook> LookAt(const std::string& native, const FolderNames& names,
+    const std::vector<EntryStat>& stats, const std::vector<std::size_t>& indexes)
+{
+    std::vector<EntryLook> looks(indexes.size());
+    auto lookAt = [&](std::size_t from, std::size_t to) {
+        bool noAttributes = false;
+        for (std::size_t n = from; n < to; ++n) {
+            const std::size_t i = indexes[n];
+            EntryLook& look = looks[n];
+            const std::string path = JoinNative(native, names.natives[i]);
+            if (!stats.empty()) {
+                if (!stats[i].ok)
+                    continue;
+                look.st = stats[i].st;
+                FollowForListing(path, look.st, look.isLink, look.dangling);
+            } else if (!StatForListing(path, look.st, look.isLink, look.dangling)) {
+                continue;
+            }
+            look.ok = true;
+            if (!noAttributes && !look.dangling)
+                look.stored = StoredAttributes(path, &noAttributes);
+        }
+    };
+    const std::size_t count = indexes.size();
+    const std::size_t threads = std::clamp<std::size_t>(count / kLooksPerThread, 1, kLookThreads);
+    const std::size_t share = (count + threads - 1) / threads;
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) {
+        const std::size_t from = std::min(t * share, count);
+        const std::size_t to = std::min(from + share, count);
+        try {
+            helpers.emplace_back(lookAt, from, to);
+        } catch (const std::system_error&) {
+            lookAt(from, to);
+        }
+    }
+    lookAt(0, std::min(share, count));
+    for (std::thread& helper : helpers)
+        helper.join();
+    return looks;
+}
+
 template <typename Take>
 void ListEntries(const std::string& native, std::string_view pattern, unsigned attributeMask,
     Take take, Looked looked = Looked::Every)
 {
     std::vector<EntryStat> stats;
     std::shared_ptr<const FolderNames> names = NamesOf(native, &stats);
-    bool noAttributes = false;
+    std::vector<std::size_t> indexes;
     for (std::size_t i = 0; i < names->natives.size(); ++i) {
-        if (looked == Looked::FoldersOnly && !MayBeFolder(names->types[i]))
+        if ((looked == Looked::Every || MayBeFolder(names->types[i]))
+            && MatchesDosWildcard(pattern, names->aliases[i]))
+            indexes.push_back(i);
+    }
+    const std::vector<EntryLook> looks = LookAt(native, *names, stats, indexes);
+    for (std::size_t n = 0; n < indexes.size(); ++n) {
+        const EntryLook& look = looks[n];
+        const std::size_t i = indexes[n];
+        if (!look.ok)
             continue;
-        if (!MatchesDosWildcard(pattern, names->aliases[i]))
-            continue;
-        const std::string path = JoinNative(native, names->natives[i]);
-        struct stat st;
-        bool isLink = false;
-        bool dangling = false;
-        if (!stats.empty()) {
-            if (!stats[i].ok)
-                continue;
-            st = stats[i].st;
-            FollowForListing(path, st, isLink, dangling);
-        } else if (!StatForListing(path, st, isLink, dangling)) {
-            continue;
-        }
-        std::optional<unsigned> stored;
-        if (!noAttributes && !dangling)
-            stored = StoredAttributes(path, &noAttributes);
         DosDirEntry entry;
-        entry.attributes = AttributesOf(st, names->natives[i], stored);
+        entry.attributes = AttributesOf(look.st, names->natives[i], look.stored);
         if (!Wanted(entry.attributes, attributeMask))
             continue;
-        entry.size = S_ISDIR(st.st_mode) ? 0 : static_cast<std::uint64_t>(st.st_size);
-        entry.modified = DateTimeOf(st.st_mtim);
+        entry.size = S_ISDIR(look.st.st_mode) ? 0 : static_cast<std::uint64_t>(look.st.st_size);
+        entry.modified = DateTimeOf(look.st.st_mtim);
         entry.name = names->aliases[i];
         entry.longName = names->longNames[i];
         entry.nativeName = names->natives[i];
-        entry.isLink = isLink;
-        entry.isDanglingLink = dangling;
-        take(std::move(entry), st);
+        entry.isLink = look.isLink;
+        entry.isDanglingLink = look.dangling;
+        take(std::move(entry), look.st);
     }
 }
 

@@ -407,6 +407,36 @@ TEST_F(DosFs, LargeFoldersAreListedWhole)
         ASSERT_EQ(platform::NativeFromDos("D:\\" + e.name), d_ + "/" + e.nativeName);
 }
 
+// A folder this large is looked at on several threads; every entry still gets its own size,
+// stored bits and link state, wherever it falls among the threads' shares.
+TEST_F(DosFs, ALargeFolderIsLookedAtWholeOnSeveralThreads)
+{
+    const std::string folder = home_.AddFolder("D:/BIG");
+    if (!HasUserXattrs(folder))
+        GTEST_SKIP() << "no user extended attributes here";
+    constexpr int kCount = 9000;
+    for (int i = 0; i < kCount; ++i) {
+        const std::string path = folder + "/f" + std::to_string(i) + ".dat";
+        if (i % 101 == 0) {
+            ASSERT_EQ(::symlink("missing", path.c_str()), 0);
+            continue;
+        }
+        ASSERT_TRUE(std::ofstream(path).good());
+        ASSERT_EQ(::truncate(path.c_str(), i % 1000), 0);
+        if (i % 97 == 0)
+            ASSERT_EQ(::setxattr(path.c_str(), "user.DOSATTRIB", "0x22", 4, 0), 0);
+    }
+    const std::vector<DosDirEntry> found = FindFiles("D:\\BIG\\*.*", platform::kDosHidden);
+    ASSERT_EQ(found.size(), std::size_t(kCount));
+    for (const DosDirEntry& e : found) {
+        const int i = std::stoi(e.nativeName.substr(1));
+        SCOPED_TRACE(e.nativeName);
+        EXPECT_EQ(e.isDanglingLink, i % 101 == 0);
+        EXPECT_EQ(e.size, i % 101 == 0 ? 0u : std::uint64_t(i % 1000));
+        EXPECT_EQ((e.attributes & platform::kDosHidden) != 0, i % 101 != 0 && i % 97 == 0);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Status and attributes
 
