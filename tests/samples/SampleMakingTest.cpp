@@ -15,6 +15,8 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -362,6 +364,55 @@ TEST_F(SampleMaking, ARemakeTakesNothingFromAStoreThatDoesNotAgreeWithItself)
         EXPECT_EQ(ReadFile(Native("C:/P/TAVREN.TXT")), index);
         EXPECT_TRUE(ReadFile(Native("C:/P/TAVREN.BMS")) == strip) << "byte for byte";
     }
+}
+
+// Opens of a folder for listing, counted by inotify while the counter lives.
+class FolderListings {
+public:
+    explicit FolderListings(const std::string& native)
+        : fd_(::inotify_init1(IN_NONBLOCK))
+    {
+        ::inotify_add_watch(fd_, native.c_str(), IN_OPEN);
+    }
+    ~FolderListings() { ::close(fd_); }
+    FolderListings(const FolderListings&) = delete;
+    FolderListings& operator=(const FolderListings&) = delete;
+
+    int Count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t length; (length = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                // The folder itself, not a file in it.
+                count_ += (event->mask & IN_ISDIR) && event->len == 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return count_;
+    }
+
+private:
+    int fd_;
+    int count_ = 0;
+};
+
+// A run reads its folder once and every picture through the paths found there, however often
+// the sample files it writes change the folder: the listings do not grow with the pictures (a
+// folder of 20,000 pictures listed for each of them took a quarter of an hour).
+TEST_F(SampleMaking, ARunListsItsFolderAFewTimesWhateverTheNumberOfPictures)
+{
+    constexpr int kPictures = 40;
+    for (int n = 0; n < kPictures; ++n)
+        AddPicture("C:/P/F" + std::to_string(n) + (n % 2 ? ".GIF" : ".BMP"), 20, 20,
+            std::uint8_t(n * 5), 0, 0);
+    Open("C:\\P");
+    FolderListings listings(Native("C:/P"));
+    SampleWork work = Work();
+    platform::ScopedModalAnswerer answers;
+    MakeAll(work);
+    EXPECT_EQ(Strip(Native("C:/P/TAVREN.BMS")).Bands(), kPictures);
+    EXPECT_LT(listings.Count(), kPictures / 2);
 }
 
 // "08" over a folder whose pictures are all gone leaves no store of them.
