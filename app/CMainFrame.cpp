@@ -3,6 +3,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CKorvaApp.h"
 #include "app/MainMenu.h"
+#include "app/WindowPlacement.h"
 #include "fileops/CopyProgress.h"
 #include "options/SystemCommands.h"
 #include "panes/ChoicePopup.h"
@@ -140,6 +141,7 @@ CMainFrame::CMainFrame(KorvaEnvironment& environment)
     CreateClient();
     CreateAuxiliaryWindows();
     screenMode_ = 0;
+    RestorePlacement();
 
     // The active view is the one that holds the keyboard; commands act on its pane.
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -671,8 +673,43 @@ void CMainFrame::RecalcLayout()
 // moment pane 1 reads its starting folder), then 2 for good.
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (!environment_.GetCloseGuards().MayClose())
+    if (!environment_.GetCloseGuards().MayClose()) {
         event->ignore();
+        return;
+    }
+    SavePlacement();
+}
+
+// The window's size, place and screen mode of the last close; the first start keeps the
+// window manager's place. Either way the window fits the screen it lands on, so that a place
+// kept on a screen that is gone, or a size larger than this one, comes back whole.
+void CMainFrame::RestorePlacement()
+{
+    const std::vector<QRect> screens = platform::ScreenAreas();
+    const std::optional<WindowPlacement> placement = ReadWindowPlacement(environment_);
+    if (!placement) {
+        if (!screens.empty())
+            resize(size().boundedTo(screens.front().size()));
+        return;
+    }
+    setGeometry(FitToScreens(placement->client, placement->frame, screens));
+    if (placement->maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    screenMode_ = placement->screenMode;
+}
+
+// A maximised window keeps the place it goes back to when it is restored.
+void CMainFrame::SavePlacement() const
+{
+    WindowPlacement placement;
+    placement.maximized = isMaximized();
+    placement.client = placement.maximized ? normalGeometry() : geometry();
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    placement.frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    placement.screenMode = screenMode_;
+    WriteWindowPlacement(environment_, placement);
 }
 
 void CMainFrame::resizeEvent(QResizeEvent* event)

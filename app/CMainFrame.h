@@ -127,7 +127,8 @@ public:
     void ShowMakerProgress(int row, std::string_view text);
 
 protected:
-    // The main window closes only when every close guard of the environment lets it.
+    // The main window closes only when every close guard of the environment lets it; then it
+    // keeps its size, place and screen mode in the settings file for the next start.
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -149,6 +150,8 @@ private:
     // The program-group window keeps beside the splitter, shown or hidden.
     void PlaceProgramGroups();
     void ApplyScreenMode();
+    void RestorePlacement();
+    void SavePlacement() const;
     void ShowAbout();
     // The pane a command acts on: the active file-pane view's own pane; file pane 1 for a tree
     // view.

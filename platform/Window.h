@@ -19,6 +19,7 @@
 
 #include <QCursor>
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 #include <chrono>
 #include <cstdint>
@@ -157,6 +158,10 @@ private:
 // Called before a drop from another program is posted, so that the application can record
 // that the drop has no in-process source (its drag-source kind 0). Pass nullptr to remove it.
 void SetForeignDropHook(std::function<void()> hook);
+
+// The available areas of the screens on the desktop (without the panels and docks of the
+// desktop), the primary screen's first; empty without screens.
+std::vector<QRect> ScreenAreas();
 
 // The cursor shown while a drag is tracked, wherever the pointer is, until RestoreCursor.
 void SetCursor(const QCursor& cursor);
