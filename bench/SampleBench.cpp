@@ -450,7 +450,6 @@ void BM_LoadStore2000(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(large.store->LoadStore(list.Data(), "D:\\STORE"));
     state.counters["bands"] = static_cast<double>(list.SampleNames().size());
-    state.counters["pieces"] = static_cast<double>(list.SamplePieces().size());
 }
 BENCHMARK(BM_LoadStore2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -124,7 +124,7 @@ void OwnerDrawList::paintEvent(QPaintEvent* event)
             stripDc_ = &stripDc;
     }
     Dc sampleDc;
-    if (!samplePieces_.empty()) {
+    if (sampleBands_) {
         sampleDc_ = &sampleDc;
         if (samplePalette_) {
             dc.SelectPalette(samplePalette_.get());
@@ -335,22 +335,13 @@ void OwnerDrawList::PaintFileCell(const DrawRequest& request)
 // middle part from the area's edge.
 void OwnerDrawList::DrawSample(Dc& dc, const Rect& area, std::string_view name)
 {
-    if (!sampleDc_ || samplePieces_.empty() || name.empty() || sampleWidth_ <= 0
-        || sampleHeight_ <= 0)
+    if (!sampleDc_ || !sampleBands_ || name.empty() || sampleWidth_ <= 0 || sampleHeight_ <= 0)
         return;
     const auto found = std::find(sampleNames_.begin(), sampleNames_.end(), name);
-    if (found == sampleNames_.end())
+    if (found == sampleNames_.end() || found - sampleNames_.begin() >= sampleBands_->Count())
         return;
-    const long long band = found - sampleNames_.begin();
-    const long long bandsPerPiece = samplePieces_.front()->Height() / sampleHeight_;
-    if (bandsPerPiece <= 0)
-        return;
-    const std::size_t piece = static_cast<std::size_t>(band / bandsPerPiece);
-    if (piece >= samplePieces_.size())
-        return;
-    platform::Bitmap* picture = samplePieces_[piece].get();
-    const long long bandTop = band % bandsPerPiece * sampleHeight_;
-    if (bandTop + sampleHeight_ > picture->Height() || picture->Width() < sampleWidth_)
+    platform::Bitmap* picture = sampleBands_->Band(static_cast<int>(found - sampleNames_.begin()));
+    if (!picture || picture->Height() < sampleHeight_ || picture->Width() < sampleWidth_)
         return;
     if (picture->SelectedInto() != sampleDc_) {
         sampleDc_->SelectBitmap(picture);
@@ -360,7 +351,7 @@ void OwnerDrawList::DrawSample(Dc& dc, const Rect& area, std::string_view name)
     int x = area.left;
     int y = area.top;
     int sourceX = 0;
-    int sourceY = static_cast<int>(bandTop);
+    int sourceY = 0;
     int width = sampleWidth_;
     int height = sampleHeight_;
     if (width <= area.Width()) {

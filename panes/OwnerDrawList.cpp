@@ -404,12 +404,11 @@ void OwnerDrawList::SetFont(FontRole role)
     update();
 }
 
-void OwnerDrawList::SetSamples(std::vector<std::string> names,
-    std::vector<std::unique_ptr<platform::Bitmap>> pieces,
+void OwnerDrawList::SetSamples(std::vector<std::string> names, std::unique_ptr<SampleBands> bands,
     std::unique_ptr<platform::Palette> palette)
 {
     sampleNames_ = std::move(names);
-    samplePieces_ = std::move(pieces);
+    sampleBands_ = std::move(bands);
     samplePalette_ = std::move(palette);
     update();
 }
@@ -417,7 +416,7 @@ void OwnerDrawList::SetSamples(std::vector<std::string> names,
 void OwnerDrawList::ReleaseSamples()
 {
     sampleNames_.clear();
-    samplePieces_.clear();
+    sampleBands_.reset();
     samplePalette_.reset();
     staleSamples_.clear();
 }

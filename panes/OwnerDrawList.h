@@ -22,6 +22,7 @@
 #include "model/KorvaEnvironment.h"
 #include "panes/ListGeometry.h"
 #include "panes/ListStyle.h"
+#include "panes/SampleBands.h"
 #include "platform/Dc.h"
 #include "platform/Window.h"
 
@@ -158,20 +159,14 @@ public:
     KorvaEnvironment& Environment() const { return environment_; }
 
     // Sample data, filled and released by the sample store: the names of the bands of the
-    // combined sample picture (band k holds rows k x sample height ..), the picture, and the
-    // palette it is drawn with. The picture comes in pieces of whole bands stacked in order,
-    // every piece but the last as high as the first, because a bitmap is at most 32767 pixels
-    // high and a store of 2,000 samples is 180,000. A name whose band lies past the pieces
-    // shows no sample.
-    void SetSamples(std::vector<std::string> names,
-        std::vector<std::unique_ptr<platform::Bitmap>> pieces,
+    // folder's strip (band k for line k), the bands, and the palette they are drawn with. A name
+    // whose band lies past the strip's bands shows no sample.
+    void SetSamples(std::vector<std::string> names, std::unique_ptr<SampleBands> bands,
         std::unique_ptr<platform::Palette> palette);
     void ReleaseSamples();
     const std::vector<std::string>& SampleNames() const { return sampleNames_; }
-    const std::vector<std::unique_ptr<platform::Bitmap>>& SamplePieces() const
-    {
-        return samplePieces_;
-    }
+    // The bands; nullptr while the list has none.
+    SampleBands* Samples() const { return sampleBands_.get(); }
     // The files (name and extension, "CAT.JPG") whose sample is older than the file: their
     // cells show the old sample with a mark in the icon square.
     void SetStaleSamples(std::vector<std::string> fileNames);
@@ -271,10 +266,10 @@ private:
 
     FontRole fontRole_ = FontRole::File;
     std::vector<std::string> sampleNames_;
-    std::vector<std::unique_ptr<platform::Bitmap>> samplePieces_;
+    std::unique_ptr<SampleBands> sampleBands_;
     std::unique_ptr<platform::Palette> samplePalette_;
     std::vector<std::string> staleSamples_; // sorted
-    // The memory surfaces of one paint: the picture strip, and the one the sample pieces are
+    // The memory surfaces of one paint: the picture strip, and the one the sample bands are
     // selected into as the cells need them.
     platform::Dc* stripDc_ = nullptr;
     platform::Dc* sampleDc_ = nullptr;

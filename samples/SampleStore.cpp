@@ -1,12 +1,10 @@
 #include "samples/SampleStore.h"
 
-#include "images/CDib.h"
 #include "model/FileEntry.h"
 #include "model/FileKind.h"
 #include "model/KorvaEnvironment.h"
 #include "panes/FilePane.h"
 #include "panes/OwnerDrawList.h"
-#include "platform/Bitmap.h"
 #include "platform/DosFs.h"
 #include "platform/MessageBox.h"
 #include "platform/ModuleFolders.h"
@@ -14,7 +12,7 @@
 #include "samples/DiscKey.h"
 #include "samples/FileStamps.h"
 #include "samples/StoreRegister.h"
-#include "samples/StripPieces.h"
+#include "samples/StripBands.h"
 #include "samples/TextLines.h"
 
 #include <cstdio>
@@ -139,18 +137,13 @@ int SampleStore::LoadStore(FileListData&, std::string_view folder)
     const StorePaths paths = Paths(StoreUse::Load);
     if (paths.Empty())
         return -1;
-    CDib strip;
-    if (!strip.OpenAndLoad(paths.strip))
-        return -1;
     std::vector<std::string> names;
-    if (!ReadTextLines(paths.index, names))
-        return -1;
-    std::vector<std::unique_ptr<platform::Bitmap>> pieces
-        = StripPieces(strip, fileList_.SampleHeight());
-    if (pieces.empty())
+    std::unique_ptr<StripBands> bands = StripBands::Open(paths.strip, fileList_.SampleHeight());
+    if (!bands || !ReadTextLines(paths.index, names))
         return -1;
     const std::optional<platform::FileTime> stripTime = FileModified(paths.strip);
-    fileList_.SetSamples(names, std::move(pieces), strip.CreateDevicePalette());
+    std::unique_ptr<platform::Palette> palette = bands->CreateDevicePalette();
+    fileList_.SetSamples(names, std::move(bands), std::move(palette));
     if (stripTime)
         MarkStaleSamples(names, *stripTime);
     return 0;

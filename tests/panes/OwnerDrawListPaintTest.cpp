@@ -57,6 +57,26 @@ StripPixel Decode(QRgb pixel)
     return { true, qRed(pixel) | ((qGreen(pixel) & 3) << 8), qGreen(pixel) >> 2 };
 }
 
+// Bands given as bitmaps, each the band of its slot.
+class HeldBands : public SampleBands {
+public:
+    // Bands of 150 x 90 coloured by their pixel coordinates in a strip of `count` bands.
+    explicit HeldBands(int count)
+    {
+        for (int band = 0; band < count; ++band) {
+            bands_.push_back(platform::Bitmap::Create(150, 90, 1, 32));
+            for (int y = 0; y < 90; ++y)
+                for (int x = 0; x < 150; ++x)
+                    bands_.back()->Image().setPixel(x, y, qRgb(x, band * 90 + y, 0x33));
+        }
+    }
+    int Count() const override { return static_cast<int>(bands_.size()); }
+    platform::Bitmap* Band(int band) override { return bands_[band].get(); }
+
+private:
+    std::vector<std::unique_ptr<platform::Bitmap>> bands_;
+};
+
 StripPixel At(int x, int y)
 {
     return { true, x, y };
@@ -310,8 +330,7 @@ TEST_F(ListPaintTest, RowFramesLeaveTheTextWhole)
 
 TEST_F(ListPaintTest, PictureCellFramesAndSample)
 {
-    // Three cells of 160 x 120; the sample picture has two bands coloured by their pixel
-    // coordinates.
+    // Three cells of 160 x 120; two bands coloured by their pixel coordinates in the strip.
     OwnerDrawList* list = MakeList({ .drawing = DrawingStyle::FileCell,
                                        .frame = FrameStyle::FileCell,
                                        .focus = FocusTracking::SelectionAndCaret,
@@ -320,13 +339,7 @@ TEST_F(ListPaintTest, PictureCellFramesAndSample)
     list->Add(Line("CAT.BMP", 0x20));
     list->Add(Line("DOG.BMP", 0x20));
     list->Add(Line("SUB", 0x10));
-    auto samples = platform::Bitmap::Create(150, 180, 1, 32);
-    for (int y = 0; y < 180; ++y)
-        for (int x = 0; x < 150; ++x)
-            samples->Image().setPixel(x, y, qRgb(x, y, 0x33));
-    std::vector<std::unique_ptr<platform::Bitmap>> pieces;
-    pieces.push_back(std::move(samples));
-    list->SetSamples({ "DOG", "CAT" }, std::move(pieces), nullptr);
+    list->SetSamples({ "DOG", "CAT" }, std::make_unique<HeldBands>(2), nullptr);
     list->SetSel(0);
     list->SetCaretIndex(1);
     const QImage image = Grab(list);
@@ -419,13 +432,7 @@ TEST_F(ListPaintTest, SampleLargerThanTheAreaShowsItsMiddle)
                                        .cell = { 100, 100 } },
         { 100, 100 });
     list->Add(Line("CAT.BMP", 0x20));
-    auto samples = platform::Bitmap::Create(150, 90, 1, 32);
-    for (int y = 0; y < 90; ++y)
-        for (int x = 0; x < 150; ++x)
-            samples->Image().setPixel(x, y, qRgb(x, y, 0x33));
-    std::vector<std::unique_ptr<platform::Bitmap>> pieces;
-    pieces.push_back(std::move(samples));
-    list->SetSamples({ "CAT" }, std::move(pieces), nullptr);
+    list->SetSamples({ "CAT" }, std::make_unique<HeldBands>(1), nullptr);
     const QImage image = Grab(list);
     EXPECT_EQ(image.pixel(4, 4), qRgb(29, 9, 0x33));
     EXPECT_EQ(image.pixel(95, 75), qRgb(120, 80, 0x33));

@@ -83,7 +83,7 @@ TEST_F(SampleStoreTest, AnUnwritableSampleFolderIsReportedOnceAndThePaneGoesOnWi
     EXPECT_NE(boxes.Questions()[0].text.find("C:\\KORVA\\BLOCKED"), std::string::npos);
     EXPECT_EQ(store->DiscFolder(), "");
     EXPECT_EQ(PaneFixture::Names(pane->FileList()).back(), "CAT.BMP");
-    EXPECT_TRUE(pane->FileList().SamplePieces().empty());
+    EXPECT_EQ(pane->FileList().Samples(), nullptr);
 }
 
 TEST_F(SampleStoreTest, PictureCellsDrawTheBandOfTheFirstIndexLineOfTheirName)
@@ -98,7 +98,8 @@ TEST_F(SampleStoreTest, PictureCellsDrawTheBandOfTheFirstIndexLineOfTheirName)
     Open("C:\\P");
     OwnerDrawList& list = pane->FileList();
     EXPECT_EQ(list.SampleNames(), (std::vector<std::string> { "B", "A", "A", "X", "C" }));
-    ASSERT_EQ(list.SamplePieces().size(), 1u);
+    ASSERT_NE(list.Samples(), nullptr);
+    EXPECT_EQ(list.Samples()->Count(), 3);
 
     const QImage image = GrabList();
     // Cells of 160 x 120; a sample centred at (5, 5) of its cell.
@@ -109,7 +110,7 @@ TEST_F(SampleStoreTest, PictureCellsDrawTheBandOfTheFirstIndexLineOfTheirName)
         << "C's band lies outside the strip";
 }
 
-TEST_F(SampleStoreTest, AStoreOfManyBandsIsHeldInPiecesAndEveryBandDraws)
+TEST_F(SampleStoreTest, EveryBandOfAStoreOfManyBandsDraws)
 {
     panes.home.AddFolder("C:/P");
     std::string lines;
@@ -120,10 +121,8 @@ TEST_F(SampleStoreTest, AStoreOfManyBandsIsHeldInPiecesAndEveryBandDraws)
     panes.home.AddFile("C:/P/F399.BMP");
     pane->SetDisplayMode(0);
     Open("C:\\P");
-    const auto& pieces = pane->FileList().SamplePieces();
-    ASSERT_EQ(pieces.size(), 2u) << "400 bands of 90 rows are 36,000 rows";
-    EXPECT_EQ(pieces[0]->Height(), 364 * 90);
-    EXPECT_EQ(pieces[1]->Height(), 36 * 90);
+    ASSERT_NE(pane->FileList().Samples(), nullptr);
+    EXPECT_EQ(pane->FileList().Samples()->Count(), 400) << "36,000 rows, more than a bitmap holds";
     const QImage image = GrabList();
     EXPECT_EQ(image.pixel(CellOf("F399.BMP") + QPoint(80, 50)), CubeColour(400 % 256));
 }
@@ -135,14 +134,15 @@ TEST_F(SampleStoreTest, TextModesLoadNoStoreAndDamagedStoresLeaveNoSamples)
     WriteStore(
         panes.home.Native("C:/P/TAVREN.BMS"), panes.home.Native("C:/P/TAVREN.TXT"), 1, "A\r\n");
     Open("C:\\P");
-    EXPECT_TRUE(pane->FileList().SamplePieces().empty()) << "a text mode";
+    EXPECT_EQ(pane->FileList().Samples(), nullptr) << "a text mode";
     EXPECT_EQ(store->LoadStore(pane->FileList().Data(), "C:\\P"), 0);
 
     pane->SetDisplayMode(1);
-    EXPECT_EQ(pane->FileList().SamplePieces().size(), 1u);
+    ASSERT_NE(pane->FileList().Samples(), nullptr);
+    EXPECT_EQ(pane->FileList().Samples()->Count(), 1);
     std::filesystem::remove(panes.home.Native("C:/P/TAVREN.TXT"));
     EXPECT_EQ(store->LoadStore(pane->FileList().Data(), "C:\\P"), -1);
-    EXPECT_TRUE(pane->FileList().SamplePieces().empty());
+    EXPECT_EQ(pane->FileList().Samples(), nullptr);
 
     panes.home.AddFile("C:/P/TAVREN.TXT", FixtureFile().Content("A\r\n"));
     panes.home.AddFile("C:/P/TAVREN.BMS", FixtureFile().Content("not a bitmap"));
