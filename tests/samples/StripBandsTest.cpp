@@ -6,7 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalAnswerer.h"
 #include "samples/SampleStrip.h"
-#include "support/TempKorvaHome.h"
+#include "support/SampleFixture.h"
 
 #include <QImage>
 #include <cstring>
@@ -64,12 +64,12 @@ QImage Shown(StripBands& bands, int band)
     return bitmap ? bitmap->ConstImage().convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
-struct StripBandsTest : ::testing::Test {
+struct StripBandsTest : SampleFixture {
     void Write(const std::string& bytes)
     {
         std::ofstream(home.Native("C:/P/TAVREN.BMS"), std::ios::binary) << bytes;
     }
-    TempKorvaHome home;
+    TempKorvaHome& home = panes.home;
     const std::string path = "C:\\P\\TAVREN.BMS";
 };
 
@@ -148,6 +148,51 @@ TEST_F(StripBandsTest, ABandIsNotReadFromAStripChangedSinceItWasOpened)
     std::filesystem::resize_file(home.Native("C:/P/TAVREN.BMS"), 2000);
     EXPECT_EQ(bands->Band(2), nullptr);
     EXPECT_EQ(Shown(*bands, 0), whole.copy(0, 0, kWidth, kHeight));
+}
+
+// The cells of a picture mode show each band exactly as the whole strip held as one bitmap
+// showed it, with the stale mark; without a strip, or with a broken one, no cell shows a band.
+TEST_F(StripBandsTest, PictureCellsShowTheirBandsAsTheWholeStripShowedThem)
+{
+    home.AddFolder("C:/P");
+    for (const char* name : { "A.BMP", "B.BMP", "C.BMP" })
+        home.AddFile(std::string("C:/P/") + name);
+    LetTheClockTick();
+    const std::string bytes = StripBytes(2);
+    Write(bytes);
+    std::ofstream(home.Native("C:/P/TAVREN.TXT"), std::ios::binary) << "B\r\nA\r\n";
+    LetTheClockTick();
+    std::ofstream(home.Native("C:/P/B.BMP")) << "changed";
+    const QImage whole = WholeStrip(path);
+    pane->SetDisplayMode(0);
+    Open("C:\\P");
+    QImage image = GrabList();
+    // Cells of 160 x 120, the sample at (5, 5); the stale mark in the icon square.
+    const QRect sample(5, 5, kWidth, kHeight);
+    EXPECT_EQ(image.copy(sample.translated(CellOf("A.BMP"))), whole.copy(0, 90, kWidth, kHeight));
+    EXPECT_EQ(image.copy(sample.translated(CellOf("B.BMP"))), whole.copy(0, 0, kWidth, kHeight));
+    EXPECT_EQ(image.pixel(CellOf("B.BMP") + QPoint(10, 110)), qRgb(255, 204, 0));
+    EXPECT_NE(image.pixel(CellOf("A.BMP") + QPoint(10, 110)), qRgb(255, 204, 0));
+    const QImage none = image.copy(sample.translated(CellOf("C.BMP")));
+
+    struct Case {
+        const char* strip;
+        std::string bytes;
+        std::vector<std::string> messages;
+    };
+    for (const Case& strip : { Case { "missing", "", {} },
+             Case { "cut short", bytes.substr(0, 5000), { CDib::kReadErrorMessage } } }) {
+        SCOPED_TRACE(strip.strip);
+        std::filesystem::remove(home.Native("C:/P/TAVREN.BMS"));
+        if (!strip.bytes.empty())
+            Write(strip.bytes);
+        platform::ScopedModalAnswerer boxes;
+        Open("C:\\P");
+        EXPECT_EQ(boxes.Texts(), strip.messages);
+        image = GrabList();
+        EXPECT_EQ(image.copy(sample.translated(CellOf("A.BMP"))), none);
+        EXPECT_EQ(image.copy(sample.translated(CellOf("B.BMP"))), none);
+    }
 }
 
 } // namespace
