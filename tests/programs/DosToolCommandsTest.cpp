@@ -1,4 +1,4 @@
-// korva-tool drives, native, dos and manual, run as the developer runs them.
+// korva-tool drives, native, dos, kind and manual, run as the developer runs them.
 #include "platform/Text.h"
 #include "support/AliasOf.h"
 #include "support/KorvaToolRun.h"
@@ -63,6 +63,31 @@ TEST(DosToolCommands, NativeAndDosTranslatePaths)
         EXPECT_EQ(std::count(own.begin(), own.end(), '\n'), 1) << run.err;
         EXPECT_EQ(own.rfind("korva-tool ", 0), 0u) << run.err;
     }
+}
+
+// A file's kind comes from its native extension, which its 8.3 alias cuts to three letters.
+TEST(DosToolCommands, KindTellsAFilesKindByItsNativeExtension)
+{
+    TempKorvaHome home;
+    home.AddDrive('D');
+    std::string expected;
+    for (const auto& [name, kind] : { std::pair { "clip.webm", 3 }, std::pair { "photo.webp", 2 },
+             std::pair { "x.bmpx", 0 }, std::pair { "CAT.BMP", 1 } }) {
+        home.AddFile(std::string("D:/K/") + name);
+        expected += std::to_string(kind) + "\tD:\\K\\" + AliasOf(name) + "\n";
+    }
+    QStringList args = { "kind" };
+    for (const char* name : { "clip.webm", "photo.webp", "x.bmpx", "CAT.BMP" })
+        args << QString::fromStdString("D:\\K\\" + AliasOf(name));
+    ToolRun run = RunTool(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, expected);
+
+    ToolRun missing = RunTool({ "kind", "D:\\K\\GONE.AVI" });
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.out.empty());
+    EXPECT_NE(missing.err.find("no such file: D:\\K\\GONE.AVI"), std::string::npos) << missing.err;
+    EXPECT_EQ(RunTool({ "kind" }).exitCode, 2);
 }
 
 TEST(DosToolCommands, ManualNamesTheCommandLineTheViewerAndTheFile)
