@@ -2,6 +2,9 @@
 
 #include "model/FileKind.h"
 #include "panes/FilePane.h"
+#include "platform/ModuleFolders.h"
+
+#include <filesystem>
 
 #include <map>
 
@@ -20,6 +23,27 @@ int KeptBand(const SampleRun& run, const RunFile& file, int filesOfItsName)
         || !UnchangedSince(*file.stamp, run.previous.StripTime()))
         return -1;
     return run.previous.BandOf(file.entry.name);
+}
+
+// Whether the strip was written after the program and its plug-ins came to be as they are (their
+// change times, which an installation or a build moves). A band made by an older program may be
+// drawn otherwise than this one draws it (an update may mend how samples are made), so "08" makes
+// every picture again over a store older than the program.
+bool MadeByThisProgram(const PreviousStore& previous)
+{
+    std::vector<std::string> makers { platform::NativeExecutablePath() };
+    std::error_code error;
+    for (const auto& entry :
+        std::filesystem::directory_iterator(platform::NativeProgramFolder(), error)) {
+        if (entry.path().extension() == ".plg")
+            makers.push_back(entry.path().string());
+    }
+    for (const std::string& maker : makers) {
+        const std::optional<FileStamp> stamp = StampOf(maker);
+        if (stamp && !UnchangedSince(*stamp, previous.StripTime()))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -51,13 +75,15 @@ SampleRun StartRun(
         selected.push_back(list.GetSel(item) == 1);
         run.files.push_back(std::move(file));
     }
+    const bool current
+        = which == MakeWhich::All && run.previous.Loaded() && MadeByThisProgram(run.previous);
     for (std::size_t n = 0; n < run.files.size(); ++n) {
         RunFile& file = run.files[n];
         file.oldBand = KeptBand(run, file, filesOfName[file.entry.name]);
         if (which == MakeWhich::Selected)
             file.make = selected[n];
         else // "08" hands every video to TAVREN
-            file.make = file.kind == kKindAvi || file.oldBand < 0;
+            file.make = file.kind == kKindAvi || file.oldBand < 0 || !current;
     }
     return run;
 }

@@ -6,8 +6,9 @@
 // was started in and that folder's store, the pictures and videos listed then in list order, each
 // with its stamp, and which of them the run makes a sample file of and which keep their band of
 // the old store instead: in "08" every picture that has not changed since the old strip was
-// written, in "21" every file that is not selected (the user's work); a file selected for "21" is
-// always made again. A file that changes before the store is built gets no band.
+// written, by a program and plug-ins no newer than it, in "21" every file that is not selected
+// (the user's work); a file selected for "21" is always made again. A file that changes before
+// the store is built gets no band.
 
 #include "model/FileEntry.h"
 #include "samples/FileStamps.h"

@@ -296,6 +296,35 @@ TEST_F(SampleMaking, MakeSelectedMakesTheSelectionAgainAndKeepsEveryOtherBand)
     EXPECT_TRUE(ReadFile(Native("C:/P/TAVREN.BMS")) == strip) << "byte for byte";
 }
 
+// A plug-in (or the program) newer than the strip may draw samples otherwise than the one that
+// made the strip did: "08" then makes every picture again, and "21" still keeps the others' bands.
+TEST_F(SampleMaking, APlugInNewerThanTheStripMakesEveryPictureAgain)
+{
+    SampleWork work = Work();
+    MakeStoreOfFourPictures(work);
+    const std::string strip = ReadFile(Native("C:/P/TAVREN.BMS"));
+    LetTheClockTick();
+    panes.home.AddFile("C:/KORVA/NEW.plg");
+    platform::ScopedModalAnswerer answers;
+    Open("C:\\P");
+    OwnerDrawList& list = pane->FileList();
+    const std::vector<std::string> names = PaneFixture::Names(list);
+    list.SetSel(
+        static_cast<int>(std::find(names.begin(), names.end(), "B.GIF") - names.begin()), true);
+    host.decodes = 0;
+    MakeSelected(work);
+    EXPECT_EQ(host.decodes, 1);
+    EXPECT_EQ(ReadFile(Native("C:/P/TAVREN.TXT")), "A\r\nB\r\nC\r\nD\r\n");
+
+    LetTheClockTick();
+    panes.home.AddFile("C:/KORVA/NEWER.plg");
+    Open("C:\\P");
+    host.decodes = 0;
+    MakeAll(work);
+    EXPECT_EQ(host.decodes, 4);
+    EXPECT_TRUE(ReadFile(Native("C:/P/TAVREN.BMS")) == strip) << "byte for byte";
+}
+
 // CAT.GIF and CAT.AVI shared CAT.SMP, so both bands of the old store show the video's mosaic,
 // which TAVREN wrote last; with the video deleted, the picture is made again all the same.
 TEST_F(SampleMaking, ABaseNameAVideoSharedTakesNoOldBand)
