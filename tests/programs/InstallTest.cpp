@@ -91,8 +91,11 @@ protected:
     {
         ASSERT_TRUE(prefix_.isValid());
         std::string output;
+        // Stripped, as the package installs them: the programs with their debugging sections
+        // take 130 MB, and the tests of this file install side by side into the temporary
+        // folder, which is often a small tmpfs.
         ASSERT_TRUE(RunToEnd(QStringLiteral(KORVA_CMAKE_COMMAND),
-            { "--install", KORVA_BUILD_TREE, "--prefix", prefix_.path() }, output))
+            { "--install", KORVA_BUILD_TREE, "--prefix", prefix_.path(), "--strip" }, output))
             << output;
     }
 
