@@ -9,6 +9,8 @@
 #include "platform/Text.h"
 #include "resources/PictureStrip.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 CKorvaApp* g_app = nullptr;
@@ -75,6 +77,9 @@ bool CKorvaApp::InitInstance()
     // A drop from another program has no drag source inside this one.
     platform::SetForeignDropHook([this] { SetDragSource(DragSourceKind::None); });
 
+    // The menu bar is the frame's own and lies in its window, as the frame lays it out. Asking
+    // the desktop for a global menu bar instead would also cost the start a session-bus probe.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     document_.OnNewDocument();
     mainWindow_ = CreateMainFrame();
     if (mainWindow_) {
