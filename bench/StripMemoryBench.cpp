@@ -2,10 +2,11 @@
 // the text mode of the same folder: the time of the switch from the text mode to picture mode 0
 // with the first paint of the page, and the memory the process holds afterwards.
 //
-// Counters: textMB, the resident memory in the text mode; pictureMB and growthMB, the resident
-// memory in the picture mode and its excess over the text mode; peakGrowthMB, the highest
-// resident memory during the switch over the text mode's. The target is growthMB within 64 and a
-// switch within 100 ms.
+// Counters: textMB, the resident memory in the text mode before the first switch; pictureMB and
+// growthMB, the highest resident memory after a switch and its excess over the text mode;
+// peakGrowthMB, the highest resident memory during a switch over the text mode's; textSwitchMs,
+// the longest switch back to the text mode with its paint, for comparison. The target is growthMB
+// within 64 and a switch within 100 ms.
 
 #include "BenchHome.h"
 #include "images/CDib.h"
@@ -22,6 +23,7 @@
 #include <QImage>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -125,17 +127,25 @@ void BM_PictureModeOf20000Bands(benchmark::State& state)
     double text = 0;
     double picture = 0;
     double peakGrowth = 0;
+    double textSwitch = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        const auto start = std::chrono::steady_clock::now();
         large.pane->SetDisplayMode(kFirstTextDisplayMode);
         large.Paint();
-        text = StatusMegabytes("VmRSS");
+        textSwitch = std::max(textSwitch,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        // The text mode of a process that has not been in a picture mode yet: memory freed by a
+        // switch back need not leave the process.
+        if (text == 0)
+            text = StatusMegabytes("VmRSS");
         ResetPeak();
         state.ResumeTiming();
         large.pane->SetDisplayMode(0);
         large.Paint();
         state.PauseTiming();
-        picture = StatusMegabytes("VmRSS");
+        picture = std::max(picture, StatusMegabytes("VmRSS"));
         peakGrowth = std::max(peakGrowth, StatusMegabytes("VmHWM") - text);
         state.ResumeTiming();
     }
@@ -144,6 +154,7 @@ void BM_PictureModeOf20000Bands(benchmark::State& state)
     state.counters["pictureMB"] = picture;
     state.counters["growthMB"] = picture - text;
     state.counters["peakGrowthMB"] = peakGrowth;
+    state.counters["textSwitchMs"] = textSwitch;
 }
 BENCHMARK(BM_PictureModeOf20000Bands)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
