@@ -1,6 +1,6 @@
-// StripMemoryBench: what a picture mode costs on a folder of 20,000 pictures with a store, against
-// the text mode of the same folder: the time of the switch from the text mode to picture mode 0
-// with the first paint of the page, and the memory the process holds afterwards.
+// StripMemoryBench: what a picture mode costs on a folder of 10,000 or 20,000 pictures with a
+// store, against the text mode of the same folder: the time of the switch from the text mode to
+// picture mode 0 with the first paint of the page, and the memory the process holds afterwards.
 //
 // Counters: textMB, the resident memory in the text mode before the first switch; pictureMB and
 // growthMB, the highest resident memory after a switch and its excess over the text mode;
@@ -51,16 +51,17 @@ void ResetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// A folder of 20,000 picture files and a store with a band for each, shown in a pane of 700 x 500
-// in a text mode.
+// A folder of `bands` picture files and a store with a band for each, shown in a pane of
+// 700 x 500 in a text mode.
 struct LargeFolder {
-    LargeFolder()
+    explicit LargeFolder(int bands)
+        : bands_(bands)
     {
         const std::string folder = home.DriveD() + "/STORE";
         std::filesystem::create_directories(folder);
         WriteStrip(folder + "/TAVREN.BMS");
         std::ofstream index(folder + "/TAVREN.TXT", std::ios::binary);
-        for (int k = 0; k < kBands; ++k) {
+        for (int k = 0; k < bands_; ++k) {
             char name[16];
             std::snprintf(name, sizeof name, "F%05d", k);
             index << name << "\r\n";
@@ -85,19 +86,19 @@ struct LargeFolder {
     }
 
     // The strip written band by band, so that this process never holds it whole.
-    static void WriteStrip(const std::string& path)
+    void WriteStrip(const std::string& path) const
     {
         CDib band;
         InitSampleStrip(band, 1, 150, 90);
         platform::BitmapFileHeader& file = *band.FileHeader();
         platform::BitmapInfoHeader& info = *band.InfoHeader();
         const std::uint32_t bandBytes = band.Length() - file.bfOffBits;
-        info.biHeight = kBands * 90;
-        info.biSizeImage = bandBytes * kBands;
+        info.biHeight = bands_ * 90;
+        info.biSizeImage = bandBytes * bands_;
         file.bfSize = file.bfOffBits + info.biSizeImage;
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(band.Buffer()), file.bfOffBits);
-        for (int k = 0; k < kBands; ++k) {
+        for (int k = 0; k < bands_; ++k) {
             for (std::uint32_t i = 0; i < bandBytes; ++i)
                 band.Bits()[i] = static_cast<std::uint8_t>((i + k) % 216);
             out.write(reinterpret_cast<const char*>(band.Bits()), bandBytes);
@@ -112,7 +113,7 @@ struct LargeFolder {
         benchmark::DoNotOptimize(image.bits());
     }
 
-    static constexpr int kBands = 20000;
+    const int bands_;
     BenchHome home;
     TestEnvironment environment;
     QuietPaneHost paneHost;
@@ -121,9 +122,9 @@ struct LargeFolder {
     std::unique_ptr<SampleStore> store;
 };
 
-void BM_PictureModeOf20000Bands(benchmark::State& state)
+void BM_PictureMode(benchmark::State& state)
 {
-    LargeFolder large;
+    LargeFolder large(static_cast<int>(state.range(0)));
     double text = 0;
     double picture = 0;
     double peakGrowth = 0;
@@ -156,6 +157,11 @@ void BM_PictureModeOf20000Bands(benchmark::State& state)
     state.counters["peakGrowthMB"] = peakGrowth;
     state.counters["textSwitchMs"] = textSwitch;
 }
-BENCHMARK(BM_PictureModeOf20000Bands)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_PictureMode)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 } // namespace
