@@ -1,6 +1,7 @@
 // Every test program runs inside a QApplication, so that window, font and drawing tests work
 // headless (the test environment sets QT_QPA_PLATFORM=offscreen).
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -9,5 +10,14 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Qt 6.4's Wayland client can deadlock when it closes its connection (its event thread waits
+    // in wl_display_read_events while the display's destructor waits for the thread): a child
+    // that ran on a compositor ends here, its results written, without that teardown.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(result);
+    }
+    return result;
 }
