@@ -4,6 +4,7 @@
 #include "platform/Dib.h"
 #include "platform/DosFs.h"
 #include "platform/Text.h"
+#include "platform/WindowRegistry.h"
 
 #include <QEvent>
 #include <QFile>
@@ -127,7 +128,6 @@ void MirsaWindow::Show(QImage picture, const QString& reason)
     if (size != picture_.size())
         picture_ = picture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     resize(size);
-    setWindowTitle(PictureCaption(file_));
     update();
 }
 
@@ -135,8 +135,19 @@ void MirsaWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(192, 192, 192));
-    if (!picture_.isNull())
-        painter.drawImage(0, 0, picture_);
+    if (picture_.isNull())
+        return;
+    painter.drawImage(0, 0, picture_);
+    // The sample maker copies the window once it can find it and its caption holds no "%": both
+    // wait until the picture has been drawn (and handed to the screen, after this paint), so that
+    // a copy never reads the grey of a window still decoding.
+    if (!announced_) {
+        announced_ = true;
+        QTimer::singleShot(0, this, [this] {
+            setWindowTitle(PictureCaption(file_));
+            platform::Publish(this);
+        });
+    }
 }
 
 void MirsaWindow::changeEvent(QEvent* event)

@@ -48,5 +48,7 @@ private:
     std::function<void(const QString&)> failed_;
     QImage picture_;
     bool decoding_ = false;
+    // Whether the drawn picture has been announced: its caption set and the window published.
+    bool announced_ = false;
     std::thread decoder_;
 };

@@ -1,6 +1,7 @@
 // MIRSA: the picture viewer that the sample maker starts for pictures. One picture file is its
 // only argument; the picture shows in the client area of its window, which is published in the
-// window registry so that the sample maker can find, move, copy and close it. A file that cannot
+// window registry once the picture is drawn, so that the sample maker can find, move, copy and
+// close it. A file that cannot
 // be read gets a message box (and a line on stderr) and no window.
 #include "MirsaWindow.h"
 
@@ -37,8 +38,8 @@ int main(int argc, char** argv)
             platform::ToCp932(message), "MIRSA", platform::MB_OK | platform::MB_ICONHAND);
         app.exit(1);
     });
+    // The window is published once its picture is drawn (MirsaWindow::paintEvent).
     window.show();
-    platform::Publish(&window);
     window.Open();
     return app.exec();
 }
