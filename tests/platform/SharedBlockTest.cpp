@@ -229,7 +229,9 @@ TEST(SharedBlock, ABlockOfAnotherUserIsRefused)
     const std::string name = SharedBlockName(handle);
     int fd = ::shm_open(name.c_str(), O_RDWR, 0);
     ASSERT_GE(fd, 0);
-    bool given = ::fchown(fd, 65534, 65534) == 0;
+    // Somebody else: nobody, unless the test itself runs as nobody.
+    const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
+    bool given = ::fchown(fd, other, other) == 0;
     ::close(fd);
     if (!given) {
         ::shm_unlink(name.c_str());
