@@ -35,9 +35,11 @@ std::string ReadAll(const fs::path& file)
     return all.str();
 }
 
-bool RunToEnd(const QString& program, const QStringList& args, std::string& output)
+bool RunToEnd(const QString& program, const QStringList& args, std::string& output,
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, args);
     const bool finished = process.waitForFinished(120000);
@@ -194,10 +196,14 @@ TEST_F(InstallTest, ThePackageDescribesItselfAsDebianAsks)
 {
     QTemporaryDir packages;
     std::string output;
+    // As the README runs it: the manual topics' katakana names reach the archive only through a
+    // UTF-8 locale, which a bare environment (C) does not give.
+    QProcessEnvironment utf8 = QProcessEnvironment::systemEnvironment();
+    utf8.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     ASSERT_TRUE(RunToEnd(QStringLiteral(KORVA_CPACK_COMMAND),
         { "-G", "DEB", "-B", packages.path(), "--config",
             QStringLiteral(KORVA_BUILD_TREE "/CPackConfig.cmake") },
-        output))
+        output, utf8))
         << output;
     const QString deb = packages.filePath(QStringLiteral("korva_2.02_amd64.deb"));
     ASSERT_TRUE(RunToEnd(QStringLiteral("dpkg-deb"), { "--field", deb, "Maintainer" }, output));
