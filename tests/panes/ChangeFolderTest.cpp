@@ -146,10 +146,19 @@ TEST_F(ChangeFolderTest, TheLabelShowsTheDriveUsageAndTheShortenedFolder)
     const std::string deep = "C:/VERYLONG/FOLDERNA/MESTHATG/OPASTTHE/LIMIT";
     f.home.AddFolder(deep);
     FilePane& pane = f.MakePane(1);
-    ChangeFolder(pane, "C:\\A");
+    // C: lies on the temporary folder's file system, which the tests beside this one fill and
+    // empty: the label is compared with the usage of a moment in which it held still.
+    std::string before;
+    std::string after;
+    for (int tries = 0; tries < 100 && (tries == 0 || before != after); ++tries) {
+        before = LabelTextsFor("C:\\A").usage;
+        ChangeFolder(pane, "C:\\A");
+        after = LabelTextsFor("C:\\A").usage;
+    }
     EXPECT_TRUE(std::regex_match(pane.LabelText(1), std::regex("[01][0-9][0-9]\\.[0-9]")))
         << pane.LabelText(1);
-    EXPECT_EQ(pane.LabelText(1), LabelTextsFor("C:\\A").usage);
+    ASSERT_EQ(before, after) << "the temporary folder's usage never held still";
+    EXPECT_EQ(pane.LabelText(1), after);
     EXPECT_EQ(pane.LabelText(2), FitPath("C:\\A", 28));
     EXPECT_EQ(pane.LabelText(3), "");
     ASSERT_NE(pane.Label(), nullptr);
