@@ -62,18 +62,30 @@ std::optional<platform::PublishedWindow> ViewerCapture::FindViewer(
 void ViewerCapture::Start(const std::string& programFolder, const std::string& currentName)
 {
     saved_ = false;
+    placed_ = false;
+    name_ = currentName;
     // The viewer is given the full path: a short name exists only in this program's view of the
     // folder, and the path is turned into the native file the viewer can open.
     const std::string path = platform::FullDosPath(currentName);
     instance_ = platform::StartProgram(
         programFolder + "\\MIRSA.EXE \"" + (path.empty() ? currentName : path) + "\"");
-    const std::optional<platform::PublishedWindow> viewer = FindViewer(kAppearWait);
-    if (!viewer)
-        return;
-    if (currentName.find(".JPG") != std::string::npos)
-        platform::SetWindowCaption(viewer->id, currentName + "-(0%)");
-    platform::MoveWindow(viewer->id, kViewerLeft, 0);
-    platform::ShowWindow(viewer->id, platform::ShowCommand::Show);
+    if (const std::optional<platform::PublishedWindow> viewer = FindViewer(kAppearWait))
+        Place(*viewer);
+}
+
+void ViewerCapture::Place(const platform::PublishedWindow& viewer)
+{
+    placed_ = true;
+    if (name_.find(".JPG") != std::string::npos)
+        platform::SetWindowCaption(viewer.id, name_ + "-(0%)");
+    platform::MoveWindow(viewer.id, kViewerLeft, 0);
+    platform::ShowWindow(viewer.id, platform::ShowCommand::Show);
+}
+
+bool ViewerCapture::ViewerRuns() const
+{
+    return instance_ >= platform::kFirstInstance
+        && platform::ProcessOfInstance(instance_).has_value();
 }
 
 ViewerCapture::Answer ViewerCapture::Check(
@@ -81,8 +93,15 @@ ViewerCapture::Answer ViewerCapture::Check(
 {
     const std::optional<platform::PublishedWindow> viewer
         = FindViewer(std::chrono::milliseconds(0));
+    // The viewer shows its window only once it has drawn the picture, which on a loaded machine
+    // may be later than the start's wait: while it runs, it is waited for, and a window that
+    // appears late is placed first and copied at the next check, once it stands in its place.
     if (!viewer)
-        return Answer::Done;
+        return ViewerRuns() ? Answer::Wait : Answer::Done;
+    if (!placed_) {
+        Place(*viewer);
+        return Answer::Wait;
+    }
     const std::string caption = platform::WindowCaption(viewer->id).value_or(viewer->caption);
     if (IsDecodingCaption(caption))
         return Answer::Wait;

@@ -698,6 +698,55 @@ TEST_F(MakerEndToEnd, TheViewerPathCopiesAGifAndAJpeg)
     EXPECT_TRUE(Ended(instance));
 }
 
+// A viewer that shows its window only after the start has stopped waiting for it (a loaded
+// machine) is waited for, placed and copied: the picture still gets its sample, and the viewer
+// is closed. The program folder holds the build's programs and plug-ins, MIRSA behind a script
+// that starts it six seconds late.
+TEST_F(MakerEndToEnd, AViewerThatAppearsLateIsWaitedFor)
+{
+    const fs::path programs
+        = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
+    const fs::path folder = Native("C:/PROG");
+    fs::create_directory(folder);
+    for (const fs::directory_entry& entry : fs::directory_iterator(programs)) {
+        if (entry.path().filename() != "mirsa")
+            fs::create_symlink(entry.path(), folder / entry.path().filename());
+    }
+    std::ofstream(folder / "mirsa")
+        << "#!/bin/sh\nsleep 6\nexec '" << (programs / "mirsa").string() << "' \"$@\"\n";
+    fs::permissions(folder / "mirsa", fs::perms::owner_all);
+    ::setenv("KORVA_PROGRAM_DIR", folder.c_str(), 1);
+    panes.home.AddFolder("C:/V");
+    std::ofstream(Native("C:/V/G.GIF"), std::ios::binary) << SolidGif(60, 40, 255, 0, 0);
+    const std::string list = "C:\\V G.GIF";
+    const platform::MemoryHandle block = platform::AllocateSharedBlock(list.size() + 1);
+    ASSERT_NE(block, 0);
+    std::memcpy(platform::LockBlock(block), list.c_str(), list.size() + 1);
+    platform::UnlockBlock(block);
+    const unsigned instance
+        = platform::StartProgram(MakerCommandLine("C:\\KORVA", block), Native("C:/V"));
+    ASSERT_GE(instance, platform::kFirstInstance);
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<platform::PublishedWindow> window;
+    while (clock.elapsed() < 60000) {
+        window = platform::FindWindowOfInstance(instance);
+        if (window && window->caption.find("MAKE END") != std::string::npos)
+            break;
+        QThread::msleep(50);
+    }
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->caption, "MAKE END");
+    EXPECT_TRUE(platform::CloseWindow(window->id));
+    platform::FreeBlock(block);
+    CDib sample;
+    std::FILE* file = std::fopen(Native("C:/V/G.SMP").c_str(), "rb");
+    ASSERT_TRUE(file && sample.LoadFromFile(file));
+    std::fclose(file);
+    EXPECT_EQ(sample.Bits()[45 * platform::DibRowSize(150, 8) + 75], 180);
+    EXPECT_TRUE(Ended(instance));
+}
+
 // TAVREN's viewer path on a desktop with a window manager, which decorates both programs'
 // windows and may put TAVREN's frame over MIRSA's client area: the sample of a picture red on
 // its left half and blue on its right is red and blue to its edges, never one colour nor with a
