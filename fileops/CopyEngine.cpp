@@ -196,14 +196,21 @@ CopyResult CopyEngine::CopyOneAt(const Place& source, const platform::NativeStat
     }
 }
 
+// What stands at a destination, links not followed; nothing is looked at where the copy knows
+// that nothing can stand.
+platform::NativeStatus CopyEngine::ExistingAt(const Place& destination, Destination known)
+{
+    if (known == Destination::Absent)
+        return {};
+    return destination.folder->StatusOf(destination.name);
+}
+
 CopyResult CopyEngine::CopyFileAt(const Place& source, const platform::NativeStatus& from,
     const Place& destination, OverwriteQuestion ask, Destination known)
 {
     using platform::NativeKind;
     // Mostly the destination is missing: one look tells, a link is looked through only then.
-    platform::NativeStatus existing = known == Destination::Absent
-        ? platform::NativeStatus {}
-        : destination.folder->StatusOf(destination.name);
+    platform::NativeStatus existing = ExistingAt(destination, known);
     const bool exists = existing.kind != NativeKind::Missing;
     if (existing.kind == NativeKind::Inaccessible)
         return Refuse(CopyError::ReadError, source, destination);
@@ -404,9 +411,7 @@ CopyResult CopyEngine::CopyExtent(platform::SourceFile& in, platform::Replacemen
 
 CopyResult CopyEngine::CopyLinkAt(const Place& source, const Place& destination, Destination known)
 {
-    const platform::NativeStatus existing = known == Destination::Absent
-        ? platform::NativeStatus {}
-        : destination.folder->StatusOf(destination.name);
+    const platform::NativeStatus existing = ExistingAt(destination, known);
     const bool exists = existing.kind != platform::NativeKind::Missing;
     if (exists && control_.OverwriteOnConflict(destination.shown) != ConflictAnswer::Replace)
         return CopyResult::Skipped;
@@ -441,9 +446,7 @@ CopyResult CopyEngine::CopySpecialAt(const Place& source, const platform::Native
 {
     if (from.kind != platform::NativeKind::Fifo)
         return Refuse(CopyError::ReadError, source, destination);
-    const platform::NativeStatus existing = known == Destination::Absent
-        ? platform::NativeStatus {}
-        : destination.folder->StatusOf(destination.name);
+    const platform::NativeStatus existing = ExistingAt(destination, known);
     const bool exists = existing.kind != platform::NativeKind::Missing;
     if (exists && control_.OverwriteOnConflict(destination.shown) != ConflictAnswer::Replace)
         return CopyResult::Skipped;
@@ -519,9 +522,7 @@ CopyResult CopyEngine::CopyFolderAt(
     }
     platform::FolderHandle out;
     bool made = false;
-    const platform::NativeStatus existing = known == Destination::Absent
-        ? platform::NativeStatus {}
-        : target.folder->StatusOf(target.name);
+    const platform::NativeStatus existing = ExistingAt(target, known);
     if (existing.kind == platform::NativeKind::Folder) {
         if (!out.OpenIn(*target.folder, target.name))
             return Refuse(CopyError::ReadError, source, target);

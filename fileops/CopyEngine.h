@@ -130,6 +130,7 @@ private:
     // just made, where nothing stands but what the copy put there (a name that appeared
     // meanwhile is still never replaced).
     enum class Destination { MayExist, Absent };
+    static platform::NativeStatus ExistingAt(const Place& destination, Destination known);
     CopyResult CopyOneAt(const Place& source, const platform::NativeStatus& from,
         const Place& destination, Destination known);
     CopyResult CopyFileAt(const Place& source, const platform::NativeStatus& from,

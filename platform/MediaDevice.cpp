@@ -453,9 +453,9 @@ struct MediaDevice::Decoder {
         return true;
     }
 
-    // Takes `frame`, numbered `number`, as the current frame, decoded elsewhere. The decoder
-    // stays where it was in the file: a later step decodes on from there past the frames at or
-    // before it, or seeks.
+    // Takes `frame`, numbered `number`, as the current frame, decoded elsewhere. The decoder keeps
+    // its place in the file, so the next step either decodes on from that place, passing over
+    // the frames up to `number`, or seeks.
     void Adopt(const AVFrame& frame, std::int64_t number)
     {
         av_frame_unref(current.get());

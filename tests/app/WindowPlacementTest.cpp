@@ -8,6 +8,7 @@
 #include "app/CMainFrame.h"
 #include "app/MainMenu.h"
 #include "platform/Profile.h"
+#include "support/ChildCase.h"
 #include "support/ManagedDisplay.h"
 #include "support/TempKorvaHome.h"
 
@@ -249,14 +250,7 @@ TEST(PlacementUnderAWindowManager, SizePlaceAndModeComeBackOnTheScreen)
         GTEST_SKIP() << display.Problem().toStdString();
     QProcessEnvironment environment = display.Environment();
     environment.insert(kChildVariable, "1");
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-        { "--gtest_filter=Placement.ChildKeepsThePlaceThroughTheWindowManager" });
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    RunChildCase(environment, "Placement.ChildKeepsThePlaceThroughTheWindowManager", 120000);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/ScreenCopy.h"
 
+#include "support/ChildCase.h"
 #include "support/ManagedDisplay.h"
 
 #include <QCoreApplication>
@@ -75,14 +76,7 @@ TEST(ScreenCopy, AnX11ScreenIsRead)
     environment.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert(kChildVariable, "1");
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-        { "--gtest_filter=ScreenCopy.ChildReadsAWindowFromTheScreen" });
-    ASSERT_TRUE(child.waitForFinished(30000));
-    const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    RunChildCase(environment, "ScreenCopy.ChildReadsAWindowFromTheScreen", 30000);
     server.terminate();
     server.waitForFinished(5000);
 }
@@ -107,14 +101,7 @@ TEST(ScreenCopy, AScreenWithAWindowManagerIsNotTrusted)
         GTEST_SKIP() << display.Problem().toStdString();
     QProcessEnvironment environment = display.Environment();
     environment.insert(kChildVariable, "1");
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-        { "--gtest_filter=ScreenCopy.ChildIsUnderAWindowManager" });
-    ASSERT_TRUE(child.waitForFinished(30000));
-    const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    RunChildCase(environment, "ScreenCopy.ChildIsUnderAWindowManager", 30000);
 }
 
 } // namespace

@@ -108,9 +108,8 @@ protected:
     QProcessEnvironment UserEnvironment(TempKorvaHome& home)
     {
         home.MapDrive('Z', "/", 3);
-        // The prefix gets a drive of its own, so that its DOS path does not pass through the
-        // shared temporary folder, whose 8.3 aliases change while tests running beside this one
-        // make and remove their folders in it.
+        // The prefix gets a drive of its own, so that its DOS paths are short and name no folder
+        // above it.
         home.MapDrive('P', Prefix().string(), 3);
         ::chmod(prefix_.path().toStdString().c_str(), 0755);
         ::chmod(home.Root().c_str(), 0755);

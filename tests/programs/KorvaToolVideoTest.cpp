@@ -33,9 +33,8 @@ protected:
         EXPECT_TRUE(WriteVideo(path.toStdString(), spec));
         return path;
     }
-    // A folder whose name is its own 8.3 name: korva-tool takes the files through their DOS
-    // paths, and a generated alias could change while other tests make and remove folders in
-    // the same place.
+    // A folder whose name is its own 8.3 name, so that the DOS paths korva-tool takes the files
+    // by hold no generated alias.
     QTemporaryDir dir_ { QDir::tempPath() + "/KVXXXXXX" };
 };
 

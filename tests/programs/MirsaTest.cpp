@@ -85,9 +85,8 @@ private:
 class MirsaTest : public ::testing::Test {
 protected:
     // The viewer finds its plug-ins and its picture by their DOS paths. The pictures lie on a
-    // drive of their own and the program folder on another, so that those paths never pass
-    // through the shared temporary folder, whose 8.3 aliases change while tests running beside
-    // this one make and remove their folders in it.
+    // drive of their own and the program folder on another, so that those paths are short and
+    // name no folder above them.
     void SetUp() override { home_.MapDrive('P', ProgramFolder().toStdString()); }
 
     // A picture file of one colour.

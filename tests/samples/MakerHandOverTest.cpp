@@ -201,6 +201,41 @@ struct MakerHandOver : SampleFixture {
         EXPECT_FALSE(pane->HasTimer(kMakerWatchTimer));
     }
 
+    // Hands TAVREN the list (folder and names) as KORVA does, with C:\\V as its folder, and waits
+    // until its window says "MAKE END"; then closes it. `instance` is TAVREN's.
+    void RunTavrenOn(const std::string& list, unsigned& instance)
+    {
+        const platform::MemoryHandle block = platform::AllocateSharedBlock(list.size() + 1);
+        ASSERT_NE(block, 0);
+        std::memcpy(platform::LockBlock(block), list.c_str(), list.size() + 1);
+        platform::UnlockBlock(block);
+        instance = platform::StartProgram(MakerCommandLine("C:\\KORVA", block), Native("C:/V"));
+        ASSERT_GE(instance, platform::kFirstInstance);
+        QElapsedTimer clock;
+        clock.start();
+        std::optional<platform::PublishedWindow> window;
+        while (clock.elapsed() < 60000) {
+            window = platform::FindWindowOfInstance(instance);
+            if (window && window->caption.find("MAKE END") != std::string::npos)
+                break;
+            QThread::msleep(50);
+        }
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->caption, "MAKE END");
+        EXPECT_TRUE(platform::CloseWindow(window->id));
+        platform::FreeBlock(block);
+    }
+
+    // Reads the sample file at the fixture path `path` (C:/V/G.SMP).
+    void LoadSample(const std::string& path, CDib& sample)
+    {
+        std::FILE* file = std::fopen(Native(path).c_str(), "rb");
+        const bool loaded = file && sample.LoadFromFile(file);
+        if (file)
+            std::fclose(file);
+        ASSERT_TRUE(loaded) << path;
+    }
+
     std::vector<std::string> LogLines()
     {
         std::vector<std::string> lines;
@@ -665,32 +700,12 @@ TEST_F(MakerEndToEnd, TheViewerPathCopiesAGifAndAJpeg)
     jpeg.fill(QColor(0, 0, 255));
     ASSERT_TRUE(jpeg.save(QString::fromStdString(Native("C:/V/J.JPG")), "JPG", 95));
     const std::string list = "C:\\V G.GIF J.JPG";
-    const platform::MemoryHandle block = platform::AllocateSharedBlock(list.size() + 1);
-    ASSERT_NE(block, 0);
-    std::memcpy(platform::LockBlock(block), list.c_str(), list.size() + 1);
-    platform::UnlockBlock(block);
-    const unsigned instance
-        = platform::StartProgram(MakerCommandLine("C:\\KORVA", block), Native("C:/V"));
-    ASSERT_GE(instance, platform::kFirstInstance);
-    QElapsedTimer clock;
-    clock.start();
-    std::optional<platform::PublishedWindow> window;
-    while (clock.elapsed() < 60000) {
-        window = platform::FindWindowOfInstance(instance);
-        if (window && window->caption.find("MAKE END") != std::string::npos)
-            break;
-        QThread::msleep(50);
-    }
-    ASSERT_TRUE(window);
-    EXPECT_EQ(window->caption, "MAKE END");
-    EXPECT_TRUE(platform::CloseWindow(window->id));
-    platform::FreeBlock(block);
+    unsigned instance = 0;
+    ASSERT_NO_FATAL_FAILURE(RunTavrenOn(list, instance));
     for (auto [name, index] : { std::pair { "C:/V/G.SMP", 180 }, std::pair { "C:/V/J.SMP", 5 } }) {
         SCOPED_TRACE(name);
         CDib sample;
-        std::FILE* file = std::fopen(Native(name).c_str(), "rb");
-        ASSERT_TRUE(file && sample.LoadFromFile(file));
-        std::fclose(file);
+        ASSERT_NO_FATAL_FAILURE(LoadSample(name, sample));
         EXPECT_EQ(sample.Width(), 150);
         EXPECT_EQ(sample.Height(), 90);
         EXPECT_EQ(sample.Bits()[45 * platform::DibRowSize(150, 8) + 75], index);
@@ -719,30 +734,10 @@ TEST_F(MakerEndToEnd, AViewerThatAppearsLateIsWaitedFor)
     panes.home.AddFolder("C:/V");
     std::ofstream(Native("C:/V/G.GIF"), std::ios::binary) << SolidGif(60, 40, 255, 0, 0);
     const std::string list = "C:\\V G.GIF";
-    const platform::MemoryHandle block = platform::AllocateSharedBlock(list.size() + 1);
-    ASSERT_NE(block, 0);
-    std::memcpy(platform::LockBlock(block), list.c_str(), list.size() + 1);
-    platform::UnlockBlock(block);
-    const unsigned instance
-        = platform::StartProgram(MakerCommandLine("C:\\KORVA", block), Native("C:/V"));
-    ASSERT_GE(instance, platform::kFirstInstance);
-    QElapsedTimer clock;
-    clock.start();
-    std::optional<platform::PublishedWindow> window;
-    while (clock.elapsed() < 60000) {
-        window = platform::FindWindowOfInstance(instance);
-        if (window && window->caption.find("MAKE END") != std::string::npos)
-            break;
-        QThread::msleep(50);
-    }
-    ASSERT_TRUE(window);
-    EXPECT_EQ(window->caption, "MAKE END");
-    EXPECT_TRUE(platform::CloseWindow(window->id));
-    platform::FreeBlock(block);
+    unsigned instance = 0;
+    ASSERT_NO_FATAL_FAILURE(RunTavrenOn(list, instance));
     CDib sample;
-    std::FILE* file = std::fopen(Native("C:/V/G.SMP").c_str(), "rb");
-    ASSERT_TRUE(file && sample.LoadFromFile(file));
-    std::fclose(file);
+    ASSERT_NO_FATAL_FAILURE(LoadSample("C:/V/G.SMP", sample));
     EXPECT_EQ(sample.Bits()[45 * platform::DibRowSize(150, 8) + 75], 180);
     EXPECT_TRUE(Ended(instance));
 }
@@ -788,30 +783,10 @@ TEST_P(ViewerUnderAManager, TheSampleIsThePicturesOwnPixels)
     }
     ASSERT_TRUE(picture.save(QString::fromStdString(Native("C:/V/HALVES.JPG")), "JPG", 95));
     const std::string list = "C:\\V HALVES.JPG";
-    const platform::MemoryHandle block = platform::AllocateSharedBlock(list.size() + 1);
-    ASSERT_NE(block, 0);
-    std::memcpy(platform::LockBlock(block), list.c_str(), list.size() + 1);
-    platform::UnlockBlock(block);
-    const unsigned instance
-        = platform::StartProgram(MakerCommandLine("C:\\KORVA", block), Native("C:/V"));
-    ASSERT_GE(instance, platform::kFirstInstance);
-    QElapsedTimer clock;
-    clock.start();
-    std::optional<platform::PublishedWindow> window;
-    while (clock.elapsed() < 60000) {
-        window = platform::FindWindowOfInstance(instance);
-        if (window && window->caption.find("MAKE END") != std::string::npos)
-            break;
-        QThread::msleep(50);
-    }
-    ASSERT_TRUE(window);
-    EXPECT_EQ(window->caption, "MAKE END");
-    EXPECT_TRUE(platform::CloseWindow(window->id));
-    platform::FreeBlock(block);
+    unsigned instance = 0;
+    ASSERT_NO_FATAL_FAILURE(RunTavrenOn(list, instance));
     CDib sample;
-    std::FILE* file = std::fopen(Native("C:/V/HALVES.SMP").c_str(), "rb");
-    ASSERT_TRUE(file && sample.LoadFromFile(file));
-    std::fclose(file);
+    ASSERT_NO_FATAL_FAILURE(LoadSample("C:/V/HALVES.SMP", sample));
     ASSERT_EQ(sample.Width(), 150);
     ASSERT_EQ(sample.Height(), 90);
     // Red and blue, dithered between levels 4 and 5 of the cube (the JPEG's colours are not

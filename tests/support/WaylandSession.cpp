@@ -1,5 +1,6 @@
 #include "support/WaylandSession.h"
 
+#include "support/ChildCase.h"
 #include "support/ManagedDisplay.h"
 
 #include <QCoreApplication>
@@ -42,15 +43,7 @@ void RunOnWayland(const QString& childCase, const QString& variable)
         GTEST_SKIP() << session.Problem().toStdString();
     QProcessEnvironment environment = session.WaylandEnvironment();
     environment.insert(variable, "1");
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), { "--gtest_filter=" + childCase });
-    ASSERT_TRUE(child.waitForFinished(60000)) << child.readAll().toStdString();
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    RunChildCase(environment, childCase, 60000);
 }
 
 void ShowExposed(QWidget& window)
