@@ -6,8 +6,17 @@
 // grain), a gradient, and line art (black lines one pixel wide on white), 2400 x 1800, as PNG,
 // BMP and TIFF. $KORVA_TOOL names another korva-tool to measure (an older build, say); without
 // vipsthumbnail (Debian's libvips-tools) the benchmark is skipped with a message.
+//
+// BM_CaptureQuality measures TAVREN's samples of the same pictures in the same way: TAVREN runs
+// as a process of its own (offscreen) on a hand-over of one picture, starts the viewer beside it,
+// copies the viewer's window and reduces the copy; the viewer shows a picture larger than its
+// screen reduced to fit it first, as it would for a user. $KORVA_TAVREN names another TAVREN
+// (with its viewer beside it) to measure.
 #include "images/CDib.h"
 #include "platform/Dib.h"
+#include "platform/DosFs.h"
+#include "platform/SharedBlock.h"
+#include "platform/WindowRegistry.h"
 #include "support/PictureFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +26,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -94,6 +106,7 @@ struct Pictures {
     std::string root;
     std::string folder;
     std::string tool;
+    std::string tavren;
     bool ready = false;
     Pictures()
     {
@@ -108,6 +121,8 @@ struct Pictures {
         }
         const char* given = std::getenv("KORVA_TOOL");
         tool = given ? given : std::string(KORVA_BUILT_PROGRAM_DIR) + "/korva-tool";
+        const char* givenTavren = std::getenv("KORVA_TAVREN");
+        tavren = givenTavren ? givenTavren : std::string(KORVA_BUILT_PROGRAM_DIR) + "/tavren.exe";
         fs::create_directories(folder);
         for (const auto& [name, picture] : std::map<std::string, FixturePicture> {
                  { "PHOTO", GrainyPhoto() }, { "GRADIENT", Gradient() }, { "LINES", LineArt() } }) {
@@ -146,22 +161,9 @@ bool Reference(const std::string& file, CDib& reference)
         && LoadBmp(bmp, source) && CDib::DitherTo8Bit(source, reference);
 }
 
-void BM_SampleQuality(benchmark::State& state, const std::string& name)
+// Reports the sample at `out` against the reference of the picture `file`.
+void ReportDifference(benchmark::State& state, const std::string& file, const std::string& out)
 {
-    Pictures& pictures = Shared();
-    if (!pictures.ready) {
-        state.SkipWithError("vipsthumbnail is missing");
-        return;
-    }
-    const std::string file = pictures.folder + "/" + name;
-    const std::string out = file + ".SMP";
-    const std::string command = "'" + pictures.tool + "' sample '" + file + "' '" + out + "'";
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("korva-tool sample failed");
-            return;
-        }
-    }
     CDib sample, reference;
     if (!LoadBmp(out, sample) || !Reference(file, reference) || sample.Width() != 150
         || sample.Height() != 90 || reference.Width() != 150 || reference.Height() != 90) {
@@ -179,6 +181,88 @@ void BM_SampleQuality(benchmark::State& state, const std::string& name)
     state.counters["mean abs diff"] = difference / (3.0 * 150 * 90);
 }
 
+void BM_SampleQuality(benchmark::State& state, const std::string& name)
+{
+    Pictures& pictures = Shared();
+    if (!pictures.ready) {
+        state.SkipWithError("vipsthumbnail is missing");
+        return;
+    }
+    const std::string file = pictures.folder + "/" + name;
+    const std::string out = file + ".SMP";
+    const std::string command = "'" + pictures.tool + "' sample '" + file + "' '" + out + "'";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("korva-tool sample failed");
+            return;
+        }
+    }
+    ReportDifference(state, file, out);
+}
+
+// Runs TAVREN on a hand-over of the folder's picture `name`, in the folder, until its caption
+// says "MAKE END", and closes it. False when it could not be run to its end.
+bool RunTavren(const Pictures& pictures, const std::string& name)
+{
+    const std::optional<std::string> folder = platform::DosFromNative(pictures.folder);
+    if (!folder)
+        return false;
+    const std::string list = *folder + " " + name;
+    const platform::MemoryHandle block = platform::AllocateSharedBlock(list.size() + 1);
+    if (!block)
+        return false;
+    std::copy_n(list.c_str(), list.size() + 1, platform::LockBlock(block));
+    platform::UnlockBlock(block);
+    const std::string handle = std::to_string(static_cast<std::int16_t>(block));
+    setenv("KORVA_TICK_MS", "20", 1);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, pictures.folder.c_str());
+    char* const argv[] = { const_cast<char*>(pictures.tavren.c_str()),
+        const_cast<char*>(handle.c_str()), nullptr };
+    pid_t process = 0;
+    const bool started
+        = posix_spawn(&process, pictures.tavren.c_str(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!started)
+        return false;
+    bool ended = false;
+    if (const std::optional<platform::PublishedWindow> window
+        = platform::FindWindowOfProcess(process, std::chrono::seconds(20))) {
+        for (int tries = 0; tries < 6000 && !ended; ++tries) {
+            const std::optional<std::string> caption = platform::WindowCaption(window->id);
+            ended = caption && caption->find("MAKE END") != std::string::npos;
+            if (!ended)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        platform::CloseWindow(window->id);
+    }
+    if (!ended)
+        kill(process, SIGKILL);
+    int status = 0;
+    waitpid(process, &status, 0);
+    return ended;
+}
+
+void BM_CaptureQuality(benchmark::State& state, const std::string& name)
+{
+    Pictures& pictures = Shared();
+    if (!pictures.ready) {
+        state.SkipWithError("vipsthumbnail is missing");
+        return;
+    }
+    const std::string file = pictures.folder + "/" + name;
+    const std::string out = file.substr(0, file.rfind('.')) + ".SMP";
+    for (auto _ : state) {
+        fs::remove(out);
+        if (!RunTavren(pictures, name)) {
+            state.SkipWithError("TAVREN did not finish");
+            return;
+        }
+    }
+    ReportDifference(state, file, out);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(BM_SampleQuality, PhotoPng, std::string("PHOTO.PNG"))->Iterations(1);
@@ -190,3 +274,12 @@ BENCHMARK_CAPTURE(BM_SampleQuality, GradientTiff, std::string("GRADIENT.TIF"))->
 BENCHMARK_CAPTURE(BM_SampleQuality, LinesPng, std::string("LINES.PNG"))->Iterations(1);
 BENCHMARK_CAPTURE(BM_SampleQuality, LinesBmp, std::string("LINES.BMP"))->Iterations(1);
 BENCHMARK_CAPTURE(BM_SampleQuality, LinesTiff, std::string("LINES.TIF"))->Iterations(1);
+BENCHMARK_CAPTURE(BM_CaptureQuality, PhotoPng, std::string("PHOTO.PNG"))->Iterations(1);
+BENCHMARK_CAPTURE(BM_CaptureQuality, PhotoBmp, std::string("PHOTO.BMP"))->Iterations(1);
+BENCHMARK_CAPTURE(BM_CaptureQuality, PhotoTiff, std::string("PHOTO.TIF"))->Iterations(1);
+BENCHMARK_CAPTURE(BM_CaptureQuality, GradientPng, std::string("GRADIENT.PNG"))->Iterations(1);
+BENCHMARK_CAPTURE(BM_CaptureQuality, GradientBmp, std::string("GRADIENT.BMP"))->Iterations(1);
+BENCHMARK_CAPTURE(BM_CaptureQuality, GradientTiff, std::string("GRADIENT.TIF"))->Iterations(1);
+BENCHMARK_CAPTURE(BM_CaptureQuality, LinesPng, std::string("LINES.PNG"))->Iterations(1);
+BENCHMARK_CAPTURE(BM_CaptureQuality, LinesBmp, std::string("LINES.BMP"))->Iterations(1);
+BENCHMARK_CAPTURE(BM_CaptureQuality, LinesTiff, std::string("LINES.TIF"))->Iterations(1);

@@ -1,6 +1,7 @@
 #include "maker/ViewerCapture.h"
 
 #include "images/CDib.h"
+#include "images/SampleReduction.h"
 #include "maker/CaptureBox.h"
 #include "platform/Bitmap.h"
 #include "platform/DosFs.h"
@@ -26,8 +27,11 @@ bool IsDecodingCaption(std::string_view caption)
 }
 
 // The picture as the 8-bit colour-cube picture that is drawn into the sample box: read back at
-// its true colours from a bitmap of the display's format, then dithered.
-bool ReduceCopy(const QImage& pixels, platform::Palette& palette, CDib& reduced)
+// its true colours from a bitmap of the display's format, then reduced for the box as KORVA
+// reduces a picture (averaged down when larger, no black edge), so that fine patterns do not turn
+// into stripes when the box is drawn.
+bool ReduceCopy(
+    const QImage& pixels, platform::Palette& palette, const platform::Size& box, CDib& reduced)
 {
     std::unique_ptr<platform::Bitmap> bitmap
         = platform::Bitmap::Create(pixels.width(), pixels.height(), 1, 32);
@@ -41,7 +45,7 @@ bool ReduceCopy(const QImage& pixels, platform::Palette& palette, CDib& reduced)
         pixels, 0, 0, pixels.width(), pixels.height(), 0, 0, pixels.width(), pixels.height());
     CDib captured;
     const bool copied = ReadCapture(memory, CaptureDepth::Colours, captured)
-        && CDib::DitherTo8Bit(captured, reduced);
+        && ReduceForSample(captured, box, reduced);
     memory.SelectBitmap(nullptr);
     return copied;
 }
@@ -110,13 +114,14 @@ ViewerCapture::Answer ViewerCapture::Check(
     platform::CloseWindow(viewer->id);
     std::unique_ptr<platform::Palette> palette = SystemPaletteCopy();
     CDib reduced;
-    if (pixels.isNull() || !ReduceCopy(pixels, *palette, reduced))
+    const platform::Size box { sampleBox.Width(), sampleBox.Height() };
+    if (pixels.isNull() || !ReduceCopy(pixels, *palette, box, reduced))
         return Answer::Done;
 
     platform::Palette* previous = viewDc.SelectPalette(palette.get());
     viewDc.RealizePalette();
-    reduced.DrawStretched(
-        viewDc, { sampleBox.left, sampleBox.top }, { sampleBox.Width(), sampleBox.Height() });
+    // A picture smaller than the box is stretched to fill it.
+    reduced.DrawStretched(viewDc, { sampleBox.left, sampleBox.top }, box);
     viewDc.SelectPalette(previous);
     CDib sample;
     saved_ = CaptureBox(viewDc, *palette, sampleBox, sample) && sample.SnapToCube()

@@ -4,7 +4,7 @@
 // in the program folder) shows the file; when its caption no longer says that it is decoding
 // a JPEG, its client area is copied (from the screen where the platform lets a program read it,
 // else as the pixels the viewer hands over through the window registry), the viewer is closed,
-// and the copy is scaled into the sample box and saved.
+// and the copy is reduced into the sample box as KORVA reduces a picture and saved.
 
 #include "platform/Dc.h"
 #include "platform/WindowRegistry.h"

@@ -2,6 +2,7 @@
 
 #include "images/BevelFrame.h"
 #include "images/CDib.h"
+#include "images/SampleReduction.h"
 #include "model/CloseGuards.h"
 #include "model/FileEntry.h"
 #include "model/FileKind.h"
@@ -15,7 +16,6 @@
 #include "samples/DecodeAhead.h"
 #include "samples/SampleFileNames.h"
 #include "samples/SampleHostWindow.h"
-#include "samples/SampleReduction.h"
 #include "samples/SampleRun.h"
 #include "samples/SampleStore.h"
 #include "samples/SampleSurface.h"

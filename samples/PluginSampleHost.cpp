@@ -2,7 +2,7 @@
 
 #include "images/CDib.h"
 #include "images/PluginHost.h"
-#include "samples/SampleReduction.h"
+#include "images/SampleReduction.h"
 
 PluginSampleHost::PluginSampleHost(PluginHost& host)
     : host_(host)

@@ -3,8 +3,11 @@
 #include "maker/CTavrenView.h"
 
 #include "images/CDib.h"
+#include "images/ColourCube.h"
+#include "images/SampleReduction.h"
 #include "maker/CTavrenApp.h"
 #include "maker/CTavrenFrame.h"
+#include "platform/Dib.h"
 #include "platform/DosFs.h"
 #include "platform/SharedBlock.h"
 #include "platform/TickInterval.h"
@@ -292,6 +295,74 @@ TEST_F(CTavrenViewTest, PicturesAreCopiedFromTheViewersWindow)
         }
     }
     EXPECT_TRUE(Exists("D:/V/CLIP.SMP"));
+}
+
+// The viewer's copy is reduced as KORVA reduces a picture: odd sizes, stretched up or averaged
+// down, leave no black row or column, and a pattern finer than the sample's pixels is averaged
+// (the sample stays close to the averaged reduction of the picture) instead of dithered at full
+// size and then thinned out into stripes.
+TEST_F(CTavrenViewTest, ViewerCopiesAreAveragedWithoutABlackEdge)
+{
+    const QColor yellow(255, 255, 0);
+    struct Case {
+        const char* name;
+        int width, height;
+        bool lines; // black lines one pixel wide on white; else all yellow
+    };
+    const Case cases[] = { { "Y1.PNG", 200, 113, false }, { "Y2.PNG", 151, 90, false },
+        { "Y3.PNG", 299, 90, false }, { "Y4.PNG", 150, 179, false }, { "Y5.PNG", 99, 61, false },
+        { "LINES.PNG", 601, 361, true }, { "GRID.BMP", 450, 271, true } };
+    std::string list = "D:\\V";
+    for (const Case& c : cases) {
+        QImage picture(c.width, c.height, QImage::Format_RGB32);
+        picture.fill(c.lines ? kWhite : yellow);
+        if (c.lines) {
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    if (y % 3 == 0 || x % 5 == 0 || (x + y) % 7 == 0)
+                        picture.setPixelColor(x, y, Qt::black);
+        }
+        const std::string path = home_.Native(std::string("D:/V/") + c.name);
+        ASSERT_TRUE(picture.save(QString::fromStdString(path))) << c.name;
+        list += std::string(" ") + c.name;
+    }
+    CTavrenApp app(HandOver(list));
+    app.InitInstance();
+    ASSERT_TRUE(RunToEnd(app));
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name(c.name);
+        const QImage sample = Sample("D:/V/" + name.substr(0, name.find('.')) + ".SMP");
+        ASSERT_EQ(sample.size(), QSize(150, 90));
+        if (!c.lines) {
+            int wrong = 0;
+            for (int y = 0; y < 90; ++y)
+                for (int x = 0; x < 150; ++x)
+                    wrong += sample.pixelColor(x, y) != yellow;
+            EXPECT_EQ(wrong, 0) << "top row " << Name(sample.pixelColor(0, 0)) << ", right column "
+                                << Name(sample.pixelColor(149, 45));
+            continue;
+        }
+        CDib picture, reduced;
+        ASSERT_TRUE(QImage(QString::fromStdString(home_.Native("D:/V/" + name)))
+                        .convertToFormat(QImage::Format_RGB888)
+                        .save(QString::fromStdString(home_.Native("D:/V/REF.BMP")), "BMP"));
+        ASSERT_TRUE(picture.LoadFromNativePath(home_.Native("D:/V/REF.BMP")));
+        ASSERT_TRUE(ReduceForSample(picture, { 150, 90 }, reduced));
+        const int stride = platform::DibRowSize(150, 8);
+        double difference = 0;
+        for (int y = 0; y < 90; ++y) {
+            for (int x = 0; x < 150; ++x) {
+                const int index = reduced.Bits()[(89 - y) * stride + x];
+                const QColor seen = sample.pixelColor(x, y);
+                difference += std::abs(seen.red() - colour_cube::Red(index))
+                    + std::abs(seen.green() - colour_cube::Green(index))
+                    + std::abs(seen.blue() - colour_cube::Blue(index));
+            }
+        }
+        EXPECT_LT(difference / (3 * 150 * 90), 4.0);
+    }
 }
 
 TEST_F(CTavrenViewTest, ADroppedVideoIsPreviewedWithoutASample)

@@ -6,12 +6,12 @@
 // decodes, and a test may make its cancel flag read set when it likes.
 
 #include "images/CDib.h"
+#include "images/SampleReduction.h"
 #include "panes/ChangeFolder.h"
 #include "platform/DosFs.h"
 #include "platform/FileIo.h"
 #include "platform/Window.h"
 #include "samples/SampleHostWindow.h"
-#include "samples/SampleReduction.h"
 #include "samples/SampleStore.h"
 #include "samples/SampleStrip.h"
 #include "samples/SampleWork.h"

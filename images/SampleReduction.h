@@ -1,8 +1,9 @@
 #pragma once
 
-// The reduction of a decoded picture for its sample: a picture that fits the picture frame keeps
-// its size, a larger one (in either direction) is averaged down to the frame's size; either way it
-// is dithered into the colour cube with no black edge (CDib::ReduceToCube).
+// The reduction of a picture for its sample, in KORVA (a decoded file) and in TAVREN (the copy of
+// the viewer's window): a picture that fits the picture frame keeps its size, a larger one (in
+// either direction) is averaged down to the frame's size; either way it is dithered into the
+// colour cube with no black edge (CDib::ReduceToCube).
 
 #include "platform/Dc.h"
 

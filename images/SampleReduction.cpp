@@ -1,4 +1,4 @@
-#include "samples/SampleReduction.h"
+#include "images/SampleReduction.h"
 
 #include "images/CDib.h"
 
