@@ -51,7 +51,7 @@ int Dialog::DoModal()
     result_ = kDialogNotEnded;
     OnInitDialog();
 
-    if (ModalAnswererInstalled()) {
+    if (ModalQuestionsAnswered()) {
         if (!ended_) {
             const int id = AskModalAnswerer(Question());
             if (!ended_)

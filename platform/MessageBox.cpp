@@ -93,7 +93,7 @@ int MessageBox(std::string_view text, std::string_view caption, std::uint32_t st
         : std::string(caption);
     question.text = std::string(text);
     question.style = style;
-    const int answer = ModalAnswererInstalled() ? AskModalAnswerer(question) : ShowQtBox(question);
+    const int answer = ModalQuestionsAnswered() ? AskModalAnswerer(question) : ShowQtBox(question);
     return ButtonOfBox(style, answer);
 }
 

@@ -25,12 +25,12 @@ enum MessageBoxStyle : std::uint32_t {
 };
 
 // Shows a modal box with the cp932 text and caption and returns the button chosen (IDOK,
-// IDCANCEL, IDYES or IDNO, always one of the box's own buttons). With a modal answerer
-// installed, the answerer is asked instead and no window opens; an answer naming a button the
-// box does not have counts as the box's Escape: Cancel where it has one, else OK on a box with
-// OK alone and No on a Yes/No box. An empty caption shows the program's name (the application
-// name the program gives Qt: "KORVA", "TAVREN"), as the framework's boxes did, to the answerer
-// as on the screen.
+// IDCANCEL, IDYES or IDNO, always one of the box's own buttons). While questions are answered
+// without a user (platform/ModalAnswerer.h), the answerer is asked instead and no window opens; an
+// answer naming a button the box does not have counts as the box's Escape: Cancel where it has one,
+// else OK on a box with OK alone and No on a Yes/No box. An empty caption shows the program's name
+// (the application name the program gives Qt: "KORVA", "TAVREN"), as the framework's boxes did, to
+// the answerer as on the screen.
 int MessageBox(std::string_view text, std::string_view caption = {}, std::uint32_t style = MB_OK);
 
 } // namespace platform

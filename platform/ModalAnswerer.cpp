@@ -15,6 +15,12 @@ ModalAnswerer& Answerer()
     return answerer;
 }
 
+ModalAnswerer& UnexpectedAnswerer()
+{
+    static ModalAnswerer answerer;
+    return answerer;
+}
+
 } // namespace
 
 ModalAnswerer SetModalAnswerer(ModalAnswerer answerer)
@@ -27,10 +33,20 @@ bool ModalAnswererInstalled()
     return static_cast<bool>(Answerer());
 }
 
+ModalAnswerer SetUnexpectedModalAnswerer(ModalAnswerer answerer)
+{
+    return std::exchange(UnexpectedAnswerer(), std::move(answerer));
+}
+
+bool ModalQuestionsAnswered()
+{
+    return Answerer() || UnexpectedAnswerer();
+}
+
 int AskModalAnswerer(const ModalQuestion& question)
 {
     // A copy: the answerer may replace itself while it answers.
-    ModalAnswerer answerer = Answerer();
+    ModalAnswerer answerer = Answerer() ? Answerer() : UnexpectedAnswerer();
     return answerer ? answerer(question) : IDCANCEL;
 }
 

@@ -53,8 +53,19 @@ using ModalAnswerer = std::function<int(const ModalQuestion& question)>;
 // replaces.
 ModalAnswerer SetModalAnswerer(ModalAnswerer answerer);
 
-// Whether an answerer is installed, and its answer to `question` (IDCANCEL when none is).
+// Whether an answerer is installed.
 bool ModalAnswererInstalled();
+
+// The answerer of questions nobody expected: asked in place of the user when no answerer is
+// installed. Test programs set one, so that a box or dialog that a test did not prepare an answer
+// for fails that test at once instead of waiting for a user who is not there; the programs leave
+// it empty. Returns the one it replaces.
+ModalAnswerer SetUnexpectedModalAnswerer(ModalAnswerer answerer);
+
+// Whether a question is answered without a user (by the installed answerer, else by the
+// answerer of unexpected questions), and that answer to `question` (IDCANCEL when neither is
+// set).
+bool ModalQuestionsAnswered();
 int AskModalAnswerer(const ModalQuestion& question);
 
 // One scripted answer: the texts typed into a dialog's edit fields (by field id), then the

@@ -9,7 +9,7 @@ int RunStandardDialog(QDialog& dialog, std::string_view caption)
 {
     dialog.setWindowTitle(FromCp932(caption));
     dialog.setModal(true);
-    if (ModalAnswererInstalled()) {
+    if (ModalQuestionsAnswered()) {
         ModalQuestion question;
         question.caption = std::string(caption);
         question.standard = &dialog;

@@ -1,6 +1,7 @@
 #include "platform/Dialog.h"
 
 #include "platform/Text.h"
+#include "support/UnexpectedModals.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -68,6 +69,7 @@ TEST(Dialog, DialogUnitsAreTwoPixelsEachWay)
 
 TEST(Dialog, ModalLoopRunsUntilTheDialogEndsAndKeepsOtherWindowsAlive)
 {
+    ModalLoopsRunForReal shown;
     // While the dialog's loop runs, the rest of the program still gets its messages and timers.
     struct Busy : Window {
         int messages = 0;
@@ -105,6 +107,7 @@ TEST(Dialog, ModalLoopRunsUntilTheDialogEndsAndKeepsOtherWindowsAlive)
 
 TEST(Dialog, EscapeAndTheCloseBoxCancelWithoutTakingTheValue)
 {
+    ModalLoopsRunForReal shown;
     for (bool useCloseBox : { false, true }) {
         ValueDialog dialog;
         dialog.value = "KEEP";
@@ -124,6 +127,7 @@ TEST(Dialog, EscapeAndTheCloseBoxCancelWithoutTakingTheValue)
 
 TEST(Dialog, EnterPressesTheFocusedButtonElseTheDefault)
 {
+    ModalLoopsRunForReal shown;
     struct Case {
         int focus;
         int result;
@@ -207,6 +211,7 @@ TEST(Dialog, LetMessagesThroughDeliversWhatIsWaiting)
 
 TEST(Dialog, DestroyedWhileRunningEndsItsLoop)
 {
+    ModalLoopsRunForReal shown;
     auto* owner = new Window;
     auto* dialog = new ValueDialog(owner);
     QTimer::singleShot(0, [&] { delete owner; });
