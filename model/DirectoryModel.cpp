@@ -58,26 +58,33 @@ bool InFolderPass(const DosDirEntry& entry)
     return entry.name == ".." || (entry.attributes & (kDosHidden | kDosSystem)) == 0;
 }
 
-// The lines of one pass, with the exact sizes for the size order and the kinds of the files by
-// their native names.
-struct Pass {
+// The lines of a list with what it keeps beside each line.
+struct ListLines {
     std::vector<std::string> lines;
-    std::vector<std::uint64_t> sizes;
     std::vector<std::int16_t> kinds;
+    std::vector<std::optional<EntryTimes>> times;
+};
+
+// The lines of one pass, with the exact sizes for the size order, the kinds of the files by their
+// native names and their exact times.
+struct Pass {
+    ListLines found;
+    std::vector<std::uint64_t> sizes;
 
     void Add(const DosDirEntry& entry)
     {
-        lines.push_back(MakeEntry(SourceOf(entry)));
+        found.lines.push_back(MakeEntry(SourceOf(entry)));
         sizes.push_back(entry.size);
-        kinds.push_back(FileKindOfName(entry.nativeName));
+        found.kinds.push_back(FileKindOfName(entry.nativeName));
+        found.times.push_back(entry.times);
     }
 
-    void AppendSorted(std::vector<std::string>& items, std::vector<std::int16_t>& itemKinds,
-        int sortMode, EntryPass pass)
+    void AppendSorted(ListLines& list, int sortMode, EntryPass pass)
     {
-        for (std::uint32_t index : SortedOrder(lines, sortMode, pass, &sizes)) {
-            items.push_back(std::move(lines[index]));
-            itemKinds.push_back(kinds[index]);
+        for (std::uint32_t index : SortedOrder(found.lines, sortMode, pass, &sizes)) {
+            list.lines.push_back(std::move(found.lines[index]));
+            list.kinds.push_back(found.kinds[index]);
+            list.times.push_back(found.times[index]);
         }
     }
 };
@@ -115,13 +122,14 @@ int ReadFolder(FileListData& list)
         }
     }
 
-    std::vector<std::string> items;
-    std::vector<std::int16_t> kinds;
-    items.reserve(folders.lines.size() + files.lines.size());
-    kinds.reserve(items.capacity());
-    folders.AppendSorted(items, kinds, list.sortMode, EntryPass::Folders);
-    files.AppendSorted(items, kinds, list.sortMode, EntryPass::Files);
-    list.SetItems(std::move(items), std::move(kinds));
+    ListLines items;
+    const std::size_t count = folders.found.lines.size() + files.found.lines.size();
+    items.lines.reserve(count);
+    items.kinds.reserve(count);
+    items.times.reserve(count);
+    folders.AppendSorted(items, list.sortMode, EntryPass::Folders);
+    files.AppendSorted(items, list.sortMode, EntryPass::Files);
+    list.SetItems(std::move(items.lines), std::move(items.kinds), std::move(items.times));
 
     if (list.hooks)
         list.hooks->LoadStore(list, folder);

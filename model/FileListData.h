@@ -2,10 +2,14 @@
 
 // FileListData: what a file list holds, apart from any window: its entry lines in display order
 // (owned), beside each line the kind of its file by the native name (the line shows only the 8.3
-// form), the caret, the folder and mask it last opened, its sort order and whether it shows
-// read-only media. OpenFolder and ReadFolder fill it; the owner-drawn list shows it.
+// form) and the file's exact times as the folder read found them, the caret, the folder and mask
+// it last opened, its sort order and whether it shows read-only media. OpenFolder and ReadFolder
+// fill it; the owner-drawn list shows it.
+
+#include "platform/DosFs.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +45,11 @@ public:
     // that names no item.
     std::int16_t Kind(int index) const;
 
+    // The exact times of the regular file the line at `index` names, as the folder read that gave
+    // the line found them; nothing for a line given otherwise (added, inserted or replaced one at
+    // a time), for what is no regular file and for an index that names no item.
+    std::optional<platform::EntryTimes> Times(int index) const;
+
     // Deletes every line.
     void Clear();
     // Appends a line.
@@ -51,8 +60,10 @@ public:
     void Erase(int index);
     // Replaces the line at `index`; its kind is then read from the new line, or is `kind`.
     void Replace(int index, std::string line, std::int16_t kind = kKindByLine);
-    // Replaces every line at once; `kinds`, when given, holds the kind of each line's file.
-    void SetItems(std::vector<std::string> items, std::vector<std::int16_t> kinds = {});
+    // Replaces every line at once; `kinds` and `times`, when given, hold the kind and the times of
+    // each line's file.
+    void SetItems(std::vector<std::string> items, std::vector<std::int16_t> kinds = {},
+        std::vector<std::optional<platform::EntryTimes>> times = {});
 
     // A line's kind that is read from the line itself.
     static constexpr std::int16_t kKindByLine = -1;
@@ -77,5 +88,6 @@ public:
 private:
     std::vector<std::string> items_;
     std::vector<std::int16_t> kinds_; // one per line; kKindByLine where none was given
+    std::vector<std::optional<platform::EntryTimes>> times_; // one per line
     std::uint32_t revision_ = 0;
 };

@@ -680,7 +680,27 @@ struct EntryLook {
     bool isLink = false;
     bool dangling = false;
     std::optional<unsigned> stored;
+    std::optional<EntryTimes> times;
 };
+
+FileTime TimeOf(const struct timespec& time)
+{
+    return { static_cast<std::int64_t>(time.tv_sec), time.tv_nsec };
+}
+
+// The times of an entry whose own status is `own` (its lstat) and whose listed status is
+// `look.st` (a link's target's): only a regular file or a link to one has them.
+std::optional<EntryTimes> ListedTimes(const struct stat& own, const EntryLook& look)
+{
+    if (look.dangling || !S_ISREG(look.st.st_mode))
+        return std::nullopt;
+    EntryTimes times { TimeOf(look.st.st_mtim), TimeOf(look.st.st_ctim) };
+    if (look.isLink) {
+        times.modified = std::max(times.modified, TimeOf(own.st_mtim));
+        times.changed = std::max(times.changed, TimeOf(own.st_ctim));
+    }
+    return times;
+}
 
 // Folders of at least this many entries per thread are looked at on several threads at once.
 constexpr std::size_t kLooksPerThread = 2048;
@@ -704,10 +724,12 @@ std::vector<EntryLook> LookAt(const std::string& native, const FolderNames& name
                 if (!stats[i].ok)
                     continue;
                 look.st = stats[i].st;
-                FollowForListing(path, look.st, look.isLink, look.dangling);
-            } else if (!StatForListing(path, look.st, look.isLink, look.dangling)) {
+            } else if (::lstat(path.c_str(), &look.st) != 0) {
                 continue;
             }
+            const struct stat own = look.st;
+            FollowForListing(path, look.st, look.isLink, look.dangling);
+            look.times = ListedTimes(own, look);
             look.ok = true;
             if (!noAttributes && !look.dangling)
                 look.stored = StoredAttributes(path, &noAttributes);
@@ -756,6 +778,7 @@ void ListEntries(const std::string& native, std::string_view pattern, unsigned a
             continue;
         entry.size = S_ISDIR(look.st.st_mode) ? 0 : static_cast<std::uint64_t>(look.st.st_size);
         entry.modified = DateTimeOf(look.st.st_mtim);
+        entry.times = look.times;
         entry.name = names->aliases[i];
         entry.longName = names->longNames[i];
         entry.nativeName = names->natives[i];

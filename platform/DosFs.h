@@ -20,6 +20,8 @@
 // while the folder's change time stays the same, so that a search of a large folder and the
 // resolving of its paths read the folder once; the cache is locked, so that workers may resolve.
 
+#include "platform/FileTime.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -141,10 +143,22 @@ struct DosFileStatus {
     DosDateTime modified; // local time
 };
 
+// The exact times of a listed regular file: its modification and status change times; of a link
+// to one, of each time the later of the link's own and its target's, so that a link pointed at
+// another file counts as changed too.
+struct EntryTimes {
+    FileTime modified;
+    FileTime changed;
+    bool operator==(const EntryTimes&) const = default;
+};
+
 struct DosDirEntry {
     unsigned attributes = 0;
     std::uint64_t size = 0;
     DosDateTime modified;
+    // Of a regular file or a link to one, as the listing's status calls found them; nothing for
+    // anything else (a folder, a dangling link, a device).
+    std::optional<EntryTimes> times;
     std::string name; // the 8.3 alias, upper case, cp932 ("." and ".." as they are)
     std::string longName; // the native name in cp932 ("_" for what cp932 cannot hold)
     std::string nativeName; // the native name's own bytes

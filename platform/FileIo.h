@@ -16,7 +16,8 @@
 // Tests make writes fail through ScopedWriteFault, and reads, flushes and closes through
 // ScopedStepFault, which every path here obeys.
 
-#include <compare>
+#include "platform/FileTime.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,12 +30,6 @@ struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     bool operator==(const FileIdentity&) const = default;
-};
-
-struct FileTime {
-    std::int64_t seconds = 0;
-    long nanoseconds = 0;
-    auto operator<=>(const FileTime&) const = default;
 };
 
 enum class NativeKind {

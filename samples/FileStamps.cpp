@@ -6,6 +6,11 @@
 
 bool UnchangedSince(const FileStamp& file, const platform::FileTime& time)
 {
+    return UnchangedSince(platform::EntryTimes { file.modified, file.changed }, time);
+}
+
+bool UnchangedSince(const platform::EntryTimes& file, const platform::FileTime& time)
+{
     return file.modified < time && file.changed < time;
 }
 
@@ -35,6 +40,11 @@ std::optional<FileStamp> StampOf(const std::string& native)
         std::max(own.changed, target.changed), target.size };
 }
 
+FileStamp StampOf(const platform::EntryTimes& times, std::uint64_t size)
+{
+    return { times.modified, times.changed, size };
+}
+
 std::map<std::string, ListedFile> ListFolderFiles(std::string_view dosFolder)
 {
     std::map<std::string, ListedFile> stamps;
@@ -47,9 +57,9 @@ std::map<std::string, ListedFile> ListFolderFiles(std::string_view dosFolder)
         platform::FindFiles(std::string(dosFolder) + "\\*.*", kEveryFile)) {
         if (entry.attributes & platform::kDosDirectory)
             continue;
-        const std::string path = *native + "/" + entry.nativeName;
-        if (const std::optional<FileStamp> stamp = StampOf(path))
-            stamps.emplace(entry.name, ListedFile { path, *stamp });
+        if (entry.times)
+            stamps.emplace(entry.name,
+                ListedFile { *native + "/" + entry.nativeName, StampOf(*entry.times, entry.size) });
     }
     return stamps;
 }

@@ -5,6 +5,7 @@
 // only while the file provably is that file: a copy that keeps the modification time (KORVA's own,
 // cp -p, mv, unzip, a camera import) still moves the change time, which no one can set back.
 
+#include "platform/DosFs.h"
 #include "platform/FileIo.h"
 
 #include <cstdint>
@@ -24,6 +25,7 @@ struct FileStamp {
 // changed since `time` (the time a strip was written): both its times lie before it. A time equal
 // to it is not before it, since the file system may give one tick to both.
 bool UnchangedSince(const FileStamp& file, const platform::FileTime& time);
+bool UnchangedSince(const platform::EntryTimes& file, const platform::FileTime& time);
 
 // The modification time of the file at the DOS path, or nothing when it does not exist.
 std::optional<platform::FileTime> FileModified(std::string_view dosPath);
@@ -33,6 +35,10 @@ std::optional<platform::FileTime> FileModified(std::string_view dosPath);
 // a link pointed at another file counts as changed too.
 std::optional<FileStamp> StampOf(const std::string& native);
 
+// The stamp of a listed file of the times and the size its listing found (platform::DosDirEntry),
+// as StampOf(native) gives it.
+FileStamp StampOf(const platform::EntryTimes& times, std::uint64_t size);
+
 // A file of a folder as one listing finds it.
 struct ListedFile {
     std::string native; // its native path
@@ -40,7 +46,7 @@ struct ListedFile {
 };
 
 // The files of the DOS folder by their 8.3 names, read in one pass over the folder, which is
-// resolved once: a run over the folder finds every file it reads here, and resolves no DOS path
-// of its own, since the folder changes with every sample file written into it and would be read
-// anew at each resolution.
+// resolved once (their stamps are those the listing's own status calls found): a run over the
+// folder finds every file it reads here, and resolves no DOS path of its own, since the folder
+// changes with every sample file written into it and would be read anew at each resolution.
 std::map<std::string, ListedFile> ListFolderFiles(std::string_view dosFolder);

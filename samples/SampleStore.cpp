@@ -150,13 +150,11 @@ int SampleStore::LoadStore(FileListData&, std::string_view folder)
 }
 
 // The listed pictures and videos that have a band but may have changed since the strip was
-// written: by the test a remake uses to take a band again.
+// written: by the test a remake uses to take a band again, on the times the folder read found.
 void SampleStore::MarkStaleSamples(
     const std::vector<std::string>& names, platform::FileTime stripTime)
 {
     const std::set<std::string_view> banded(names.begin(), names.end());
-    std::map<std::string, ListedFile> files;
-    bool stampsRead = false;
     std::vector<std::string> stale;
     const FileListData& list = fileList_.Data();
     for (int item = 0; item < list.Count(); ++item) {
@@ -165,14 +163,23 @@ void SampleStore::MarkStaleSamples(
         if (entry.kind != EntryKind::File || kind < kKindBitmap || kind > kKindAvi
             || !banded.count(entry.name))
             continue;
-        if (!stampsRead) {
-            files = ListFolderFiles(folder_);
-            stampsRead = true;
-        }
-        const auto found = files.find(entry.FileName());
-        if (found != files.end() && !UnchangedSince(found->second.stamp, stripTime))
+        const std::optional<platform::EntryTimes> times = ListedTimes(item, entry);
+        if (times && !UnchangedSince(*times, stripTime))
             stale.push_back(entry.FileName());
     }
     if (!stale.empty())
         fileList_.SetStaleSamples(std::move(stale));
+}
+
+std::optional<platform::EntryTimes> SampleStore::ListedTimes(
+    int item, const ParsedEntry& entry) const
+{
+    if (std::optional<platform::EntryTimes> times = fileList_.Data().Times(item))
+        return times;
+    const std::optional<std::string> native
+        = platform::NativeFromDos(folder_ + "\\" + entry.FileName());
+    const std::optional<FileStamp> stamp = native ? StampOf(*native) : std::nullopt;
+    if (!stamp)
+        return std::nullopt;
+    return platform::EntryTimes { stamp->modified, stamp->changed };
 }

@@ -10,6 +10,7 @@
 // store of a folder under the number of its line in the disc folder's DR.SRC (L%04d.BMS and
 // L%04d.TXT).
 
+#include "model/FileEntry.h"
 #include "model/FileListData.h"
 #include "platform/FileIo.h"
 
@@ -70,6 +71,10 @@ public:
 
 private:
     void MarkStaleSamples(const std::vector<std::string>& names, platform::FileTime stripTime);
+    // The times of the file of list item `item` (parsed as `entry`): those the folder read found,
+    // or for a line that came otherwise (a renamed file's) those the file has now; nothing for
+    // what is no regular file.
+    std::optional<platform::EntryTimes> ListedTimes(int item, const ParsedEntry& entry) const;
     void ReportUnwritableSampleFolder() const;
 
     KorvaEnvironment& environment_;

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -735,6 +737,53 @@ TEST_F(DosFs, LinksAreListedAsTheirTargets)
     EXPECT_EQ(SortedNames(FindFiles("D:\\" + AliasOf("Folder Link") + "\\*.*", 0)),
         (std::vector<std::string> { "DATA.TXT" }));
     EXPECT_EQ(platform::GetFileAttributes("D:\\" + AliasOf("Folder Link")), 0x10);
+}
+
+// A listing carries the exact times of each regular file (what the sample store judges bands by,
+// without a status call of its own per file): a file's own; of a link to a file, of each time the
+// later of the link's and the target's. A folder, a dangling link and a fifo have none. The
+// listing that builds the folder's names and a later one find the same.
+TEST_F(DosFs, ListedFilesCarryTheirExactTimes)
+{
+    const std::string file = home_.AddFile("D:/plain.txt");
+    // The target's modification time lies ahead of the link's; the link, made later, has the
+    // later change time.
+    const std::string target = home_.AddFile("D:/real/data.txt");
+    const timespec ahead[2] = { { 0, UTIME_OMIT }, { std::time(nullptr) + 60, 123456789 } };
+    ASSERT_EQ(::utimensat(AT_FDCWD, target.c_str(), ahead, 0), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const std::string link = home_.AddLink("D:/file link.txt", "real/data.txt");
+    home_.AddLink("D:/dangling", "nowhere");
+    home_.AddFolder("D:/folder");
+    ASSERT_EQ(::mkfifo((d_ + "/pipe").c_str(), 0600), 0);
+    auto times = [](const std::string& path, bool follow) {
+        struct stat st { };
+        EXPECT_EQ(follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st), 0) << path;
+        return platform::EntryTimes { { st.st_mtim.tv_sec, st.st_mtim.tv_nsec },
+            { st.st_ctim.tv_sec, st.st_ctim.tv_nsec } };
+    };
+    const platform::EntryTimes linkOwn = times(link, false);
+    const platform::EntryTimes linkTarget = times(link, true);
+    const platform::EntryTimes linked { std::max(linkOwn.modified, linkTarget.modified),
+        std::max(linkOwn.changed, linkTarget.changed) };
+    ASSERT_EQ(linked.modified, linkTarget.modified);
+    ASSERT_EQ(linked.changed, linkOwn.changed);
+    for (int listing = 0; listing < 2; ++listing) {
+        SCOPED_TRACE(listing);
+        const std::vector<DosDirEntry> found = FindFiles("D:\\*.*", 0x37);
+        const DosDirEntry* plain = Find(found, "PLAIN.TXT");
+        ASSERT_TRUE(plain);
+        EXPECT_EQ(plain->times, times(file, false));
+        const DosDirEntry* viaLink = Find(found, AliasOf("file link.txt"));
+        ASSERT_TRUE(viaLink);
+        EXPECT_EQ(viaLink->times, linked);
+        for (const std::string& none : { std::string("DANGLING"), std::string("FOLDER"),
+                 std::string("REAL"), std::string("PIPE") }) {
+            const DosDirEntry* entry = Find(found, none);
+            ASSERT_TRUE(entry) << none;
+            EXPECT_FALSE(entry->times) << none;
+        }
+    }
 }
 
 TEST_F(DosFs, TreeWalksRemoveAndRecreateLinksNotTheirTargets)

@@ -9,6 +9,7 @@
 #include "support/SampleFixture.h"
 
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -185,6 +186,32 @@ TEST_F(SampleStoreTest, PicturesChangedSinceTheirStripAreMarkedInTheIconSquare)
     EXPECT_EQ(image.pixel(CellOf("NEW.BMP") + QPoint(10, 110)), qRgb(255, 204, 0));
     EXPECT_EQ(image.pixel(CellOf("MOVED.BMP") + QPoint(10, 110)), qRgb(255, 204, 0));
     EXPECT_NE(image.pixel(CellOf("OLD.BMP") + QPoint(10, 110)), qRgb(255, 204, 0));
+}
+
+// A line given after the folder read (a file renamed in the pane) carries no times of that read:
+// its file is judged by the times it has when the picture mode comes, by the same rule. A file
+// renamed onto a banded name after the strip was written moved its change time.
+TEST_F(SampleStoreTest, ARenamedFileIsJudgedByItsOwnTimes)
+{
+    panes.home.AddFolder("C:/P");
+    panes.home.AddFile("C:/P/OLD.BMP");
+    panes.home.AddFile("C:/P/SPARE.BMP");
+    LetTheClockTick();
+    WriteStore(panes.home.Native("C:/P/TAVREN.BMS"), panes.home.Native("C:/P/TAVREN.TXT"), 2,
+        "NEW\r\nOLD\r\n");
+    LetTheClockTick();
+    Open("C:\\P");
+    OwnerDrawList& list = pane->FileList();
+    const std::vector<std::string> names = PaneFixture::Names(list);
+    const int spare = int(std::find(names.begin(), names.end(), "SPARE.BMP") - names.begin());
+    ASSERT_LT(spare, list.GetCount());
+    std::filesystem::rename(panes.home.Native("C:/P/SPARE.BMP"), panes.home.Native("C:/P/NEW.BMP"));
+    std::string line(list.GetText(spare));
+    line.replace(line.find("SPARE    "), 9, "NEW      ");
+    list.SetItemText(spare, line);
+    pane->SetDisplayMode(0);
+    EXPECT_TRUE(list.IsSampleStale("NEW.BMP"));
+    EXPECT_FALSE(list.IsSampleStale("OLD.BMP"));
 }
 
 } // namespace
