@@ -17,6 +17,7 @@ extern "C" {
 #include <deque>
 #include <future>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -41,7 +42,10 @@ struct ParserCloser {
     void operator()(AVCodecParserContext* parser) const { av_parser_close(parser); }
 };
 
-// A key frame the device can seek to: its number and the index timestamp to seek with.
+// A key frame the device can seek to: its number and the index timestamp to seek with, that of
+// the last frame before the next key frame. A seek is for a time on the screen and lands on the
+// last key frame shown at or before it: with reordered frames a key frame is shown after its
+// own index timestamp (its decoding time), and seeking to that lands on the key frame before.
 struct KeyFrame {
     std::int64_t number = 0;
     std::int64_t timestamp = 0;
@@ -55,13 +59,39 @@ constexpr std::int64_t kTimedSeekDistance = 48;
 // many frames on the caller's thread.
 constexpr std::int64_t kAheadWorth = 48;
 
+// A run decodes with threads of its own decoder only when it decodes this many frames: frame
+// threads cost more to start than the few frames of a short run take to decode.
+constexpr std::int64_t kThreadedRun = 48;
+// FFmpeg's frame threads gain little beyond this many on one stream.
+constexpr int kMostDecoderThreads = 8;
+
 // Frames that one decoder of their own decodes ahead: from the key frame numbered `start` in
-// the file's order, the frames `targets` one after the other, decoding `decoded` frames in all.
+// the file's order, the frames `targets` one after the other, decoding `decoded` frames in all
+// (at most: from the key frame before `start` when the first target lies so close behind it
+// that it may be shown before that key frame).
 struct AheadRun {
     std::vector<std::int64_t> targets;
     std::int64_t decoded = 0;
     std::int64_t start = 0;
+    std::int64_t earliestStart = 0;
+    int threads = 1; // of the run's decoder
 };
+
+// Shares the machine's cores among the runs' decoders in proportion to the frames each
+// decodes, so that the longest run, which the caller waits for, gets the most.
+void ShareCores(std::vector<AheadRun>& runs)
+{
+    std::int64_t total = 0;
+    for (const AheadRun& run : runs)
+        total += run.decoded;
+    const auto cores = static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency()));
+    for (AheadRun& run : runs) {
+        if (run.decoded < kThreadedRun || total <= 0)
+            continue;
+        run.threads = static_cast<int>(std::clamp<std::int64_t>(
+            (cores * run.decoded + total - 1) / total, 1, kMostDecoderThreads));
+    }
+}
 
 // The most frames that follow a key frame in the file and are shown before it (the deepest
 // reordering the codecs allow).
@@ -100,12 +130,18 @@ struct MediaDevice::Decoder {
 
     const std::atomic<bool>* stop = nullptr; // set: decoding gives up (decoding ahead was dropped)
 
-    // MPEG-1, MPEG-2 and MPEG-4 part 2: no frame refers to a B-frame, and a B-frame is given out
-    // as soon as it is decoded, so the B-frames shown well before the wanted frame need not be
-    // decoded at all; they are counted as passed over.
+    // MPEG-1, MPEG-2 and MPEG-4 part 2: no frame refers to a B-frame, so the B-frames shown well
+    // before the wanted frame need not be decoded at all. Each run of them passed over is shown
+    // just before the packet sent next when that is a B-frame too, else just before the last
+    // reference frame sent (the B-frames that follow a reference in the file are shown before
+    // it); that frame counts them when it comes out of the decoder, however late a decoder with
+    // frame threads gives it out.
     bool disposableBFrames = false;
     std::int64_t wanted = 0; // the frame DecodeUntil decodes toward
-    std::int64_t passedOver = 0; // B-frames not decoded since the last frame given out
+    std::int64_t passedOver = 0; // B-frames passed over since the last packet sent
+    std::int64_t lastReference = -1; // file position of the last reference frame sent
+    // File positions of frames sent, with the B-frames passed over that are shown before them.
+    std::vector<std::pair<std::int64_t, std::int64_t>> shownBefore;
 
     std::int64_t position = -1; // number of `current`
     std::int64_t nextNumber = 0; // number the next decoded frame gets when counted
@@ -117,9 +153,7 @@ struct MediaDevice::Decoder {
     std::int64_t NumberOf(const AVFrame& frame)
     {
         if (counted || frame.best_effort_timestamp == AV_NOPTS_VALUE) {
-            // The B-frames passed over are shown before the frame given out after them.
-            const std::int64_t number = nextNumber + passedOver;
-            passedOver = 0;
+            const std::int64_t number = nextNumber + TakeShownBefore(frame.pkt_pos);
             nextNumber = number + 1;
             return number;
         }
@@ -152,6 +186,32 @@ struct MediaDevice::Decoder {
         }
     }
 
+    // The B-frames passed over that are shown just before the frame sent from `position`.
+    std::int64_t TakeShownBefore(std::int64_t position)
+    {
+        const auto found = std::find_if(shownBefore.begin(), shownBefore.end(),
+            [&](const auto& entry) { return entry.first == position; });
+        if (found == shownBefore.end())
+            return 0;
+        const std::int64_t count = found->second;
+        shownBefore.erase(found);
+        return count;
+    }
+
+    // Notes, before `sent` goes to the decoder (nullptr: the drain request), the frame that the
+    // B-frames passed over since the last packet sent are shown before.
+    void NoteSent(const AVPacket* sent)
+    {
+        if (!disposableBFrames)
+            return;
+        const bool bFrame = sent && PictureType(*sent) == AV_PICTURE_TYPE_B;
+        if (passedOver > 0)
+            shownBefore.emplace_back(bFrame ? sent->pos : lastReference, passedOver);
+        passedOver = 0;
+        if (sent && !bFrame)
+            lastReference = sent->pos;
+    }
+
     bool IsLeading(const AVFrame& frame) const
     {
         return frame.pkt_pos >= 0
@@ -182,6 +242,7 @@ struct MediaDevice::Decoder {
             } else if (demuxEnded || !ReadPacket(packet.get())) {
                 demuxEnded = true;
                 drained = true;
+                NoteSent(nullptr);
                 return avcodec_send_packet(codec.get(), nullptr) == 0;
             }
             if (CanPassOver(*packet)) {
@@ -189,6 +250,7 @@ struct MediaDevice::Decoder {
                 av_packet_unref(packet.get());
                 continue;
             }
+            NoteSent(packet.get());
             // A packet the decoder refuses (damaged data) is passed over; the frames around it
             // still decode.
             const int sent = avcodec_send_packet(codec.get(), packet.get());
@@ -201,14 +263,19 @@ struct MediaDevice::Decoder {
     // Whether the packet need not be decoded: a disposable B-frame (not one shown before the key
     // frame sought to) that is shown well before the wanted frame, or before the last frame of
     // the index when the wanted one lies beyond it. Frames are shown within the deepest
-    // reordering of their place in the count, so the margin keeps every frame near the wanted
-    // one.
+    // reordering of their place in the file, so the margin keeps every frame near the wanted
+    // one. The place in the file, unlike the count of frames given out, does not depend on how
+    // many frames the decoder holds back.
     bool CanPassOver(const AVPacket& later)
     {
-        if (!disposableBFrames || indexTimestamps.empty())
+        if (!disposableBFrames || later.pos < 0 || later.dts == AV_NOPTS_VALUE)
+            return false;
+        const auto found
+            = std::lower_bound(indexTimestamps.begin(), indexTimestamps.end(), later.dts);
+        if (found == indexTimestamps.end() || *found != later.dts)
             return false;
         const auto last = static_cast<std::int64_t>(indexTimestamps.size()) - 1;
-        if (nextNumber + passedOver + kMaxLeadingFrames >= std::min(wanted, last))
+        if ((found - indexTimestamps.begin()) + kMaxLeadingFrames >= std::min(wanted, last))
             return false;
         if (std::find(leadingPositions.begin(), leadingPositions.end(), later.pos)
             != leadingPositions.end())
@@ -310,6 +377,8 @@ struct MediaDevice::Decoder {
         ahead.clear();
         leadingPositions.clear();
         passedOver = 0;
+        lastReference = -1;
+        shownBefore.clear();
         nextNumber = key.number;
         std::unique_ptr<AVPacket, PacketFreer> first(av_packet_alloc());
         if (!first || !ReadPacket(first.get())) {
@@ -408,12 +477,19 @@ struct MediaDevice::Decoder {
             if (!entry)
                 break;
             indexTimestamps.push_back(entry->timestamp);
-            if (entry->flags & AVINDEX_KEYFRAME)
+            if (entry->flags & AVINDEX_KEYFRAME) {
+                if (!keyFrames.empty())
+                    keyFrames.back().timestamp = indexTimestamps[std::max(i - 1, 0)];
                 keyFrames.push_back({ i, entry->timestamp });
+            }
         }
+        if (!keyFrames.empty())
+            keyFrames.back().timestamp = indexTimestamps.back();
     }
 
-    bool Open(const std::string& path)
+    // Opens the file with a decoder of `threads` threads (frame threads where the codec has
+    // them, else slice threads); its frames are the same, only given out a few packets later.
+    bool Open(const std::string& path, int threads = 1)
     {
         AVFormatContext* opened = nullptr;
         if (avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0)
@@ -430,9 +506,8 @@ struct MediaDevice::Decoder {
         codec.reset(avcodec_alloc_context3(decoderCodec));
         if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0)
             return false;
-        // One thread: frame threads would hold frames back and cost more to start than the few
-        // frames of a sample take to decode.
-        codec->thread_count = 1;
+        codec->thread_count = threads;
+        codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         if (avcodec_open2(codec.get(), decoderCodec, nullptr) < 0)
             return false;
         for (int i = 0; i < static_cast<int>(format->nb_streams); ++i) {
@@ -475,10 +550,15 @@ struct MediaDevice::Decoder {
         for (const std::int64_t target : targets) {
             const KeyFrame* key = KeyFrameBefore(target);
             const std::int64_t from = key ? key->number : 0;
-            if (runs.empty() || from > runs.back().targets.back())
-                runs.push_back({ {}, 0, from });
+            if (runs.empty() || from > runs.back().targets.back()) {
+                // The frames that follow a key frame in the file and are shown before it may put
+                // it beyond the target; the seek then goes to the key frame before it.
+                const bool mayFallBack
+                    = key && key != keyFrames.data() && target - from < kMaxLeadingFrames;
+                runs.push_back({ {}, 0, from, mayFallBack ? (key - 1)->number : from });
+            }
             runs.back().targets.push_back(target);
-            runs.back().decoded = target - runs.back().start;
+            runs.back().decoded = target - runs.back().earliestStart;
         }
         return runs;
     }
@@ -542,15 +622,15 @@ struct MediaDevice::Ahead {
     }
 
     // Decodes the frames `targets` of the file one after the other with a decoder of its own.
-    static Decoded DecodeRun(const std::string& path, const std::vector<std::int64_t>& targets,
-        const std::atomic<bool>& stop)
+    static Decoded DecodeRun(
+        const std::string& path, const AheadRun& run, const std::atomic<bool>& stop)
     {
         Decoded result;
         auto decoder = std::make_unique<Decoder>();
         decoder->stop = &stop;
-        if (!decoder->Open(path))
+        if (!decoder->Open(path, run.threads))
             return result;
-        for (const std::int64_t target : targets) {
+        for (const std::int64_t target : run.targets) {
             decoder->StepTo(target);
             if (decoder->position < 0 || stop)
                 return result;
@@ -568,8 +648,7 @@ struct MediaDevice::Ahead {
     {
         for (const AheadRun& run : planned) {
             runs.push_back({ run.targets,
-                std::async(std::launch::async, &DecodeRun, path, run.targets, std::cref(stop)),
-                {} });
+                std::async(std::launch::async, &DecodeRun, path, run, std::cref(stop)), {} });
         }
     }
 
@@ -711,7 +790,7 @@ void MediaDevice::DecodeAhead(std::vector<std::int64_t> frames)
     frames.erase(std::remove_if(frames.begin(), frames.end(),
                      [&](std::int64_t frame) { return frame <= decoder_->position; }),
         frames.end());
-    const std::vector<AheadRun> runs = decoder_->RunsFor(frames);
+    std::vector<AheadRun> runs = decoder_->RunsFor(frames);
     std::int64_t total = 0;
     std::int64_t longest = 0;
     for (const AheadRun& run : runs) {
@@ -721,6 +800,7 @@ void MediaDevice::DecodeAhead(std::vector<std::int64_t> frames)
     // The caller waits for the longest run instead of decoding them all one after the other.
     if (runs.size() < 2 || total - longest < kAheadWorth)
         return;
+    ShareCores(runs);
     ahead_ = std::make_unique<Ahead>();
     ahead_->Start(path_, runs);
 }

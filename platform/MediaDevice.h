@@ -63,9 +63,10 @@ public:
     // Decodes the frames numbered `frames` ahead on threads of their own, where the file's index
     // tells its key frames and that saves much decoding: each run of the frames that one seek
     // reaches gets a decoder of its own, which decodes from the key frame before the run's first
-    // frame. A Step that lands on one of them waits for it and takes it: the very frame that
-    // stepping would have decoded. Does nothing when the device is closed; Close, Open and the
-    // next DecodeAhead drop what was not taken.
+    // frame; the long runs' decoders share the machine's cores as frame threads. A Step that lands
+    // on one of them waits for it and takes it: the very frame that stepping would have decoded.
+    // Does nothing when the device is closed; Close, Open and the next DecodeAhead drop what was
+    // not taken.
     void DecodeAhead(std::vector<std::int64_t> frames);
 
     // The number of the current frame; -1 when the device is closed.

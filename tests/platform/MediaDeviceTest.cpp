@@ -110,6 +110,11 @@ const Format kFormats[] = {
     // Key frames far apart.
     { "LONGGOP.MP4", VideoCodec::Mpeg4, 2, 150, true },
     { "LONGGOP.AVI", VideoCodec::Mpeg4, 3, 150, true },
+    // A key frame every 100: each frame of the mosaic is decoded ahead by a decoder with frame
+    // threads, and the key frames that follow the frames 100 and 200 in the file are shown
+    // after them, so those frames are decoded from the key frames before.
+    { "GAPS.MP4", VideoCodec::Mpeg4, 2, 100, true },
+    { "GAPS.AVI", VideoCodec::Mpeg4, 3, 100, true },
 };
 
 TEST_F(MediaDeviceTest, StepsLandOnExactFramesInEveryContainer)
