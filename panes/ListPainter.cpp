@@ -32,6 +32,18 @@ constexpr int kTypeProgram = 1;
 // Icons of files: 32 x 32, doubled in the picture cells.
 constexpr int kItemIconSize = 32;
 constexpr int kCellIconSize = 64;
+// The rings of a bevel frame, inside the item rectangle grown by the style's inset.
+constexpr int kBevelRings = 2;
+// Where a drive button's picture begins, and where the letters' room ends: the drive pictures
+// leave their first seven columns blank for the letters written over them.
+constexpr int kDrivePictureX = 18;
+constexpr int kDriveLettersEnd = kDrivePictureX + 7;
+
+// The drive letter and colon of a drive item ("3/C:").
+std::string DriveLetters(const std::string& item)
+{
+    return item.size() > 2 ? item.substr(2) : std::string();
+}
 
 // The small icon of type k at the size that an item height asks for: its size and where the
 // strip holds it.
@@ -422,14 +434,40 @@ void OwnerDrawList::PaintDriveButton(const DrawRequest& request)
     Dc& dc = *request.dc;
     const Rect& rect = request.rect;
     const std::string text = GetText(request.item);
-    if (rect.Width() > 49) {
+    const bool picture = rect.Width() > 49;
+    if (picture) {
         const char type = text.empty() ? '\0' : text[0];
         const int row = type == '2' ? 1 : (type == '4' ? 2 : 0);
-        DrawStrip(dc, rect.left + 18, rect.top + 7, 26, 12, 600, 20 * row);
+        DrawStrip(dc, rect.left + kDrivePictureX, rect.top + 7, 26, 12, 600, 20 * row);
     }
     dc.SetTextColor(environment_.Colour(ColourRole::Text));
     dc.SetBkMode(platform::BackgroundMode::Transparent);
-    dc.TextOut(rect.left + 7, rect.top + 5, text.size() > 2 ? text.substr(2) : std::string());
+    // The letters go at (7, 5) where their ink lies inside the button's frame and in the blank
+    // left part of the picture; a larger list font writes them at the largest size whose ink fits
+    // there, in the middle of the button's height, so that they are never cut by the frame, run
+    // into the next button or hide in the picture.
+    std::vector<std::string> letters;
+    for (int i = 0; i < GetCount(); ++i)
+        letters.push_back(DriveLetters(GetText(i)));
+    Rect inside = rect;
+    inside.Inflate(style_.inset.x - kBevelRings, style_.inset.y - kBevelRings);
+    if (picture)
+        inside.right = std::min(inside.right, rect.left + kDriveLettersEnd);
+    const QRect room(inside.left, inside.top, inside.Width(), inside.Height());
+    const platform::Font& font = ItemFont();
+    const platform::Font& fitted = driveLetterFont_.For(font, letters, room.size());
+    const QRect& ink = driveLetterFont_.Ink();
+    const QPoint origin(rect.left + 7, rect.top + 5);
+    if (&fitted == &font && room.contains(ink.translated(origin))) {
+        dc.TextOut(origin.x(), origin.y(), DriveLetters(text));
+    } else {
+        const int x = std::max(
+            room.left(), std::min(origin.x() + ink.left(), room.right() + 1 - ink.width()));
+        const int y = room.top() + (room.height() - ink.height()) / 2;
+        dc.SelectFont(&fitted);
+        dc.TextOut(x - ink.left(), y - ink.top(), DriveLetters(text));
+        dc.SelectFont(&font);
+    }
     dc.SetBkMode(platform::BackgroundMode::Opaque);
 }
 

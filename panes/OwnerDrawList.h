@@ -20,6 +20,7 @@
 
 #include "model/FileListData.h"
 #include "model/KorvaEnvironment.h"
+#include "panes/FittedFont.h"
 #include "panes/ListGeometry.h"
 #include "panes/ListStyle.h"
 #include "panes/SampleBands.h"
@@ -265,6 +266,8 @@ private:
     mutable std::uint32_t seenRevision_ = 0;
 
     FontRole fontRole_ = FontRole::File;
+    // The font of the drive letters where the list's font is too large for the buttons.
+    FittedFont driveLetterFont_;
     std::vector<std::string> sampleNames_;
     std::unique_ptr<SampleBands> sampleBands_;
     std::unique_ptr<platform::Palette> samplePalette_;

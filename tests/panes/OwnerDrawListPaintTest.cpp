@@ -574,6 +574,104 @@ TEST_F(ListPaintTest, DriveButtonsShowPicturesFromFiftyPixels)
     }
 }
 
+// Whether the text of a drive button left the pixel: it is neither the background, nor the
+// picture strip's, nor the frame's black or white.
+bool IsLetterInk(QRgb pixel, QRgb background)
+{
+    return pixel != background && !Decode(pixel).fromStrip && pixel != qRgb(0, 0, 0)
+        && pixel != qRgb(255, 255, 255);
+}
+
+// The box of the letters' pixels in `area`.
+QRect LetterInk(const QImage& image, QRect area, QRgb background)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (IsLetterInk(image.pixel(x, y), background))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The drive letters show whole at every size of the file font that the font dialog offers (6
+// to 72 points, 8 to 96 pixels, and a wide and a bold face), in buttons of the large menu font's
+// rows: inside the button's frame, clear of its picture's art, never in the next button; where
+// they fit at (7, 5), there.
+TEST_F(ListPaintTest, DriveLettersShowWholeInsideTheirButtonsAtEveryFontSize)
+{
+    struct Case {
+        int menuHeight;
+        int fileHeight;
+        int width = 0;
+        int weight = 400;
+    };
+    const Case cases[]
+        = { { -13, -8 }, { -13, -12 }, { -13, -16 }, { -13, -20 }, { -13, -22 }, { -13, -24 },
+              { -13, -30 }, { -13, -36 }, { -13, -48 }, { -13, -72 }, { -13, -96 }, { -13, 40 },
+              { -13, -16, 24 }, { -13, -30, 0, 700 }, { -26, -30 }, { -26, -96 }, { -9, -16 } };
+    const std::vector<std::string> items = { "3/C:", "2/A:", "4/W:" };
+    const QRgb background = Qt(kBackground);
+    for (const Case& c : cases) {
+        platform::LogFont menu = environment.FontRecord(FontRole::LargeMenu);
+        menu.height = static_cast<std::int16_t>(c.menuHeight);
+        environment.SetFont(FontRole::LargeMenu, menu);
+        platform::LogFont file = environment.FontRecord(FontRole::File);
+        file.height = static_cast<std::int16_t>(c.fileHeight);
+        file.width = static_cast<std::int16_t>(c.width);
+        file.weight = static_cast<std::int16_t>(c.weight);
+        environment.SetFont(FontRole::File, file);
+        const int h = environment.MenuRowHeight() + 4;
+        const std::string what = "menu font " + std::to_string(c.menuHeight) + ", file font "
+            + std::to_string(c.fileHeight) + " wide " + std::to_string(c.width) + " weight "
+            + std::to_string(c.weight);
+
+        OwnerDrawList* list = MakeList(
+            { .drawing = DrawingStyle::DriveButton, .frame = FrameStyle::Bevel, .cell = { 50, h } },
+            { 50, 3 * h + 20 }, ListVariant::SingleSelection);
+        for (const std::string& item : items)
+            list->Add(item);
+        const QImage image = Grab(list);
+        for (int i = 0; i < 3; ++i) {
+            const int top = i * h;
+            // Inside the two rings of the frame (3 pixels in from the cell) and left of the
+            // drive pictures' art, which begins 7 columns into them (at 25).
+            const QRect inside(5, top + 5, 20, h - 10);
+            const QRect ink = LetterInk(image, QRect(0, top, 50, h), background);
+            ASSERT_FALSE(ink.isEmpty()) << what << ": " << items[i] << " shows no letter";
+            EXPECT_TRUE(inside.contains(ink))
+                << what << ": " << items[i] << " has ink at (" << ink.left() << ", "
+                << ink.top() - top << ") to (" << ink.right() << ", " << ink.bottom() - top
+                << ") outside its room";
+            // The colon shows both its dots: its last column holds two runs of ink.
+            int runs = 0;
+            bool inRun = false;
+            for (int y = ink.top(); y <= ink.bottom(); ++y) {
+                const bool inked = IsLetterInk(image.pixel(ink.right(), y), background);
+                runs += inked && !inRun;
+                inRun = inked;
+            }
+            EXPECT_GE(runs, 2) << what << ": " << items[i] << " lost a dot of its colon";
+        }
+        EXPECT_TRUE(LetterInk(image, QRect(0, 3 * h, 50, 20), background).isEmpty())
+            << what << ": letters run below the last button";
+
+        if (c.menuHeight == -13 && c.fileHeight == -16 && c.width == 0) {
+            // Where they fit, the letters stand at (7, 5).
+            QImage alone(50, h, QImage::Format_RGB32);
+            alone.fill(background);
+            platform::Dc dc(&alone);
+            dc.SelectFont(&environment.FileFont());
+            dc.SetTextColor(environment.Colour(ColourRole::Text));
+            dc.SetBkMode(platform::BackgroundMode::Transparent);
+            dc.TextOut(7, 5, "C:");
+            dc.EndPainting();
+            EXPECT_EQ(LetterInk(image, QRect(0, 0, 50, h), background),
+                LetterInk(alone, QRect(0, 0, 50, h), background));
+        }
+        delete list;
+    }
+}
+
 TEST_F(ListPaintTest, NavigationArrows)
 {
     OwnerDrawList* list = MakeList({ .drawing = DrawingStyle::NavigationButton,
