@@ -3,6 +3,8 @@
 #include "images/ClientFrame.h"
 #include "platform/Text.h"
 
+#include <system_error>
+
 PluginHost::PluginHost(QWidget* owner, std::vector<std::string> folders)
     : platform::Dialog(owner, platform::Cp932FromUtf8("サンプル表示ダイアログ"), 185, 96)
     , folders_(std::move(folders))
@@ -12,6 +14,8 @@ PluginHost::PluginHost(QWidget* owner, std::vector<std::string> folders)
 
 const PluginSlots& PluginHost::Plugins() const
 {
+    if (loading_.joinable())
+        loading_.join();
     if (!loaded_) {
         plugins_.Load(folders_);
         loaded_ = true;
@@ -19,8 +23,22 @@ const PluginSlots& PluginHost::Plugins() const
     return plugins_;
 }
 
+void PluginHost::LoadAhead()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    try {
+        loading_ = std::thread([this] { plugins_.Load(folders_); });
+    } catch (const std::system_error&) {
+        loaded_ = false; // no thread: Plugins() loads them
+    }
+}
+
 PluginHost::~PluginHost()
 {
+    if (loading_.joinable())
+        loading_.join();
     plugins_.Release();
 }
 

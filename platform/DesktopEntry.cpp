@@ -1,5 +1,7 @@
 #include "platform/DesktopEntry.h"
 
+#include "platform/Library.h"
+
 #include <gio/gdesktopappinfo.h>
 #include <memory>
 #include <sys/stat.h>
@@ -9,13 +11,52 @@ namespace {
 
 constexpr off_t kMaxDesktopFile = 1 << 20;
 
+// GIO, which reads desktop files, is loaded the first time one is read rather than linked: it and
+// the six libraries it needs would cost every start of every program about 2 ms, and only a
+// program started through a desktop file needs it. GLib itself comes with Qt.
+struct Gio {
+    std::unique_ptr<Library> library;
+    decltype(&g_desktop_app_info_new_from_filename) newFromFilename = nullptr;
+    decltype(&g_app_info_get_commandline) commandLine = nullptr;
+    decltype(&g_desktop_app_info_get_string) getString = nullptr;
+    decltype(&g_desktop_app_info_get_boolean) getBoolean = nullptr;
+    decltype(&g_object_unref) unref = nullptr;
+
+    bool Loaded() const
+    {
+        return newFromFilename && commandLine && getString && getBoolean && unref;
+    }
+};
+
+// Loaded once and kept for the rest of the program's life: GLib's type system is never unloaded.
+const Gio& LoadedGio()
+{
+    static const Gio* const gio = [] {
+        auto loaded = new Gio;
+        loaded->library = Library::LoadSystem("libgio-2.0.so.0");
+        if (const Library* library = loaded->library.get()) {
+            loaded->newFromFilename = library->FindFunction<decltype(loaded->newFromFilename)>(
+                "g_desktop_app_info_new_from_filename");
+            loaded->commandLine = library->FindFunction<decltype(loaded->commandLine)>(
+                "g_app_info_get_commandline");
+            loaded->getString = library->FindFunction<decltype(loaded->getString)>(
+                "g_desktop_app_info_get_string");
+            loaded->getBoolean = library->FindFunction<decltype(loaded->getBoolean)>(
+                "g_desktop_app_info_get_boolean");
+            loaded->unref = library->FindFunction<decltype(loaded->unref)>("g_object_unref");
+        }
+        return loaded;
+    }();
+    return *gio;
+}
+
 // A GLib object or string, freed with the object.
 struct GlibFree {
     void operator()(char* text) const { g_free(text); }
 };
 using GlibText = std::unique_ptr<char, GlibFree>;
 struct GUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
+    void operator()(gpointer object) const { LoadedGio().unref(object); }
 };
 using DesktopAppInfo = std::unique_ptr<GDesktopAppInfo, GUnref>;
 
@@ -66,16 +107,21 @@ std::optional<DesktopEntry> ReadDesktopEntry(const std::string& nativePath)
     if (::stat(nativePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)
         || st.st_size > kMaxDesktopFile)
         return std::nullopt;
+    const Gio& gio = LoadedGio();
+    if (!gio.Loaded())
+        return std::nullopt;
     // GLib reads the file as the desktops do: the [Desktop Entry] group, its escapes, Type, a
     // TryExec program that must exist, and the keys below.
-    const DesktopAppInfo info(g_desktop_app_info_new_from_filename(nativePath.c_str()));
+    const DesktopAppInfo info(gio.newFromFilename(nativePath.c_str()));
     if (!info)
         return std::nullopt;
     DesktopEntry entry;
-    entry.exec = SplitExec(g_app_info_get_commandline(G_APP_INFO(info.get())));
-    entry.icon = TextOf(GlibText(g_desktop_app_info_get_string(info.get(), "Icon")));
-    entry.folder = TextOf(GlibText(g_desktop_app_info_get_string(info.get(), "Path")));
-    entry.terminal = g_desktop_app_info_get_boolean(info.get(), "Terminal");
+    // The object is a GAppInfo (an interface it implements); the checked cast would need GIO
+    // linked.
+    entry.exec = SplitExec(gio.commandLine(reinterpret_cast<GAppInfo*>(info.get())));
+    entry.icon = TextOf(GlibText(gio.getString(info.get(), "Icon")));
+    entry.folder = TextOf(GlibText(gio.getString(info.get(), "Path")));
+    entry.terminal = gio.getBoolean(info.get(), "Terminal");
     // The program of the Exec line is a name or path of its own; a field code there would make
     // a file the program.
     if (entry.exec.empty() || entry.exec.front().empty()

@@ -15,6 +15,16 @@ std::unique_ptr<Library> Library::Load(const std::string& nativePath)
     return std::unique_ptr<Library>(new Library(handle));
 }
 
+std::unique_ptr<Library> Library::LoadSystem(const std::string& fileName)
+{
+    if (fileName.find('/') != std::string::npos)
+        return nullptr;
+    void* handle = ::dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        return nullptr;
+    return std::unique_ptr<Library>(new Library(handle));
+}
+
 Library::~Library()
 {
     ::dlclose(handle_);

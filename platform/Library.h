@@ -15,6 +15,9 @@ public:
     // Loads the library at the native path. Returns nullptr when it is missing, is not a library
     // of this machine, or needs a symbol that neither the program nor its libraries export.
     static std::unique_ptr<Library> Load(const std::string& nativePath);
+    // Loads a library of the system by its file name ("libgio-2.0.so.0"), found where the
+    // system's loader finds the libraries programs link; nullptr as Load.
+    static std::unique_ptr<Library> LoadSystem(const std::string& fileName);
 
     // Releases the library; nothing it exported may be called afterwards.
     ~Library();

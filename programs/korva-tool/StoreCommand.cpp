@@ -17,6 +17,7 @@
 #include "panes/QuietPaneHost.h"
 #include "platform/DosFs.h"
 #include "platform/ModalAnswerer.h"
+#include "platform/ModuleFolders.h"
 #include "platform/Text.h"
 #include "samples/HandOver.h"
 #include "samples/PluginSampleHost.h"
@@ -46,19 +47,22 @@ int Run(const std::vector<std::string>& args)
         return 2;
     }
     platform::ScopedModalAnswerer answers(PrintQuestionToStderr);
-    ToolEnvironment environment;
-    QuietPaneHost paneHost;
     QWidget window;
     window.resize(700, 500);
+    // The plug-ins load while the fonts and the pane are made; the folder is entered after.
+    PluginHost pluginHost(&window, platform::LookupFolders());
+    pluginHost.LoadAhead();
+    ToolEnvironment environment;
+    QuietPaneHost paneHost;
     FilePane pane(environment, paneHost, &window);
     pane.setGeometry(0, 0, 700, 500);
     pane.SetPaneNumber(1);
     pane.LayoutPane(PaneLayout::Full);
     SampleStore store(environment, pane.FileList());
+    PluginSampleHost host(pluginHost);
+    pluginHost.Plugins();
     ChangeFolder(pane, folder);
 
-    PluginHost pluginHost(&window, environment.LookupFolders());
-    PluginSampleHost host(pluginHost);
     const char* threads = std::getenv("KORVA_DECODE_THREADS");
     SampleWork work { pane, store, &host, threads ? unsigned(std::atoi(threads)) : 0u };
     for (const std::string& video : VideoFiles(work, MakeWhich::All))

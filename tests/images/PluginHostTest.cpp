@@ -1,5 +1,5 @@
-// The plug-in host window: created hidden, its plug-ins loaded when first asked for, its template's
-// size and button, the picture frame, and the cancel flag that its button sets.
+// The plug-in host window: created hidden, its plug-ins loaded when first asked for (or ahead), its
+// template's size and button, the picture frame, and the cancel flag that its button sets.
 
 #include "images/PluginHost.h"
 
@@ -38,6 +38,26 @@ TEST(PluginHost, IsCreatedHiddenAndLoadsThePluginsOfItsFoldersWhenFirstAskedFor)
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(cancel->geometry(), QRect(260, 152, 100, 28));
     EXPECT_EQ(host.ItemText(platform::IDCANCEL), platform::Cp932FromUtf8("ｷｬﾝｾﾙ"));
+}
+
+// Loading ahead on a thread gives the same plug-ins as loading when first asked for, and a host
+// destroyed before it asks waits for the loading.
+TEST(PluginHost, LoadingAheadGivesThePluginsOfItsFolders)
+{
+    TempKorvaHome home;
+    const std::string folder = home.AddFolder("C:/KORVA");
+    std::filesystem::copy_file(
+        std::string(KORVA_TEST_PLUGIN_DIR) + "/good-jpg.plg", folder + "/GOOD.PLG");
+    std::filesystem::copy_file(
+        std::string(KORVA_TEST_PLUGIN_DIR) + "/good-xyz.plg", folder + "/OTHER.PLG");
+    PluginHost host(nullptr, { "C:\\KORVA" });
+    host.LoadAhead();
+    host.LoadAhead();
+    EXPECT_TRUE(host.Plugins().FindSlot(".JPG").has_value());
+    EXPECT_TRUE(host.Plugins().FindSlot(".XYZ").has_value());
+    EXPECT_FALSE(host.Plugins().FindSlot(".GIF").has_value());
+    PluginHost abandoned(nullptr, { "C:\\KORVA" });
+    abandoned.LoadAhead();
 }
 
 TEST(PluginHost, CancelHidesTheWindowAndSetsTheFlagThatTheNextRunClears)
