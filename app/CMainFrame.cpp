@@ -5,6 +5,7 @@
 #include "app/MainMenu.h"
 #include "app/WindowPlacement.h"
 #include "fileops/CopyProgress.h"
+#include "model/KorvaSettings.h"
 #include "options/SystemCommands.h"
 #include "panes/ChoicePopup.h"
 #include "panes/CommandPanel.h"
@@ -709,7 +710,11 @@ void CMainFrame::SavePlacement() const
     placement.frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
         outer.right() - inner.right(), outer.bottom() - inner.bottom());
     placement.screenMode = screenMode_;
-    WriteWindowPlacement(environment_, placement);
+    // A place the file holds already needs no write; one that cannot be kept is told, as every
+    // other setting that cannot be written is.
+    if (ReadWindowPlacement(environment_) != placement
+        && !WriteWindowPlacement(environment_, placement))
+        TellSettingsUnsaved(environment_.ProfilePath());
 }
 
 void CMainFrame::resizeEvent(QResizeEvent* event)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -77,10 +78,10 @@ bool WriteWindowPlacement(const KorvaEnvironment& environment, const WindowPlace
         { "Maximized", placement.maximized ? 1 : 0 },
         { "ScreenMode", placement.screenMode },
     };
-    bool written = true;
+    std::vector<KorvaEnvironment::ProfileWrite> writes;
     for (const auto& value : values)
-        written = environment.WriteProfileInt(kWindowSection, value.key, value.value) && written;
-    return written;
+        writes.push_back({ kWindowSection, value.key, std::to_string(value.value) });
+    return environment.WriteProfileStrings(writes);
 }
 
 QRect FitToScreens(QRect client, QMargins frame, const std::vector<QRect>& screens)

@@ -21,12 +21,14 @@ struct WindowPlacement {
     QMargins frame; // the window manager's frame around it
     bool maximized = false;
     int screenMode = 0;
+    friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
 };
 
 // The placement the settings file holds; nothing when it holds none or a size below one pixel.
 // A screen mode outside 0..3 reads as 0.
 std::optional<WindowPlacement> ReadWindowPlacement(const KorvaEnvironment& environment);
-// Writes every key of the section. False when the file could not be written.
+// Writes every key of the section, all in one rewrite of the file, so that a write that fails
+// leaves the placement kept before whole. False when the file could not be written.
 bool WriteWindowPlacement(const KorvaEnvironment& environment, const WindowPlacement& placement);
 
 // The client area `client`, with `frame` around it, moved and shrunk to fit the screens whose

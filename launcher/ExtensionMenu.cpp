@@ -138,22 +138,24 @@ void ExtensionMenu::SaveMenu()
 {
     const std::string section = Section();
     const int oldCount = environment_.GetProfileInt(section, "Count", 0);
+    // The entries and their count go in one rewrite, so that a file that cannot take them all
+    // keeps the menu it held, never a part of the new one.
+    std::vector<KorvaEnvironment::ProfileWrite> writes;
     int saved = 0;
-    bool written = true;
     for (int i = 0; i < entries_->GetCount(); ++i) {
         const EntryFields fields = SplitEntry(entries_->GetText(i));
         // An entry whose program was edited away would end the reading of the section there and
         // hide every entry after it; it is not stored.
         if (fields.program.empty())
             continue;
-        written = environment_.WriteProfileString(section, Key("Program", saved), fields.program)
-            && environment_.WriteProfileString(section, Key("Title", saved), fields.title)
-            && environment_.WriteProfileString(section, Key("Param", saved), fields.parameters)
-            && environment_.WriteProfileString(section, Key("Dir", saved), fields.folder)
-            && written;
+        writes.push_back({ section, Key("Program", saved), fields.program });
+        writes.push_back({ section, Key("Title", saved), fields.title });
+        writes.push_back({ section, Key("Param", saved), fields.parameters });
+        writes.push_back({ section, Key("Dir", saved), fields.folder });
         ++saved;
     }
-    if (!environment_.WriteProfileInt(section, "Count", saved) || !written) {
+    writes.push_back({ section, "Count", std::to_string(saved) });
+    if (!environment_.WriteProfileStrings(writes)) {
         TellSettingsUnsaved(environment_.ProfilePath());
         return;
     }

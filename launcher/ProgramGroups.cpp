@@ -113,13 +113,13 @@ void ProgramGroups::LoadEntries(int n)
         entries_->LoadLines(file);
 }
 
+// In one rewrite, so that the names never stand half renumbered beside their group files.
 void ProgramGroups::SaveGroupNames()
 {
-    bool saved = true;
+    std::vector<KorvaEnvironment::ProfileWrite> writes;
     for (int i = 0; i < groups_->GetCount(); ++i)
-        saved = environment_.WriteProfileString(kGroupSection, GroupKey(i + 1), groups_->GetText(i))
-            && saved;
-    if (!saved)
+        writes.push_back({ std::string(kGroupSection), GroupKey(i + 1), groups_->GetText(i) });
+    if (!environment_.WriteProfileStrings(writes))
         TellSettingsUnsaved();
 }
 

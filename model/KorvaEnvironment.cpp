@@ -37,3 +37,11 @@ bool KorvaEnvironment::DeleteProfileKey(std::string_view section, std::string_vi
 {
     return platform::DeleteProfileKey(ProfilePath(), section, key);
 }
+
+bool KorvaEnvironment::WriteProfileStrings(const std::vector<ProfileWrite>& writes) const
+{
+    std::vector<platform::ProfileEntry> entries;
+    for (const ProfileWrite& write : writes)
+        entries.push_back({ write.section, write.key, write.value });
+    return platform::WriteProfileStrings(ProfilePath(), entries);
+}

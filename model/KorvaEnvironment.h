@@ -117,6 +117,14 @@ public:
     bool WriteProfileString(
         std::string_view section, std::string_view key, std::string_view value) const;
     bool DeleteProfileKey(std::string_view section, std::string_view key) const;
+    // Several keys' texts written in order in one rewrite of the file: a setting of several keys
+    // is then kept whole or, when the file cannot be written, not at all.
+    struct ProfileWrite {
+        std::string section;
+        std::string key;
+        std::string value;
+    };
+    bool WriteProfileStrings(const std::vector<ProfileWrite>& writes) const;
 };
 
 // Holds the dialog-open flag set while the object lives and then puts back the value it had, so

@@ -8,8 +8,12 @@
 #include "app/CMainFrame.h"
 #include "app/MainMenu.h"
 #include "platform/Profile.h"
+#include "platform/Text.h"
 #include "support/ChildCase.h"
+#include "support/FileContents.h"
+#include "support/FileSizeLimit.h"
 #include "support/ManagedDisplay.h"
+#include "support/OtherUser.h"
 #include "support/TempKorvaHome.h"
 
 #include <QApplication>
@@ -19,8 +23,11 @@
 #include <QStandardPaths>
 #include <QWindow>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <set>
 
 namespace {
 
@@ -165,6 +172,73 @@ TEST_F(Placement, ASecondScreenOnlyModeAndAWindowLargerThanTheScreenComeBackFitt
     Set("ScreenMode", kScreenSecond);
     Start();
     EXPECT_EQ(frame->ScreenMode(), 0);
+}
+
+// A place that cannot be kept (the user's settings file made read-only, its folder read-only, a
+// full disk) is told, with the message of every other setting that cannot be written, naming the
+// file; the file stays as it was, with nothing left beside it, and the window closes. A close
+// that moved nothing writes nothing and says nothing. Run as an ordinary user, whom permissions
+// stop.
+TEST_F(Placement, APlaceThatCannotBeKeptIsToldAndTheFileStaysWhole)
+{
+    enum class Fault { ReadOnlyFile, ReadOnlyFolder, FullDisk };
+    const std::string folder = home.Native("C:/WINDOWS");
+    const std::string unsaved = platform::Cp932FromUtf8("設定ファイルに書き込めません。\n")
+        + "C:\\WINDOWS\\KORVA.INI (" + settings + ")";
+    auto entries = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    for (Fault fault : { Fault::ReadOnlyFile, Fault::ReadOnlyFolder, Fault::FullDisk }) {
+        const char* what = fault == Fault::ReadOnlyFile ? "read-only file"
+            : fault == Fault::ReadOnlyFolder            ? "read-only folder"
+                                                        : "full disk";
+        Start();
+        Close();
+        Start();
+        frame->setGeometry(60 + static_cast<int>(fault), 50, 600, 400);
+        // The folder and the file are the user's own.
+        const std::set<std::string> names = entries();
+        if (::geteuid() == 0) {
+            ::chown(folder.c_str(), kOtherUser, kOtherUser);
+            for (const std::string& name : names)
+                ::chown((folder + "/" + name).c_str(), kOtherUser, kOtherUser);
+        }
+        const std::string before = ReadContents(settings);
+        ASSERT_FALSE(before.empty());
+        if (fault == Fault::ReadOnlyFile)
+            ::chmod(settings.c_str(), 0444);
+        if (fault == Fault::ReadOnlyFolder)
+            ::chmod(folder.c_str(), 0555);
+        platform::ScopedModalAnswerer answers;
+        {
+            AsOtherUser other(home);
+            if (!other.Usable())
+                GTEST_SKIP() << "the folders above the temporary folder let no other user through";
+            std::optional<ScopedFileSizeLimit> full;
+            if (fault == Fault::FullDisk)
+                full.emplace(64);
+            Close();
+        }
+        ::chmod(folder.c_str(), 0755);
+        ::chmod(settings.c_str(), 0644);
+        EXPECT_EQ(answers.Texts(), std::vector<std::string> { unsaved }) << what;
+        EXPECT_FALSE(frame->isVisible()) << what;
+        EXPECT_EQ(ReadContents(settings), before) << what;
+        EXPECT_EQ(entries(), names) << what << ": something was left beside the file";
+    }
+
+    Start();
+    ::chmod(settings.c_str(), 0444);
+    platform::ScopedModalAnswerer answers;
+    {
+        AsOtherUser other(home);
+        Close();
+    }
+    ::chmod(settings.c_str(), 0644);
+    EXPECT_TRUE(answers.Texts().empty()) << "a place kept already needs no write";
 }
 
 // Under the window manager: the window is framed, the user moves and sizes it and chooses

@@ -12,6 +12,8 @@
 #include "platform/Profile.h"
 #include "platform/ProgramStart.h"
 #include "platform/Text.h"
+#include "support/FileContents.h"
+#include "support/FileSizeLimit.h"
 #include "support/ListInput.h"
 #include "support/PaneFixture.h"
 
@@ -164,6 +166,28 @@ TEST_F(ExtensionMenuTest, AMenuThatCannotBeSavedNamesTheSettingsFile)
     EXPECT_EQ(answers.Texts(),
         (Items { platform::Cp932FromUtf8("設定ファイルに書き込めません。\n") + "C:\\LOCKED.INI ("
             + f.environment.profilePath + ")" }));
+}
+
+// A disk that fills while a menu is saved keeps the menu the file held, never a part of the new
+// one (a program without its title and a count that counts it), and says that it could not save.
+TEST_F(ExtensionMenuTest, AMenuThatDoesNotFitTheDiskKeepsTheSavedOneWhole)
+{
+    WriteSection("BMP", { "VIEW|C:\\TOOLS\\VIEW.EXE||" });
+    menu->FillMenu("C:\\PIC", "CAT", ".BMP");
+    List().Add(EncodeEntry("PAINT", "C:\\TOOLS\\PAINT.EXE", "%F", "C:\\TOOLS"));
+    const std::string before = ReadContents(f.environment.profilePath);
+    platform::ScopedModalAnswerer answers;
+    {
+        // Room for the new program's line, not for its other three.
+        ScopedFileSizeLimit full(
+            before.size() + std::string("Program1=C:\\TOOLS\\PAINT.EXE\r\n").size());
+        menu->SaveMenu();
+    }
+    EXPECT_EQ(ReadContents(f.environment.profilePath), before);
+    ASSERT_EQ(answers.Texts().size(), 1u);
+    EXPECT_EQ(
+        answers.Texts()[0].rfind(platform::Cp932FromUtf8("設定ファイルに書き込めません。\n"), 0),
+        0u);
 }
 
 // A section never saved offers one entry, so that a new user can open a file at once: MIRSA for
