@@ -188,18 +188,28 @@ std::shared_ptr<const FolderNames> NamesOf(
             }
         }
     }
-    names->aliases = MakeShortNames(names->natives);
     ::closedir(dir);
     const std::size_t count = names->natives.size();
-    names->longNames.reserve(count);
-    names->byAlias.reserve(count);
-    names->byNative.reserve(count);
-    names->byLong.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        names->longNames.push_back(LongNameFromNative(names->natives[i]));
-        names->byAlias.emplace(names->aliases[i], i);
-        names->byNative.emplace(names->natives[i], i);
-        names->byLong.emplace(UpperAscii(names->longNames[i]), i);
+    // Names read anew that are the names of the table kept (one not trusted yet, or a folder whose
+    // change left its names as they were) keep that table: aliases and look-ups are a function of
+    // the names, and a folder that is written into is read again and again.
+    std::shared_ptr<const FolderNames> table;
+    if (found != state.cache.end() && found->second.names->natives == names->natives
+        && found->second.names->types == names->types) {
+        table = found->second.names;
+    } else {
+        names->aliases = MakeShortNames(names->natives);
+        names->longNames.reserve(count);
+        names->byAlias.reserve(count);
+        names->byNative.reserve(count);
+        names->byLong.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            names->longNames.push_back(LongNameFromNative(names->natives[i]));
+            names->byAlias.emplace(names->aliases[i], i);
+            names->byNative.emplace(names->natives[i], i);
+            names->byLong.emplace(UpperAscii(names->longNames[i]), i);
+        }
+        table = names;
     }
 
     timespec now;
@@ -213,7 +223,7 @@ std::shared_ptr<const FolderNames> NamesOf(
         + (now.tv_nsec - st.st_ctim.tv_nsec);
     // File systems with whole-second times (FAT keeps two) get the long wait.
     entry.settled = age >= (st.st_ctim.tv_nsec != 0 ? 50000000 : 2100000000);
-    entry.names = names;
+    entry.names = table;
     entry.lastUse = ++state.uses;
     MakeRoom(state, nativeFolder, count);
     auto [slot, added] = state.cache.try_emplace(nativeFolder);
@@ -221,7 +231,7 @@ std::shared_ptr<const FolderNames> NamesOf(
         state.cachedNames -= slot->second.names->natives.size();
     slot->second = entry;
     state.cachedNames += count;
-    return names;
+    return table;
 }
 
 // The entry of `names` that a DOS component names: its alias, else its exact native name, else
@@ -939,6 +949,18 @@ std::vector<ListedSubfolder> ListSubfolders(const std::string& nativeFolder)
         },
         Looked::FoldersOnly);
     return subfolders;
+}
+
+std::vector<FolderEntryName> FolderEntryNames(const std::string& nativeFolder)
+{
+    std::vector<FolderEntryName> entries;
+    if (!FitsPathLimit(nativeFolder))
+        return entries;
+    const std::shared_ptr<const FolderNames> names = NamesOf(nativeFolder);
+    entries.reserve(names->natives.size());
+    for (std::size_t i = 0; i < names->natives.size(); ++i)
+        entries.push_back({ names->aliases[i], names->natives[i] });
+    return entries;
 }
 
 int GetFileStatus(std::string_view dosPath, DosFileStatus& status)

@@ -203,6 +203,19 @@ struct ListedSubfolder {
 // subfolder of its own. Empty for a folder that cannot be read or a path that is too long.
 std::vector<ListedSubfolder> ListSubfolders(const std::string& nativeFolder);
 
+// An entry of a folder by its names only.
+struct FolderEntryName {
+    std::string alias; // the 8.3 alias, as FindFiles gives it
+    std::string nativeName; // the native name's own bytes
+};
+
+// The entries of the native folder that FindFiles(folder + "\\*.*", every bit) lists, "." and
+// ".." excepted, in the order of the file system, with none of them looked at: no status and no
+// stored attributes, for a caller that looks at the entries it wants itself. One read of the
+// folder, none while its names are cached. Empty for a folder that cannot be read or a path that
+// is too long.
+std::vector<FolderEntryName> FolderEntryNames(const std::string& nativeFolder);
+
 // Attribute byte, size and modification time of a DOS path (a link: of its target). 0 on
 // success, -1 when it does not exist.
 int GetFileStatus(std::string_view dosPath, DosFileStatus& status);

@@ -88,7 +88,17 @@ std::string RewriteTarget(const std::string& file)
     return {};
 }
 
-ReplaceResult ReplaceFile(const std::string& file, std::string_view bytes)
+namespace {
+
+// A new content written and flushed to a temporary file beside the file it is to replace.
+struct Prepared {
+    std::string temp; // empty when nothing was written
+    std::string target;
+};
+
+// Writes `bytes` to a temporary file beside `file` (its links followed) and flushes it: every
+// step of a replacement but the rename.
+ReplaceResult Prepare(const std::string& file, std::string_view bytes, Prepared& prepared)
 {
     if (file.empty())
         return ReplaceResult::CannotCreate;
@@ -104,8 +114,7 @@ ReplaceResult ReplaceFile(const std::string& file, std::string_view bytes)
     if (exists && IsReadOnly(target, old))
         return ReplaceResult::CannotCreate;
     // A short name, so that a file whose own name is as long as a name may be can be replaced.
-    const std::string folder = FolderOf(target);
-    std::string temp = folder + "/.~XXXXXX";
+    std::string temp = FolderOf(target) + "/.~XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return ReplaceResult::CannotCreate;
@@ -116,17 +125,55 @@ ReplaceResult ReplaceFile(const std::string& file, std::string_view bytes)
         ::unlink(temp.c_str());
         return ReplaceResult::WriteFailed;
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return ReplaceResult::CannotCreate;
-    }
-    // The rename itself reaches the disk with the folder.
+    prepared = { std::move(temp), target };
+    return ReplaceResult::Replaced;
+}
+
+// Flushes a folder, so that the renames in it reach the disk.
+void FlushFolder(const std::string& folder)
+{
     int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
-    return ReplaceResult::Replaced;
+}
+
+} // namespace
+
+ReplaceResult ReplaceFile(const std::string& file, std::string_view bytes)
+{
+    return ReplaceFiles({ { file, bytes } });
+}
+
+ReplaceResult ReplaceFiles(const std::vector<Replacement>& files)
+{
+    std::vector<Prepared> prepared(files.size());
+    for (std::size_t n = 0; n < files.size(); ++n) {
+        const ReplaceResult result = Prepare(files[n].file, files[n].bytes, prepared[n]);
+        if (result != ReplaceResult::Replaced) {
+            for (std::size_t k = 0; k < n; ++k)
+                ::unlink(prepared[k].temp.c_str());
+            return result;
+        }
+    }
+    std::vector<std::string> folders;
+    ReplaceResult result = ReplaceResult::Replaced;
+    for (const Prepared& file : prepared) {
+        if (result == ReplaceResult::Replaced
+            && ::rename(file.temp.c_str(), file.target.c_str()) == 0) {
+            const std::string folder = FolderOf(file.target);
+            if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+                folders.push_back(folder);
+            continue;
+        }
+        ::unlink(file.temp.c_str());
+        result = ReplaceResult::CannotCreate;
+    }
+    // The renames themselves reach the disk with their folders, each flushed once.
+    for (const std::string& folder : folders)
+        FlushFolder(folder);
+    return result;
 }
 
 RewriteLock::RewriteLock(const std::string& file)

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -24,6 +25,20 @@ enum class ReplaceResult {
 // file gets the usual 0666 less the umask. A read-only file is left alone, although the rename
 // could replace it.
 ReplaceResult ReplaceFile(const std::string& file, std::string_view bytes);
+
+// One file of ReplaceFiles and its new content.
+struct Replacement {
+    std::string file;
+    std::string_view bytes;
+};
+
+// Replaces each file as ReplaceFile does, all of them at once: every new content is written and
+// flushed before the first rename, the renames follow one another in the order given, and each
+// folder is flushed once after them. Files that belong together (a strip and its index) are so
+// never left the one new and the other old but for the moment between two renames. A failure
+// before the renames replaces nothing; a rename that fails (CannotCreate) stops them, the files
+// before it staying replaced.
+ReplaceResult ReplaceFiles(const std::vector<Replacement>& files);
 
 // The path that ReplaceFile(file) writes: `file` with its symbolic links followed. Empty when
 // the links go round in a loop.

@@ -14,17 +14,6 @@ bool UnchangedSince(const platform::EntryTimes& file, const platform::FileTime& 
     return file.modified < time && file.changed < time;
 }
 
-std::optional<platform::FileTime> FileModified(std::string_view dosPath)
-{
-    const std::optional<std::string> native = platform::NativeFromDos(dosPath);
-    if (!native)
-        return std::nullopt;
-    const platform::NativeStatus status = platform::GetNativeStatus(*native);
-    if (status.kind != platform::NativeKind::File)
-        return std::nullopt;
-    return status.modified;
-}
-
 std::optional<FileStamp> StampOf(const std::string& native)
 {
     const platform::NativeStatus own
@@ -40,26 +29,18 @@ std::optional<FileStamp> StampOf(const std::string& native)
         std::max(own.changed, target.changed), target.size };
 }
 
-FileStamp StampOf(const platform::EntryTimes& times, std::uint64_t size)
-{
-    return { times.modified, times.changed, size };
-}
-
 std::map<std::string, ListedFile> ListFolderFiles(std::string_view dosFolder)
 {
     std::map<std::string, ListedFile> stamps;
     const std::optional<std::string> native = platform::NativeFolder(dosFolder);
     if (!native)
         return stamps;
-    constexpr unsigned kEveryFile = platform::kDosArchive | platform::kDosHidden
-        | platform::kDosSystem | platform::kDosReadOnly;
-    for (const platform::DosDirEntry& entry :
-        platform::FindFiles(std::string(dosFolder) + "\\*.*", kEveryFile)) {
-        if (entry.attributes & platform::kDosDirectory)
-            continue;
-        if (entry.times)
-            stamps.emplace(entry.name,
-                ListedFile { *native + "/" + entry.nativeName, StampOf(*entry.times, entry.size) });
+    // The names alone, each entry then looked at once here: a search would look at every entry
+    // for its attribute byte as well.
+    for (platform::FolderEntryName& entry : platform::FolderEntryNames(*native)) {
+        std::string path = *native + "/" + entry.nativeName;
+        if (const std::optional<FileStamp> stamp = StampOf(path))
+            stamps.emplace(std::move(entry.alias), ListedFile { std::move(path), *stamp });
     }
     return stamps;
 }

@@ -27,17 +27,10 @@ struct FileStamp {
 bool UnchangedSince(const FileStamp& file, const platform::FileTime& time);
 bool UnchangedSince(const platform::EntryTimes& file, const platform::FileTime& time);
 
-// The modification time of the file at the DOS path, or nothing when it does not exist.
-std::optional<platform::FileTime> FileModified(std::string_view dosPath);
-
 // The stamp of the regular file (or link to one) at the native path; nothing for anything else. A
 // link gives its target's size and, of each time, the later of its own and its target's, so that
 // a link pointed at another file counts as changed too.
 std::optional<FileStamp> StampOf(const std::string& native);
-
-// The stamp of a listed file of the times and the size its listing found (platform::DosDirEntry),
-// as StampOf(native) gives it.
-FileStamp StampOf(const platform::EntryTimes& times, std::uint64_t size);
 
 // A file of a folder as one listing finds it.
 struct ListedFile {
@@ -46,7 +39,7 @@ struct ListedFile {
 };
 
 // The files of the DOS folder by their 8.3 names, read in one pass over the folder, which is
-// resolved once (their stamps are those the listing's own status calls found): a run over the
+// resolved once (each file's stamp is taken once, by its own status calls): a run over the
 // folder finds every file it reads here, and resolves no DOS path of its own, since the folder
 // changes with every sample file written into it and would be read anew at each resolution.
 std::map<std::string, ListedFile> ListFolderFiles(std::string_view dosFolder);

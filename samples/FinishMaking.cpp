@@ -2,6 +2,7 @@
 
 #include "dialogs/ConfirmDialog.h"
 #include "panes/FilePane.h"
+#include "samples/SampleFileNames.h"
 #include "samples/SampleRun.h"
 
 namespace {
@@ -21,8 +22,12 @@ std::string TooLargeNames(const std::vector<std::string>& names)
 void FinishMaking(SampleWork& work, const SampleRun& run)
 {
     FilePane& pane = work.pane;
-    if (Confirm(pane.Environment(), &pane, ConfirmKind::KeepSamples, TooLargeNames(run.tooLarge))
-        == platform::IDOK)
-        BuildStore(work, run);
-    RemoveSampleFiles(work, run);
+    const bool keep
+        = Confirm(pane.Environment(), &pane, ConfirmKind::KeepSamples, TooLargeNames(run.tooLarge))
+        == platform::IDOK;
+    // The makers are done: one listing finds the sample files for the store and for their removal.
+    const SampleFileNames sampleFiles(run.storeFolder);
+    if (keep)
+        BuildStore(work, run, sampleFiles);
+    RemoveSampleFiles(work, run, sampleFiles);
 }

@@ -22,6 +22,7 @@
 #include "samples/SampleWork.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -43,16 +44,19 @@ struct SampleJob {
 std::vector<SampleJob> CollectJobs(
     SampleWork& work, const SampleRun& run, std::vector<DecodeJob>& decodeJobs)
 {
-    const SampleFileNames sampleFiles(run.storeFolder);
+    // The store folder is listed only for a run that makes a picture.
+    std::optional<SampleFileNames> sampleFiles;
     std::vector<SampleJob> jobs;
     for (const RunFile& file : run.files) {
         if (!file.make || (file.kind != kKindBitmap && file.kind != kKindPicture))
             continue;
+        if (!sampleFiles)
+            sampleFiles.emplace(run.storeFolder);
         SampleJob job;
         job.source = file.kind == kKindBitmap ? Source::Bitmap : Source::Plugin;
         job.sourcePath = run.folder + "\\" + file.entry.FileName();
         job.nativeSource = file.native;
-        job.samplePath = sampleFiles.Native(file.entry.name);
+        job.samplePath = sampleFiles->Native(file.entry.name);
         if (job.source == Source::Plugin && work.host->HasDecoder(file.entry.extension)) {
             job.decodeIndex = static_cast<int>(decodeJobs.size());
             decodeJobs.push_back({ file.entry.extension, job.nativeSource });

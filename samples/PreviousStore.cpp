@@ -2,13 +2,15 @@
 
 #include "images/CDib.h"
 #include "platform/Dib.h"
-#include "platform/DosFs.h"
+#include "samples/ReadOnlyFile.h"
 #include "samples/SampleStore.h"
 #include "samples/SampleStrip.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -44,9 +46,9 @@ bool IndexLines(const std::string& text, std::vector<std::string>& lines)
     return true;
 }
 
-// Whether `file` is, up to its pixel rows, the strip of `count` bands of width x height that
-// BuildStore writes, and exactly as long.
-bool IsStripOf(const std::string& file, int count, int width, int height)
+// Whether the open `file` of `size` bytes is, up to its pixel rows, the strip of `count` bands of
+// width x height that BuildStore writes, and exactly as long.
+bool IsStripOf(const ReadOnlyFile& file, std::uint64_t size, int count, int width, int height)
 {
     CDib band;
     if (count <= 0 || std::int64_t { count } * height > INT32_MAX
@@ -54,46 +56,48 @@ bool IsStripOf(const std::string& file, int count, int width, int height)
         return false;
     const std::uint64_t length = band.FileHeader()->bfOffBits
         + platform::DibRowSize(width, 8) * std::uint64_t(height) * std::uint64_t(count);
-    if (file.size() != length || length > CDib::kMaxLength)
+    if (size != length || length > CDib::kMaxLength)
         return false;
     // One band's headers are the strip's but for its length and height.
     band.FileHeader()->bfSize = static_cast<std::uint32_t>(length);
     band.InfoHeader()->biHeight = count * height;
-    return std::memcmp(file.data(), band.Buffer(), band.FileHeader()->bfOffBits) == 0;
+    std::string head(band.FileHeader()->bfOffBits, '\0');
+    return file.ReadAt(head.data(), head.size(), 0)
+        && std::memcmp(head.data(), band.Buffer(), head.size()) == 0;
 }
 
 } // namespace
 
-bool PreviousStore::Load(const StorePaths& paths, int width, int height)
+bool PreviousStore::Load(const NativeStorePaths& paths, int width, int height)
 {
     *this = PreviousStore {};
-    const std::optional<std::string> strip = platform::NativeFromDos(paths.strip);
-    const std::optional<std::string> index = platform::NativeFromDos(paths.index);
-    if (paths.Empty() || !strip || !index || width <= 0 || height <= 0)
+    if (paths.Empty() || width <= 0 || height <= 0)
         return false;
-    // The strip's time is taken before it is read and must not have moved after: a strip
-    // written meanwhile could be newer than the time its bands would be judged by.
-    const platform::NativeStatus before = platform::GetNativeStatus(*strip);
-    const std::optional<std::string> indexText = ReadWhole(*index);
-    std::optional<std::string> bytes;
+    auto strip = std::make_shared<const ReadOnlyFile>(paths.strip);
+    struct stat status { };
+    const std::optional<std::string> indexText = ReadWhole(paths.index);
     std::vector<std::string> names;
-    if (before.kind != platform::NativeKind::File || !indexText || !IndexLines(*indexText, names)
-        || !(bytes = ReadWhole(*strip))
-        || !IsStripOf(*bytes, static_cast<int>(names.size()), width, height))
+    if (!strip->Status(status) || !S_ISREG(status.st_mode) || !indexText
+        || !IndexLines(*indexText, names)
+        || !IsStripOf(*strip, static_cast<std::uint64_t>(status.st_size),
+            static_cast<int>(names.size()), width, height))
         return false;
-    const platform::NativeStatus after = platform::GetNativeStatus(*strip);
-    if (after.modified != before.modified || after.changed != before.changed)
-        return false;
-    strip_ = std::move(*bytes);
-    rowsAt_ = strip_.size() - platform::DibRowSize(width, 8) * std::size_t(height) * names.size();
+    strip_ = std::move(strip);
+    // The strip's time is the open file's: its bands are read from this file, and only while it
+    // keeps this time.
+    stripTime_ = { status.st_mtim.tv_sec, status.st_mtim.tv_nsec };
+    stripChanged_ = { status.st_ctim.tv_sec, status.st_ctim.tv_nsec };
+    stripSize_ = static_cast<std::uint64_t>(status.st_size);
+    rowsAt_ = stripSize_ - platform::DibRowSize(width, 8) * std::uint64_t(height) * names.size();
     for (std::size_t n = 0; n < names.size(); ++n) {
         const auto [found, added] = bandOf_.emplace(names[n], static_cast<int>(n));
         if (!added)
             found->second = -1;
     }
-    stripTime_ = before.modified;
+    names_ = std::move(names);
+    width_ = width;
     height_ = height;
-    bands_ = static_cast<int>(names.size());
+    bands_ = static_cast<int>(names_.size());
     return true;
 }
 
@@ -103,12 +107,59 @@ int PreviousStore::BandOf(std::string_view base) const
     return found == bandOf_.end() ? -1 : found->second;
 }
 
-bool PreviousStore::CopyBand(int band, CDib& strip, int slot, int count) const
+// Whether the open strip is still as it was loaded: neither written nor cut since. Its change
+// time moves with any write, also one whose modification time was set back afterwards, but also
+// when the file loses its name: a strip that another run replaced (or that was deleted) is read
+// all the same, as no one can open a file without a name to write into it.
+bool PreviousStore::StripUnchanged() const
 {
-    if (band < 0 || band >= bands_)
+    struct stat status { };
+    return strip_ && strip_->Status(status)
+        && platform::FileTime { status.st_mtim.tv_sec, status.st_mtim.tv_nsec } == stripTime_
+        && (platform::FileTime { status.st_ctim.tv_sec, status.st_ctim.tv_nsec } == stripChanged_
+            || status.st_nlink == 0)
+        && static_cast<std::uint64_t>(status.st_size) == stripSize_;
+}
+
+bool PreviousStore::CopyBands(int band, int n, CDib& strip, int slot, int count) const
+{
+    if (n <= 0 || band < 0 || band > bands_ - n || strip.Width() != width_ || !StripUnchanged())
         return false;
-    const std::size_t bandBytes = (strip_.size() - rowsAt_) / static_cast<std::size_t>(bands_);
-    // Band 0 is the topmost; the rows are stored bottom-up.
-    const char* rows = strip_.data() + rowsAt_ + std::size_t(bands_ - 1 - band) * bandBytes;
-    return PlaceBand(strip, slot, count, reinterpret_cast<const std::uint8_t*>(rows), height_);
+    std::uint8_t* block = BandBlock(strip, slot, n, count, height_);
+    if (!block)
+        return false;
+    // Band 0 is the topmost; the rows are stored bottom-up, so the run's last band comes first,
+    // in the old strip as in the new one.
+    const std::uint64_t bandBytes = platform::DibRowSize(width_, 8) * std::uint64_t(height_);
+    const std::uint64_t from = rowsAt_ + std::uint64_t(bands_ - band - n) * bandBytes;
+    if (!strip_->ReadAt(block, static_cast<std::size_t>(bandBytes * n), from))
+        return false;
+    ClearRowPadding(strip, block, std::uint64_t(height_) * std::uint64_t(n));
+    return true;
+}
+
+bool PreviousStore::Holds(const std::vector<std::string>& names) const
+{
+    if (!Loaded() || names != names_ || !StripUnchanged())
+        return false;
+    const auto width = static_cast<std::uint64_t>(width_);
+    const std::uint64_t stride = platform::DibRowSize(width_, 8);
+    if (stride == width)
+        return true;
+    // The rows are read in blocks of whole rows, and every byte past a row's pixels must be 0.
+    const std::uint64_t rows = std::uint64_t(height_) * std::uint64_t(bands_);
+    const std::uint64_t rowsPerBlock = std::max<std::uint64_t>(1, (1u << 20) / stride);
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(rowsPerBlock * stride));
+    for (std::uint64_t row = 0; row < rows; row += rowsPerBlock) {
+        const std::uint64_t take = std::min(rowsPerBlock, rows - row);
+        if (!strip_->ReadAt(
+                block.data(), static_cast<std::size_t>(take * stride), rowsAt_ + row * stride))
+            return false;
+        for (std::uint64_t r = 0; r < take; ++r) {
+            const std::uint8_t* pad = block.data() + r * stride + width;
+            if (std::any_of(pad, pad + (stride - width), [](std::uint8_t b) { return b != 0; }))
+                return false;
+        }
+    }
+    return true;
 }

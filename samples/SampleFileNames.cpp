@@ -1,6 +1,7 @@
 #include "samples/SampleFileNames.h"
 
 #include "platform/DosFs.h"
+#include "platform/FileIo.h"
 #include "platform/Text.h"
 #include "samples/SampleStore.h"
 
@@ -13,13 +14,15 @@ SampleFileNames::SampleFileNames(std::string_view storeFolder)
     nativeFolder_ = platform::NativeFolder(storeFolder).value_or("");
     if (nativeFolder_.empty())
         return;
-    constexpr unsigned kEveryFile = platform::kDosArchive | platform::kDosHidden
-        | platform::kDosSystem | platform::kDosReadOnly;
-    for (const platform::DosDirEntry& entry :
-        platform::FindFiles(std::string(storeFolder) + "\\*" + kSampleExtension, kEveryFile)) {
-        if (!(entry.attributes & platform::kDosDirectory))
-            existing_.emplace(
-                entry.name, (std::filesystem::path(nativeFolder_) / entry.nativeName).string());
+    // The names alone, and a look at the sample files among them: a search would look at every
+    // entry of the folder first.
+    const std::string pattern = std::string("*") + kSampleExtension;
+    for (platform::FolderEntryName& entry : platform::FolderEntryNames(nativeFolder_)) {
+        if (!platform::MatchesDosWildcard(pattern, entry.alias))
+            continue;
+        std::string native = (std::filesystem::path(nativeFolder_) / entry.nativeName).string();
+        if (platform::GetNativeStatus(native).kind != platform::NativeKind::Folder)
+            existing_.emplace(std::move(entry.alias), std::move(native));
     }
 }
 

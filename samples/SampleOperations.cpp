@@ -6,6 +6,7 @@
 #include "model/FileKind.h"
 #include "panes/FilePane.h"
 #include "platform/DosFs.h"
+#include "platform/MessageBox.h"
 #include "platform/ReplaceFile.h"
 #include "samples/HandOver.h"
 #include "samples/InProcessMaking.h"
@@ -60,6 +61,29 @@ std::vector<Band> RunBands(const SampleRun& run, const SampleFileNames& sampleFi
     return bands;
 }
 
+// Whether the bands are the old store's bands, every one of them, in their old order.
+bool AllOldBandsInOrder(const std::vector<Band>& bands, const PreviousStore& previous)
+{
+    if (static_cast<int>(bands.size()) != previous.Count())
+        return false;
+    for (std::size_t n = 0; n < bands.size(); ++n) {
+        if (!bands[n].sampleFile.empty() || bands[n].file->oldBand != static_cast<int>(n))
+            return false;
+    }
+    return true;
+}
+
+// How many bands from `first` on are old bands that stand in the old strip as neighbours, in the
+// same order: a run that is copied in one read.
+std::size_t OldRun(const std::vector<Band>& bands, std::size_t first)
+{
+    std::size_t n = 1;
+    while (first + n < bands.size() && bands[first + n].sampleFile.empty()
+        && bands[first + n].file->oldBand == bands[first].file->oldBand + static_cast<int>(n))
+        ++n;
+    return n;
+}
+
 bool DeleteStore(const StorePaths& paths)
 {
     for (const std::string& path : { paths.strip, paths.index }) {
@@ -91,70 +115,89 @@ void MakeSamples(SampleWork& work, MakeWhich which)
     // A folder on a disc whose key or register could not be had has nowhere to keep samples.
     if (paths.Empty())
         return;
+    const NativeStorePaths natives = NativePaths(paths);
     PreviousStore previous;
-    if (platform::GetFileAttributes(paths.strip) >= 0) {
+    if (!natives.Empty()
+        && platform::GetNativeStatus(natives.strip, platform::Links::DoNotFollow).kind
+            != platform::NativeKind::Missing) {
         if (Confirm(pane.Environment(), &pane, ConfirmKind::RemakeSamples,
                 platform::LongDosPath(paths.strip))
             != platform::IDOK)
             return;
         OwnerDrawList& list = pane.FileList();
-        previous.Load(paths, list.SampleWidth(), list.SampleHeight());
+        previous.Load(natives, list.SampleWidth(), list.SampleHeight());
     }
     SelectForRun(pane.FileList(), which);
-    auto run = std::make_unique<SampleRun>(StartRun(work, which, paths, std::move(previous)));
+    auto run
+        = std::make_unique<SampleRun>(StartRun(work, which, paths, natives, std::move(previous)));
     run->tooLarge = MakeInProcess(work, *run);
     HandOver(work, std::move(run));
 }
 
-int BuildStore(SampleWork& work, const SampleRun& run)
+int BuildStore(SampleWork& work, const SampleRun& run, const SampleFileNames& sampleFiles)
 {
     OwnerDrawList& list = work.pane.FileList();
     const int width = list.SampleWidth();
     const int height = list.SampleHeight();
-    const std::optional<std::string> nativeIndex
-        = run.paths.Empty() ? std::nullopt : platform::NativeFromDos(run.paths.index);
-    if (!nativeIndex)
+    if (run.natives.Empty())
         return -1;
-    const SampleFileNames sampleFiles(run.storeFolder);
     const std::vector<Band> bands = RunBands(run, sampleFiles);
     const int count = static_cast<int>(bands.size());
     // A folder left without samples keeps no store of the samples it had.
     if (count == 0)
         return DeleteStore(run.paths) ? 0 : -1;
+    std::vector<std::string> names;
+    for (const Band& band : bands)
+        names.push_back(band.file->entry.name);
+    // A store that would come out as it is stays as it is: nothing is written, and the strip
+    // keeps its time, by which every file it has a band of is still unchanged.
+    if (AllOldBandsInOrder(bands, run.previous) && run.previous.Holds(names))
+        return 0;
     CDib strip;
     if (!InitSampleStrip(strip, count, width, height))
         return -1;
     std::string index;
     int slot = 0;
-    for (const Band& band : bands) {
+    for (std::size_t first = 0; first < bands.size();) {
+        const Band& band = bands[first];
+        std::size_t n = 1;
         bool placed = false;
         if (band.sampleFile.empty()) {
-            placed = run.previous.CopyBand(band.file->oldBand, strip, slot, count);
+            n = OldRun(bands, first);
+            placed = run.previous.CopyBands(
+                band.file->oldBand, static_cast<int>(n), strip, slot, count);
         } else {
             CDib sample;
             placed = sample.LoadFromNativePath(band.sampleFile) && sample.Width() == width
                 && sample.Height() == height && PlaceSample(strip, slot, count, sample);
         }
         if (placed) {
-            index += band.file->entry.name + "\r\n";
-            ++slot;
+            for (std::size_t k = first; k < first + n; ++k)
+                index += names[k] + "\r\n";
+            slot += static_cast<int>(n);
         }
+        first += n;
     }
-    // The strip first: should it fail, the old index still matches the old strip.
-    if (!strip.CreateAndSave(run.paths.strip))
-        return -1;
-    return platform::ReplaceFile(*nativeIndex, index) == platform::ReplaceResult::Replaced ? 0 : -1;
+    // Both files are written and flushed before either takes its old file's place, the strip
+    // first: should either fail, the old index still matches the old strip.
+    const std::string_view stripBytes(
+        reinterpret_cast<const char*>(strip.Buffer()), strip.Length());
+    const platform::ReplaceResult result = platform::ReplaceFiles(
+        { { run.natives.strip, stripBytes }, { run.natives.index, index } });
+    if (result == platform::ReplaceResult::WriteFailed)
+        platform::MessageBox(CDib::kWriteErrorMessage);
+    return result == platform::ReplaceResult::Replaced ? 0 : -1;
 }
 
 int BuildStore(SampleWork& work)
 {
-    SampleRun run = StartRun(work, MakeWhich::All, work.store.Paths(StoreUse::Build), {});
-    return BuildStore(work, run);
+    const StorePaths paths = work.store.Paths(StoreUse::Build);
+    const SampleRun run = StartRun(work, MakeWhich::All, paths, NativePaths(paths), {});
+    return BuildStore(work, run, SampleFileNames(run.storeFolder));
 }
 
-void RemoveSampleFiles(SampleWork& work, const SampleRun& run)
+void RemoveSampleFiles(SampleWork& work, const SampleRun& run, const SampleFileNames& sampleFiles)
 {
-    const SampleFileNames sampleFiles(run.storeFolder);
     for (const RunFile& file : run.files) {
         if (sampleFiles.Exists(file.entry.name)) {
             std::error_code error;
@@ -166,7 +209,8 @@ void RemoveSampleFiles(SampleWork& work, const SampleRun& run)
 
 void RemoveSampleFiles(SampleWork& work)
 {
-    RemoveSampleFiles(work, StartRun(work, MakeWhich::All, {}, {}));
+    const SampleRun run = StartRun(work, MakeWhich::All, {}, {}, {});
+    RemoveSampleFiles(work, run, SampleFileNames(run.storeFolder));
 }
 
 void DiscardAll(SampleWork& work)

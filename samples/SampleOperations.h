@@ -7,6 +7,7 @@
 
 #include "samples/SampleWork.h"
 
+class SampleFileNames;
 struct SampleRun;
 
 // Which files a run takes: every picture and video of the list, or the selected ones.
@@ -23,14 +24,17 @@ void MakeSamples(SampleWork& work, MakeWhich which);
 void DiscardAll(SampleWork& work);
 
 // Stacks the samples of the run's files, in list order, into the strip and index of its store:
-// the sample files it made and the old bands it keeps. Sample files that cannot be read or have
-// another size get no band, nor does a file that changed during the run. A run that leaves no
-// band removes the store. 0, or -1 when the store could not be written (then the old one stays).
-int BuildStore(SampleWork& work, const SampleRun& run);
+// the sample files it made (`sampleFiles`, the store folder listed once the makers are done) and
+// the old bands it keeps. Sample files that cannot be read or have another size get no band, nor
+// does a file that changed during the run. A run that leaves no band removes the store; a run
+// whose store would come out byte for byte as the old one writes nothing. 0, or -1 when the store
+// could not be written (then the old one stays).
+int BuildStore(SampleWork& work, const SampleRun& run, const SampleFileNames& sampleFiles);
 // The same for the pane as it is: the sample files of its listed pictures and videos.
 int BuildStore(SampleWork& work);
 
 // Deletes the sample file of every listed picture and video (errors ignored) and redisplays the
-// pane; the second form those of the run's files, in the run's store folder.
+// pane; the second form those of the run's files, in the run's store folder as `sampleFiles`
+// found them.
 void RemoveSampleFiles(SampleWork& work);
-void RemoveSampleFiles(SampleWork& work, const SampleRun& run);
+void RemoveSampleFiles(SampleWork& work, const SampleRun& run, const SampleFileNames& sampleFiles);

@@ -48,13 +48,14 @@ bool MadeByThisProgram(const PreviousStore& previous)
 
 } // namespace
 
-SampleRun StartRun(
-    SampleWork& work, MakeWhich which, const StorePaths& paths, PreviousStore previous)
+SampleRun StartRun(SampleWork& work, MakeWhich which, const StorePaths& paths,
+    const NativeStorePaths& natives, PreviousStore previous)
 {
     SampleRun run;
     run.folder = work.store.Folder();
     run.storeFolder = work.store.StoreFolder();
     run.paths = paths;
+    run.natives = natives;
     run.previous = std::move(previous);
     OwnerDrawList& list = work.pane.FileList();
     const std::map<std::string, ListedFile> listed = ListFolderFiles(run.folder);

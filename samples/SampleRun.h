@@ -37,6 +37,7 @@ struct SampleRun {
     std::string folder; // the pane's folder at the start
     std::string storeFolder; // where the sample files go
     StorePaths paths; // the store built
+    NativeStorePaths natives; // the same files, resolved before the run writes into the folder
     std::vector<RunFile> files; // the listed files of kinds 1, 2 and 3, in list order
     PreviousStore previous; // the store replaced, when it could be read and agrees with itself
     // The pictures too large for a sample (file names, in list order), which the run's closing
@@ -45,9 +46,10 @@ struct SampleRun {
 };
 
 // The run over the pane's list as the run's selection (SelectForRun) leaves it: `which` files are
-// made, and the others of `previous` keep their bands where they may. `paths` is the store built.
-SampleRun StartRun(
-    SampleWork& work, MakeWhich which, const StorePaths& paths, PreviousStore previous);
+// made, and the others of `previous` keep their bands where they may. `paths` is the store built,
+// `natives` its files' native paths.
+SampleRun StartRun(SampleWork& work, MakeWhich which, const StorePaths& paths,
+    const NativeStorePaths& natives, PreviousStore previous);
 
 // The bare names ("CLIP01.AVI") of the videos the run makes, in list order: what TAVREN is
 // handed.

@@ -33,7 +33,35 @@ std::string Numbered(const char* format, int n)
     return text;
 }
 
+// The strip and index of a folder that keeps its own store, found among its entries under the
+// 8.3 names that resolving their DOS paths matches first; empty when either is missing.
+NativeStorePaths ListedStorePaths(
+    const std::string& nativeFolder, const std::vector<platform::FolderEntryName>& entries)
+{
+    NativeStorePaths natives;
+    for (const platform::FolderEntryName& entry : entries) {
+        if (entry.alias == kStripName)
+            natives.strip = nativeFolder + "/" + entry.nativeName;
+        else if (entry.alias == kIndexName)
+            natives.index = nativeFolder + "/" + entry.nativeName;
+    }
+    if (natives.strip.empty() || natives.index.empty())
+        return {};
+    return natives;
+}
+
 } // namespace
+
+NativeStorePaths NativePaths(const StorePaths& paths)
+{
+    if (paths.Empty())
+        return {};
+    std::optional<std::string> strip = platform::NativeFromDos(paths.strip);
+    std::optional<std::string> index = platform::NativeFromDos(paths.index);
+    if (!strip || !index)
+        return {};
+    return { std::move(*strip), std::move(*index) };
+}
 
 std::string RegisteredFolderPath(std::string_view folder)
 {
@@ -137,15 +165,25 @@ int SampleStore::LoadStore(FileListData&, std::string_view folder)
     const StorePaths paths = Paths(StoreUse::Load);
     if (paths.Empty())
         return -1;
+    // The store's files by their native paths, found in one read of a folder that keeps its own
+    // store: right after a sample run has written into the folder, each DOS path resolved in it
+    // would read it anew.
+    NativeStorePaths natives;
+    if (CdMode())
+        natives = NativePaths(paths);
+    else if (const std::optional<std::string> native = platform::NativeFolder(folder_))
+        natives = ListedStorePaths(*native, platform::FolderEntryNames(*native));
     std::vector<std::string> names;
-    std::unique_ptr<StripBands> bands = StripBands::Open(paths.strip, fileList_.SampleHeight());
-    if (!bands || !ReadTextLines(paths.index, names))
+    std::unique_ptr<StripBands> bands = natives.Empty()
+        ? nullptr
+        : StripBands::OpenNative(natives.strip, fileList_.SampleHeight());
+    if (!bands || !ReadNativeTextLines(natives.index, names))
         return -1;
-    const std::optional<platform::FileTime> stripTime = FileModified(paths.strip);
+    const platform::NativeStatus strip = platform::GetNativeStatus(natives.strip);
     std::unique_ptr<platform::Palette> palette = bands->CreateDevicePalette();
     fileList_.SetSamples(names, std::move(bands), std::move(palette));
-    if (stripTime)
-        MarkStaleSamples(names, *stripTime);
+    if (strip.kind == platform::NativeKind::File)
+        MarkStaleSamples(names, strip.modified);
     return 0;
 }
 

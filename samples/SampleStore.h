@@ -36,6 +36,17 @@ struct StorePaths {
     bool Empty() const { return strip.empty(); }
 };
 
+// The same files by their native paths, resolved once for a run: the run writes into the store's
+// folder, which would then be read anew at every DOS path resolved in it.
+struct NativeStorePaths {
+    std::string strip; // both empty when either could not be resolved
+    std::string index;
+    bool Empty() const { return strip.empty(); }
+};
+
+// The native paths of the store at `paths`; empty for empty paths or a folder that is missing.
+NativeStorePaths NativePaths(const StorePaths& paths);
+
 class SampleStore : public FileListHooks {
 public:
     // `fileList` is the pane's file list; both outlive the store. The store hooks itself into

@@ -17,6 +17,15 @@ bool InitSampleStrip(CDib& strip, int count, int width, int height);
 // or the band lies outside the strip.
 bool PlaceSample(CDib& strip, int slot, int count, const CDib& sample);
 
+// The rows of the `n` bands from slot `slot` on of `strip`, a strip of `count` bands of `height`
+// rows, as the one block they are: rows bottom-up, so slot + n - 1 comes first. nullptr when the
+// strip is no 8-bit uncompressed picture of such bands or the bands lie outside it.
+std::uint8_t* BandBlock(CDib& strip, int slot, int n, int count, int height);
+
+// Sets the bytes past the pixels of each row of a block of `rows` rows of the strip's row size
+// to 0, as every strip of the store holds them.
+void ClearRowPadding(const CDib& strip, std::uint8_t* block, std::uint64_t rows);
+
 // Copies `height` rows of the strip's width and row size (bottom-up, as a band of the strip or a
 // sample holds them) into band `slot` of `strip`, a strip of `count` bands of that height. False,
 // with nothing written, when the strip is no 8-bit uncompressed picture of such bands or the

@@ -4,49 +4,13 @@
 #include "platform/BmpRecords.h"
 #include "platform/Dib.h"
 #include "platform/DosFs.h"
+#include "samples/ReadOnlyFile.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-// The file open for reading, closed when it goes.
-class ReadOnlyFile {
-public:
-    explicit ReadOnlyFile(const std::string& native)
-        : fd_(::open(native.c_str(), O_RDONLY | O_CLOEXEC))
-    {
-    }
-    ~ReadOnlyFile()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-
-    bool Status(struct stat& status) const { return fd_ >= 0 && ::fstat(fd_, &status) == 0; }
-    // Exactly `size` bytes from `offset`.
-    bool ReadAt(void* to, std::size_t size, std::uint64_t offset) const
-    {
-        auto* bytes = static_cast<std::uint8_t*>(to);
-        while (size > 0) {
-            const ssize_t got = ::pread(fd_, bytes, size, static_cast<off_t>(offset));
-            if (got <= 0)
-                return false;
-            bytes += got;
-            size -= static_cast<std::size_t>(got);
-            offset += static_cast<std::uint64_t>(got);
-        }
-        return true;
-    }
-
-private:
-    int fd_;
-};
 
 // The form the store writes its strips in, which the bitmap reader takes as it stands: every
 // check it makes of such a file holds here, so that the rows read from the file are the rows it
@@ -71,13 +35,16 @@ bool IsPlainStrip(const platform::BitmapFileHeader& file, const platform::Bitmap
 
 std::unique_ptr<StripBands> StripBands::Open(const std::string& path, int bandHeight)
 {
+    const std::optional<std::string> native = platform::NativeFromDos(path);
+    return native ? OpenNative(*native, bandHeight) : nullptr;
+}
+
+std::unique_ptr<StripBands> StripBands::OpenNative(const std::string& native, int bandHeight)
+{
     if (bandHeight <= 0)
         return nullptr;
-    const std::optional<std::string> native = platform::NativeFromDos(path);
-    if (!native)
-        return nullptr;
     std::unique_ptr<StripBands> bands(new StripBands);
-    if (!bands->OpenPlain(*native, bandHeight) && !bands->LoadWhole(path, bandHeight))
+    if (!bands->OpenPlain(native, bandHeight) && !bands->LoadWhole(native, bandHeight))
         return nullptr;
     return bands;
 }
@@ -106,9 +73,9 @@ bool StripBands::OpenPlain(const std::string& native, int bandHeight)
     return true;
 }
 
-bool StripBands::LoadWhole(const std::string& path, int bandHeight)
+bool StripBands::LoadWhole(const std::string& native, int bandHeight)
 {
-    if (!whole_.OpenAndLoad(path))
+    if (!whole_.LoadFromNativePath(native))
         return false;
     const platform::BitmapInfoHeader& info = *whole_.InfoHeader();
     if (whole_.BitCount() != 8 || info.biCompression != platform::kCompressionNone

@@ -27,6 +27,8 @@ public:
     // be opened, is no 8-bit uncompressed picture or holds no whole band; a strip the bitmap
     // reader refuses is reported by it, with its message.
     static std::unique_ptr<StripBands> Open(const std::string& path, int bandHeight);
+    // The same for the strip at the native path `native`.
+    static std::unique_ptr<StripBands> OpenNative(const std::string& native, int bandHeight);
 
     int Count() const override { return count_; }
     // A band read from the file again is refused (nullptr) once the file is no longer the one
@@ -53,7 +55,7 @@ private:
     StripBands() = default;
     static FileState StateOf(const struct stat& status);
     bool OpenPlain(const std::string& native, int bandHeight);
-    bool LoadWhole(const std::string& path, int bandHeight);
+    bool LoadWhole(const std::string& native, int bandHeight);
     bool Shape(std::int32_t width, std::int32_t height, int bandHeight);
     bool ReadBand(int band);
     void MakeRoom();

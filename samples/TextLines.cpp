@@ -10,10 +10,16 @@ bool ReadTextLines(std::string_view dosPath, std::vector<std::string>& lines)
 {
     lines.clear();
     const std::optional<std::string> native = platform::NativeFromDos(dosPath);
+    return native && ReadNativeTextLines(*native, lines);
+}
+
+bool ReadNativeTextLines(const std::string& native, std::vector<std::string>& lines)
+{
+    lines.clear();
     std::error_code error;
-    if (!native || !std::filesystem::is_regular_file(*native, error))
+    if (!std::filesystem::is_regular_file(native, error))
         return false;
-    std::ifstream in(*native, std::ios::binary);
+    std::ifstream in(native, std::ios::binary);
     if (!in)
         return false;
     std::string line;

@@ -786,6 +786,46 @@ TEST_F(DosFs, ListedFilesCarryTheirExactTimes)
     }
 }
 
+// A folder read again right after a change keeps its table only while the names and their kinds
+// are the same: a file replaced by a folder of its name is listed as the folder.
+TEST_F(DosFs, AFileReplacedByAFolderOfItsNameIsListedAsAFolder)
+{
+    home_.AddFile("D:/tree/entry");
+    EXPECT_TRUE(platform::ListSubfolders(d_ + "/tree").empty());
+    ASSERT_EQ(::unlink((d_ + "/tree/entry").c_str()), 0);
+    ASSERT_EQ(::mkdir((d_ + "/tree/entry").c_str(), 0755), 0);
+    const std::vector<platform::ListedSubfolder> subfolders
+        = platform::ListSubfolders(d_ + "/tree");
+    ASSERT_EQ(subfolders.size(), 1u);
+    EXPECT_EQ(subfolders[0].name, "ENTRY");
+}
+
+// The names alone name the entries a full search lists, hidden, linked and dangling ones too, and
+// leave out what the search leaves out.
+TEST_F(DosFs, FolderEntryNamesAreTheNamesOfASearch)
+{
+    home_.AddFile("D:/list/Second Long.txt");
+    home_.AddFile("D:/list/.dotted");
+    home_.AddFile("D:/list/.~korva4242_1");
+    home_.AddFolder("D:/list/sub");
+    home_.AddLink("D:/list/file link.txt", "Second Long.txt");
+    home_.AddLink("D:/list/dangling", "nowhere");
+    std::vector<std::pair<std::string, std::string>> searched;
+    for (const DosDirEntry& entry : FindFiles("D:\\LIST\\*.*", 0x37)) {
+        if (entry.name != "." && entry.name != "..")
+            searched.emplace_back(entry.name, entry.nativeName);
+    }
+    std::vector<std::pair<std::string, std::string>> named;
+    for (const platform::FolderEntryName& entry : platform::FolderEntryNames(d_ + "/list"))
+        named.emplace_back(entry.alias, entry.nativeName);
+    std::sort(searched.begin(), searched.end());
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, searched);
+    EXPECT_EQ(named.size(), 5u) << "the temporary entry is no entry";
+    EXPECT_TRUE(platform::FolderEntryNames(d_ + "/missing").empty());
+    EXPECT_TRUE(platform::FolderEntryNames(d_ + "/list/Second Long.txt").empty());
+}
+
 TEST_F(DosFs, TreeWalksRemoveAndRecreateLinksNotTheirTargets)
 {
     home_.AddFile("D:/real/data.txt", FixtureFile().Content("data"));

@@ -88,6 +88,28 @@ TEST_F(ReplaceFileTest, WhatCannotBeCreatedOrWrittenLeavesTheOldFile)
     EXPECT_EQ(EntriesIn(folder), 2u) << "no temporary file is left behind";
 }
 
+// Files replaced together are all replaced, or, when any of them cannot be written, none is.
+TEST_F(ReplaceFileTest, FilesReplacedTogetherAreAllReplacedOrNoneIs)
+{
+    const std::string index = folder + "/TAVREN.TXT";
+    EXPECT_EQ(ReplaceFiles({ { file, "strip 1" }, { index, "index 1" } }), ReplaceResult::Replaced);
+    EXPECT_EQ(Read(file), "strip 1");
+    EXPECT_EQ(Read(index), "index 1");
+
+    fs::create_directory(folder + "/SUB");
+    EXPECT_EQ(ReplaceFiles({ { file, "strip 2" }, { folder + "/SUB", "x" } }),
+        ReplaceResult::CannotCreate);
+    ReplaceResult result;
+    {
+        ScopedFileSizeLimit full(1024);
+        result = ReplaceFiles({ { file, "strip 3" }, { index, std::string(8192, 'n') } });
+    }
+    EXPECT_EQ(result, ReplaceResult::WriteFailed);
+    EXPECT_EQ(Read(file), "strip 1");
+    EXPECT_EQ(Read(index), "index 1");
+    EXPECT_EQ(EntriesIn(folder), 3u) << "no temporary file is left behind";
+}
+
 TEST_F(ReplaceFileTest, AReadOnlyFileIsLeftAsItIs)
 {
     // The owner lacks write permission: read-only, even for root, although the folder would let

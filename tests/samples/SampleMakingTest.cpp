@@ -16,6 +16,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -237,6 +238,131 @@ TEST_F(SampleMaking, ARemakeDecodesOnlyChangedPicturesAndWritesTheStoreOfAFullRe
     EXPECT_TRUE(ReadFile(Native("C:/P/TAVREN.BMS")) == strip) << "byte for byte";
     // The list holds B.BMP, TWIN.BMP, then G0.GIF ...: G3 is band 5, blue now.
     EXPECT_EQ(Strip(Native("C:/P/TAVREN.BMS")).At(5, 0, 0), 5);
+}
+
+bool SameStatus(const struct stat& a, const struct stat& b)
+{
+    return a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec
+        && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec
+        && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// A remake after which the store would be byte for byte what it is writes nothing: the strip and
+// index keep their files and times. A strip that holds something past the pixels of its rows is
+// not what a full remake writes, and is written again.
+TEST_F(SampleMaking, ARemakeThatChangesNothingLeavesTheStoreAsItIs)
+{
+    SampleWork work = Work();
+    MakeStoreOfFourPictures(work);
+    const std::string stripPath = Native("C:/P/TAVREN.BMS");
+    const std::string indexPath = Native("C:/P/TAVREN.TXT");
+    const std::string strip = ReadFile(stripPath);
+    struct stat stripBefore {
+    }, indexBefore {}, stripAfter {}, indexAfter {};
+    ASSERT_EQ(::stat(stripPath.c_str(), &stripBefore), 0);
+    ASSERT_EQ(::stat(indexPath.c_str(), &indexBefore), 0);
+    LetTheClockTick();
+    Open("C:\\P");
+    host.decodes = 0;
+    platform::ScopedModalAnswerer answers;
+    MakeAll(work);
+    EXPECT_EQ(host.decodes, 0);
+    ASSERT_EQ(::stat(stripPath.c_str(), &stripAfter), 0);
+    ASSERT_EQ(::stat(indexPath.c_str(), &indexAfter), 0);
+    EXPECT_TRUE(SameStatus(stripBefore, stripAfter)) << "the strip is not written";
+    EXPECT_TRUE(SameStatus(indexBefore, indexAfter)) << "the index is not written";
+    EXPECT_TRUE(SampleFiles(Native("C:/P")).empty());
+    EXPECT_EQ(pane->FileList().SampleNames(), (std::vector<std::string> { "A", "B", "C", "D" }));
+
+    {
+        std::fstream file(stripPath, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(1078 + 150); // past the pixels of the first row
+        file.put('\x5a');
+    }
+    LetTheClockTick();
+    Open("C:\\P");
+    MakeAll(work);
+    EXPECT_EQ(host.decodes, 0);
+    EXPECT_TRUE(ReadFile(stripPath) == strip) << "the padding is 0 again";
+    ASSERT_EQ(::stat(stripPath.c_str(), &stripAfter), 0);
+    EXPECT_NE(stripAfter.st_ino, stripBefore.st_ino);
+}
+
+// The strip and index are written and flushed before either replaces its old file: an index that
+// cannot be replaced leaves the old strip too, which still matches it, and nothing beside them.
+TEST_F(SampleMaking, AStoreWhoseIndexCannotBeReplacedKeepsItsOldStrip)
+{
+    SampleWork work = Work();
+    MakeStoreOfFourPictures(work);
+    const std::string strip = ReadFile(Native("C:/P/TAVREN.BMS"));
+    LetTheClockTick();
+    AddPicture("C:/P/B.GIF", 20, 20, 0, 0, 255);
+    ASSERT_EQ(::chmod(Native("C:/P/TAVREN.TXT").c_str(), 0444), 0);
+    Open("C:\\P");
+    host.decodes = 0;
+    platform::ScopedModalAnswerer answers;
+    MakeAll(work);
+    EXPECT_EQ(host.decodes, 1);
+    EXPECT_TRUE(ReadFile(Native("C:/P/TAVREN.BMS")) == strip);
+    EXPECT_EQ(ReadFile(Native("C:/P/TAVREN.TXT")), "A\r\nB\r\nC\r\nD\r\n");
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(Native("C:/P")))
+        entries.push_back(entry.path().filename().string());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries,
+        (std::vector<std::string> {
+            "A.GIF", "B.GIF", "C.GIF", "D.GIF", "TAVREN.BMS", "TAVREN.TXT" }));
+}
+
+// The old bands are read from the strip the run checked, when the store is built: a strip that
+// another run renamed into its place meanwhile changes nothing, and one written over in place
+// gives no band at all (its bands could be anything now), so that no file shows another's band.
+TEST_F(SampleMaking, OldBandsComeOnlyFromTheStripTheRunChecked)
+{
+    struct Case {
+        const char* what;
+        bool inPlace;
+    };
+    for (const Case& c : { Case { "replaced", false }, Case { "written in place", true } }) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Native("C:/P"));
+        SampleWork work = Work();
+        MakeStoreOfFourPictures(work);
+        LetTheClockTick();
+        AddPicture("C:/P/B.GIF", 20, 20, 0, 0, 255);
+        const std::string stripPath = Native("C:/P/TAVREN.BMS");
+        const std::string other = ReadFile(stripPath);
+        Open("C:\\P");
+        int questions = 0;
+        platform::ScopedModalAnswerer answers([&](const platform::ModalQuestion&) {
+            // The second question is whether to keep the samples, asked before the store is built.
+            if (++questions == 2) {
+                if (c.inPlace) {
+                    std::fstream file(stripPath, std::ios::in | std::ios::out | std::ios::binary);
+                    file.seekp(1078);
+                    file << std::string(other.size() - 1078, '\x11');
+                } else {
+                    std::ofstream(Native("C:/P/NEW.BMS"), std::ios::binary)
+                        << std::string(other.size(), '\x11');
+                    fs::rename(Native("C:/P/NEW.BMS"), stripPath);
+                }
+            }
+            return platform::IDOK;
+        });
+        MakeAll(work);
+        const std::string strip = ReadFile(stripPath);
+        EXPECT_EQ(strip.find('\x11', 1078), std::string::npos) << "nothing of the other strip";
+        if (c.inPlace) {
+            EXPECT_EQ(ReadFile(Native("C:/P/TAVREN.TXT")), "B\r\n");
+            continue;
+        }
+        EXPECT_EQ(ReadFile(Native("C:/P/TAVREN.TXT")), "A\r\nB\r\nC\r\nD\r\n");
+        fs::remove(stripPath);
+        fs::remove(Native("C:/P/TAVREN.TXT"));
+        Open("C:\\P");
+        MakeAll(work);
+        EXPECT_TRUE(ReadFile(stripPath) == strip) << "byte for byte a full remake";
+    }
 }
 
 // A band is taken again only from a file that is provably the one it was made of. A picture put
