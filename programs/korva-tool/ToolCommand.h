@@ -14,12 +14,17 @@ struct ModalQuestion;
 // would show), 2 with a one-line message on bad arguments or a path that cannot be resolved.
 struct ToolCommand {
     using Run = int (*)(const std::vector<std::string>& args);
+    // What a command runs in: a widget application (without a screen), or nothing at all, for a
+    // command that only hands its work to another program.
+    enum class Setting { Application, Bare };
 
-    ToolCommand(const char* name, const char* usage, Run run);
+    ToolCommand(
+        const char* name, const char* usage, Run run, Setting setting = Setting::Application);
 
     const char* name;
     const char* usage;
     Run run;
+    Setting setting;
 };
 
 const std::vector<const ToolCommand*>& ToolCommands();

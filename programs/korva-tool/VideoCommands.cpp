@@ -18,9 +18,14 @@ int HandOver(const char* name, const std::vector<std::string>& args)
     return 2;
 }
 
-const ToolCommand avih(kAvihCommand.name, kAvihCommand.usage,
-    [](const std::vector<std::string>& args) { return HandOver(kAvihCommand.name, args); });
-const ToolCommand mosaic(kMosaicCommand.name, kMosaicCommand.usage,
-    [](const std::vector<std::string>& args) { return HandOver(kMosaicCommand.name, args); });
+// They start no application of their own: the program they hand over to makes its own.
+const ToolCommand avih(
+    kAvihCommand.name, kAvihCommand.usage,
+    [](const std::vector<std::string>& args) { return HandOver(kAvihCommand.name, args); },
+    ToolCommand::Setting::Bare);
+const ToolCommand mosaic(
+    kMosaicCommand.name, kMosaicCommand.usage,
+    [](const std::vector<std::string>& args) { return HandOver(kMosaicCommand.name, args); },
+    ToolCommand::Setting::Bare);
 
 } // namespace

@@ -26,10 +26,11 @@ int Usage()
 
 } // namespace
 
-ToolCommand::ToolCommand(const char* name_, const char* usage_, Run run_)
+ToolCommand::ToolCommand(const char* name_, const char* usage_, Run run_, Setting setting_)
     : name(name_)
     , usage(usage_)
     , run(run_)
+    , setting(setting_)
 {
     Registry().push_back(this);
 }
@@ -44,14 +45,19 @@ int main(int argc, char** argv)
     platform::IgnoreFileSizeLimitSignal();
     if (argc < 2)
         return Usage();
+    const ToolCommand* command = nullptr;
+    for (const ToolCommand* registered : Registry()) {
+        if (std::strcmp(registered->name, argv[1]) == 0)
+            command = registered;
+    }
+    if (!command)
+        return Usage();
+    if (command->setting == ToolCommand::Setting::Bare)
+        return command->run(std::vector<std::string>(argv + 2, argv + argc));
     // Some commands draw or measure text, and the file commands make their dialogs (answered, never
     // shown): they need a widget application but never a screen.
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    for (const ToolCommand* command : Registry()) {
-        if (std::strcmp(command->name, argv[1]) == 0)
-            return command->run(std::vector<std::string>(argv + 2, argv + argc));
-    }
-    return Usage();
+    return command->run(std::vector<std::string>(argv + 2, argv + argc));
 }
