@@ -710,10 +710,9 @@ void CMainFrame::SavePlacement() const
     placement.frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
         outer.right() - inner.right(), outer.bottom() - inner.bottom());
     placement.screenMode = screenMode_;
-    // A place the file holds already needs no write; one that cannot be kept is told, as every
-    // other setting that cannot be written is.
-    if (ReadWindowPlacement(environment_) != placement
-        && !WriteWindowPlacement(environment_, placement))
+    // A place that cannot be kept is told, as every other setting that cannot be written is (a
+    // place the file holds already is no write).
+    if (!WriteWindowPlacement(environment_, placement))
         TellSettingsUnsaved(environment_.ProfilePath());
 }
 

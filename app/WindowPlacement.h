@@ -21,7 +21,6 @@ struct WindowPlacement {
     QMargins frame; // the window manager's frame around it
     bool maximized = false;
     int screenMode = 0;
-    friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
 };
 
 // The placement the settings file holds; nothing when it holds none or a size below one pixel.

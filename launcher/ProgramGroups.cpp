@@ -114,13 +114,15 @@ void ProgramGroups::LoadEntries(int n)
 }
 
 // In one rewrite, so that the names never stand half renumbered beside their group files.
-void ProgramGroups::SaveGroupNames()
+bool ProgramGroups::SaveGroupNames()
 {
     std::vector<KorvaEnvironment::ProfileWrite> writes;
     for (int i = 0; i < groups_->GetCount(); ++i)
         writes.push_back({ std::string(kGroupSection), GroupKey(i + 1), groups_->GetText(i) });
-    if (!environment_.WriteProfileStrings(writes))
-        TellSettingsUnsaved();
+    if (environment_.WriteProfileStrings(writes))
+        return true;
+    TellSettingsUnsaved();
+    return false;
 }
 
 void ProgramGroups::SaveGroupFile()
@@ -278,8 +280,9 @@ void ProgramGroups::DeleteCurrentEntry()
     SaveGroupFile();
 }
 
-// The group's own file is parked rather than deleted until the later files have moved down, so
-// that a rename that fails puts every file back and the groups stay as they were.
+// The group's own file is parked rather than deleted until the later files have moved down and
+// the names are renumbered, so that a rename or a names write that fails puts every file back
+// and the groups stay as they were.
 void ProgramGroups::DeleteSelectedGroup()
 {
     const int selected = groups_->GetCurSel();
@@ -298,10 +301,16 @@ void ProgramGroups::DeleteSelectedGroup()
         TellGroupsUnsaved(renames.Failed());
         return;
     }
-    platform::DeleteFile(parked);
+    const std::string name = groups_->GetText(selected);
     groups_->DeleteString(selected);
+    if (!SaveGroupNames()) {
+        renames.Undo();
+        groups_->InsertString(selected, name);
+        groups_->SetCurSel(selected);
+        return;
+    }
+    platform::DeleteFile(parked);
     entries_->Clear();
-    SaveGroupNames();
     for (int k = groups_->GetCount(); k <= count - 1; ++k)
         environment_.DeleteProfileKey(kGroupSection, GroupKey(k + 1));
     if (groups_->GetCount() == 0)
@@ -330,9 +339,16 @@ int ProgramGroups::MoveGroup(int from, int to)
         TellGroupsUnsaved(renames.Failed());
         return 0;
     }
+    // The names follow their files at once; names that cannot be written put the files back.
     const std::string name = groups_->GetText(from);
     groups_->DeleteString(from);
     groups_->InsertString(to, name);
+    if (!SaveGroupNames()) {
+        renames.Undo();
+        groups_->DeleteString(to);
+        groups_->InsertString(from, name);
+        return 0;
+    }
     return NumberAfterMove(current_, from, to);
 }
 

@@ -72,8 +72,8 @@ public:
     // Makes group n current: the label shows its key and name, the entry list its file.
     void ShowGroup(int n);
     // Write the names to the settings file and the shown entries to the group's file; a write
-    // that fails is told in a message naming the file.
-    void SaveGroupNames();
+    // that fails is told in a message naming the file (SaveGroupNames then gives false).
+    bool SaveGroupNames();
     void SaveGroupFile();
     int CurrentGroup() const { return current_; }
 
@@ -121,8 +121,8 @@ private:
     void DeleteCurrentEntry();
     void DeleteSelectedGroup();
     // Moves the name and the files of the group at index `from` to index `to`. Returns the
-    // number under which the current group now stands, or 0 when a rename failed and nothing
-    // moved.
+    // number under which the current group now stands, or 0 when a rename or the names' write
+    // failed and nothing moved.
     int MoveGroup(int from, int to);
     void AppendToGroup(int n, std::string_view entry);
 

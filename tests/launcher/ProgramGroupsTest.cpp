@@ -14,10 +14,12 @@
 #include "platform/Profile.h"
 #include "platform/ProgramStart.h"
 #include "platform/Text.h"
+#include "support/FileContents.h"
 #include "support/ListInput.h"
 #include "support/PaneFixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -312,6 +314,42 @@ TEST_F(ProgramGroupsTest, ADeletionWhoseRenameFailsChangesNothing)
     EXPECT_EQ(FileLines(2), (Lines { "B1|C:\\B\\B1.EXE" }));
     EXPECT_EQ(FileLines(3), (Lines { "C1|C:\\C\\C1.EXE" }));
     EXPECT_FALSE(FileExists(1, GroupFileName::Parked));
+}
+
+// Names that cannot be renumbered (the settings file was made read-only) leave the groups as
+// they were, every file under its own name, instead of files moved under the old names; the
+// settings file that could not be written is named.
+TEST_F(ProgramGroupsTest, AReorderOrDeletionWhoseNamesCannotBeWrittenChangesNothing)
+{
+    const Lines names = { "A", "B", "C" };
+    const Lines lines = { "A1|C:\\A\\A1.EXE", "B1|C:\\B\\B1.EXE", "C1|C:\\C\\C1.EXE" };
+    for (bool deletion : { true, false }) {
+        ::chmod(f.environment.profilePath.c_str(), 0644);
+        MakeThreeGroups();
+        ShowWide();
+        const std::string before = ReadContents(f.environment.profilePath);
+        ASSERT_EQ(::chmod(f.environment.profilePath.c_str(), 0444), 0);
+        platform::ScopedModalAnswerer answers;
+        if (deletion) {
+            groups->GroupList().SetCurSel(0);
+            groups->SendMessage(kDeleteGroupMessage);
+        } else {
+            Drag(groups->GroupList(), GroupAt(0), groups->GroupList(), GroupAt(2));
+        }
+        const char* what = deletion ? "deletion" : "reorder";
+        ASSERT_EQ(answers.Texts().size(), 1u) << what;
+        EXPECT_EQ(answers.Texts()[0].rfind(
+                      platform::Cp932FromUtf8("設定ファイルに書き込めません。\n"), 0),
+            0u)
+            << what;
+        EXPECT_EQ(ReadContents(f.environment.profilePath), before) << what;
+        EXPECT_EQ(PaneFixture::Items(groups->GroupList()), names) << what;
+        for (int n = 1; n <= 3; ++n)
+            EXPECT_EQ(FileLines(n), (Lines { lines[static_cast<std::size_t>(n - 1)] }))
+                << what << " file " << n;
+        EXPECT_FALSE(FileExists(1, GroupFileName::Parked)) << what;
+        EXPECT_FALSE(FileExists(3, GroupFileName::Parked)) << what;
+    }
 }
 
 // A group file that cannot be written is named in a message, as is the group file of a user's
