@@ -5,7 +5,10 @@
 #include <QString>
 #include <algorithm>
 #include <cstring>
+#include <fontconfig/fontconfig.h>
+#include <future>
 #include <mutex>
+#include <system_error>
 
 #include "platform/Text.h"
 
@@ -43,12 +46,49 @@ QString FamilyFor(const LogFont& record)
     return FromCp932(face);
 }
 
+// The font set-up StartFontSetUp began; never freed, so that the program's end does not wait
+// for a set-up that nothing waited for.
+std::future<void>* g_fontSetUp = nullptr;
+
+// What Qt's font database reads of every font when it is first asked for one: listing it here
+// brings the caches' pages in.
+void ReadFontConfiguration()
+{
+    FcInit();
+    FcPattern* all = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_SPACING,
+        FC_FILE, FC_INDEX, FC_LANG, FC_CHARSET, FC_FOUNDRY, FC_SCALABLE, FC_PIXEL_SIZE, FC_WIDTH,
+        FC_CAPABILITY, FC_FONTFORMAT, nullptr);
+    FcFontSet* fonts = all && objects ? FcFontList(nullptr, all, objects) : nullptr;
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    if (objects)
+        FcObjectSetDestroy(objects);
+    if (all)
+        FcPatternDestroy(all);
+}
+
 } // namespace
+
+void StartFontSetUp()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Without a thread, Qt reads the configuration itself when the first font is made.
+        try {
+            g_fontSetUp
+                = new std::future<void>(std::async(std::launch::async, ReadFontConfiguration));
+        } catch (const std::system_error&) {
+        }
+    });
+}
 
 void RegisterFontSubstitutions()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        if (g_fontSetUp)
+            g_fontSetUp->wait();
         const QString gothic = QString::fromLatin1(kGothic);
         const char* fixedFaces[] = { "ＭＳ ゴシック", "MS Gothic", "ＭＳ 明朝", "MS Mincho",
             "System", "Terminal", "FixedSys", "Courier" };

@@ -105,7 +105,13 @@ private:
 
 // Registers once, before any font is made, the substitutions that give the old Japanese face
 // names monospaced Japanese faces ("ＭＳ ゴシック" and "MS Gothic" to "IPAGothic", ...).
-// Font's constructor calls it; it is public for code that makes Qt fonts by name.
+// Font's constructor calls it; it is public for code that makes Qt fonts by name. It waits for the
+// font set-up that StartFontSetUp began.
 void RegisterFontSubstitutions();
+
+// Reads the font configuration and the font caches on a thread of its own, so that at the
+// program's start that work overlaps the connection to the display instead of delaying the first
+// font; the first font made waits for it. Called before the Qt application is made.
+void StartFontSetUp();
 
 } // namespace platform

@@ -3,6 +3,7 @@
 // as the desktop starts a file manager; --help and --version are answered on the terminal.
 #include "app/CKorvaApp.h"
 #include "app/StartFolder.h"
+#include "platform/Font.h"
 #include "platform/ReplaceFile.h"
 #include "platform/WindowRegistry.h"
 
@@ -42,6 +43,8 @@ int main(int argc, char** argv)
     if (AnsweredOnTheTerminal(argc, argv))
         return 0;
     platform::IgnoreFileSizeLimitSignal();
+    // The font configuration is read while Qt connects to the display.
+    platform::StartFontSetUp();
     QApplication qt(argc, argv);
     // The name message boxes without a caption of their own show.
     qt.setApplicationName(QStringLiteral("KORVA"));

@@ -41,6 +41,22 @@ TEST(Font, GothicGivesHalfAndFullWidthColumns)
     EXPECT_EQ(QFontInfo(font.QtFont()).family().toStdString(), "IPAGothic");
 }
 
+// The font set-up that start-up begins on a thread of its own gives the fonts made after it
+// their faces and widths, started once or twice.
+TEST(Font, FontsMadeAfterTheStartSetUpAreTheGothic)
+{
+    platform::StartFontSetUp();
+    platform::StartFontSetUp();
+    const Font font(GothicRecord(-16));
+    const Font zero(LogFont {});
+    Dc dc;
+    dc.SelectFont(&font);
+    EXPECT_EQ(dc.GetTextExtent("AB").cx, 16);
+    EXPECT_EQ(dc.GetTextExtent(Cp932FromUtf8("ア")).cx, 16);
+    EXPECT_EQ(QFontInfo(font.QtFont()).family().toStdString(), "IPAGothic");
+    EXPECT_EQ(QFontInfo(zero.QtFont()).family().toStdString(), "IPAGothic");
+}
+
 TEST(Font, HeightsWeightsAndStyles)
 {
     const Font regular(GothicRecord(-13));
