@@ -14,9 +14,11 @@
 
 namespace {
 
-// The whole file, or nothing when it cannot be read.
+// The whole regular file, or nothing when it is none or cannot be read.
 std::optional<std::string> ReadWhole(const std::string& native)
 {
+    if (platform::GetNativeStatus(native).kind != platform::NativeKind::File)
+        return std::nullopt;
     std::ifstream in(native, std::ios::binary | std::ios::ate);
     const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
     if (size < 0 || !in.seekg(0))

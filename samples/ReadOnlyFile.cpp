@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 ReadOnlyFile::ReadOnlyFile(const std::string& native)
-    : fd_(::open(native.c_str(), O_RDONLY | O_CLOEXEC))
+    : fd_(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK))
 {
 }
 

@@ -11,6 +11,8 @@ struct stat;
 
 class ReadOnlyFile {
 public:
+    // Opens the file at the native path without waiting: a pipe under the name opens at once (and
+    // is then no regular file by Status) instead of waiting for a writer that never comes.
     explicit ReadOnlyFile(const std::string& native);
     ~ReadOnlyFile();
     ReadOnlyFile(const ReadOnlyFile&) = delete;

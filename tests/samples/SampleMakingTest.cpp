@@ -365,6 +365,29 @@ TEST_F(SampleMaking, OldBandsComeOnlyFromTheStripTheRunChecked)
     }
 }
 
+// A pipe under the name of the strip or the index is no store: the pane and the remake pass over
+// it without waiting for a writer, and the run replaces neither file.
+TEST_F(SampleMaking, AStoreFileThatIsAPipeIsNeitherWaitedForNorReplaced)
+{
+    for (const char* name : { "TAVREN.BMS", "TAVREN.TXT" }) {
+        SCOPED_TRACE(name);
+        fs::remove_all(Native("C:/P"));
+        SampleWork work = Work();
+        MakeStoreOfFourPictures(work);
+        const std::string pipe = Native(std::string("C:/P/") + name);
+        fs::remove(pipe);
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        Open("C:\\P");
+        EXPECT_TRUE(pane->FileList().SampleNames().empty());
+        host.decodes = 0;
+        platform::ScopedModalAnswerer answers;
+        MakeAll(work);
+        EXPECT_EQ(host.decodes, 4) << "nothing to take";
+        EXPECT_TRUE(fs::is_fifo(pipe));
+        EXPECT_TRUE(SampleFiles(Native("C:/P")).empty());
+    }
+}
+
 // A band is taken again only from a file that is provably the one it was made of. A picture put
 // in the place of another keeps its own, older modification time (mv, cp -p, unzip, a camera
 // import, KORVA's copy), and a picture written and given back its old time (touch -r) looks
