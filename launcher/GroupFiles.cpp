@@ -56,7 +56,7 @@ void TellGroupsUnsaved(std::string_view file, int n)
             + platform::Cp932FromUtf8(
                 platform::NativeUserProgramFolder() + "/" + GroupKey(n) + ".LST")
             + ")"
-                                           : std::string(file);
+                                           : platform::LongDosPath(file);
     platform::MessageBox(platform::Cp932FromUtf8("登録アプリを保存できません。\n") + named, {},
         platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }

@@ -14,6 +14,7 @@
 #include "platform/Profile.h"
 #include "platform/ProgramStart.h"
 #include "platform/Text.h"
+#include "support/AliasOf.h"
 #include "support/FileContents.h"
 #include "support/ListInput.h"
 #include "support/PaneFixture.h"
@@ -352,8 +353,9 @@ TEST_F(ProgramGroupsTest, AReorderOrDeletionWhoseNamesCannotBeWrittenChangesNoth
     }
 }
 
-// A group file that cannot be written is named in a message, as is the group file of a user's
-// program folder that no drive holds; nothing is written anywhere else then.
+// A group file that cannot be written is named in a message, by the long names of its folders,
+// as is the group file of a user's program folder that no drive holds; nothing is written
+// anywhere else then.
 TEST_F(ProgramGroupsTest, AGroupFileThatCannotBeWrittenIsNamedInAMessage)
 {
     WriteNames({ "A", "B" });
@@ -370,6 +372,13 @@ TEST_F(ProgramGroupsTest, AGroupFileThatCannotBeWrittenIsNamedInAMessage)
     ASSERT_EQ(answers.Texts().size(), 3u);
     EXPECT_EQ(answers.Texts()[2].rfind(kUnsaved + "PG0002.LST (", 0), 0u) << answers.Texts()[2];
     EXPECT_FALSE(FileExists(2));
+
+    // A program folder with a long name is named by it, not by its alias.
+    f.home.AddFolder("C:/Program groups/PG0001.LST");
+    f.environment.userProgramFolder = "C:\\" + AliasOf("Program groups");
+    DropPaths(groups->GroupList(), { "C:\\APP\\EDIT.EXE" }, GroupAt(0), DragSourceKind::FileList);
+    ASSERT_EQ(answers.Texts().size(), 4u);
+    EXPECT_EQ(answers.Texts()[3], kUnsaved + "C:\\Program groups\\PG0001.LST");
 }
 
 TEST_F(ProgramGroupsTest, ProgramsDroppedOnAGroupNameAreAppendedToItsFile)
