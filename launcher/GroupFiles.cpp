@@ -89,10 +89,15 @@ std::vector<std::string> ReadGroupLines(std::string_view dosPath)
     return lines;
 }
 
+bool GroupFileReplaceable(std::string_view dosPath)
+{
+    return !Exists(dosPath) || ReadWhole(dosPath);
+}
+
 int AppendGroupLine(std::string_view dosPath, std::string_view line)
 {
     const std::optional<std::string> native = platform::NativeFromDos(dosPath);
-    if (!native)
+    if (!native || !GroupFileReplaceable(dosPath))
         return -1;
     std::string content = ReadWhole(dosPath).value_or("");
     if (!content.empty() && content.back() != '\n')

@@ -34,8 +34,13 @@ std::vector<std::string> ReadGroupNames(const std::string& profilePath);
 // The lines of a group file without their line ends; empty for a missing file.
 std::vector<std::string> ReadGroupLines(std::string_view dosPath);
 
+// Whether a group file may be replaced without losing entries: it is missing, or it can be read
+// (one that exists but cannot be read showed no entries, and a save would drop them).
+bool GroupFileReplaceable(std::string_view dosPath);
+
 // Adds a line at the end of a group file, creating it when it does not exist (a last line
-// without its line end gets one first). The file is replaced whole. 0 or -1.
+// without its line end gets one first). The file is replaced whole. 0 or -1 (also for a file
+// that exists but cannot be read, which is left as it is).
 int AppendGroupLine(std::string_view dosPath, std::string_view line);
 
 // The renames of one reorder or deletion of group files, each checked, so that a rename that

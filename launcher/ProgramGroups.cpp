@@ -128,7 +128,7 @@ bool ProgramGroups::SaveGroupNames()
 void ProgramGroups::SaveGroupFile()
 {
     const std::string file = FileOf(current_);
-    if (file.empty() || entries_->SaveLines(file) != 0)
+    if (file.empty() || !GroupFileReplaceable(file) || entries_->SaveLines(file) != 0)
         TellGroupsUnsaved(file, current_);
 }
 

@@ -17,6 +17,7 @@
 #include "support/AliasOf.h"
 #include "support/FileContents.h"
 #include "support/ListInput.h"
+#include "support/OtherUser.h"
 #include "support/PaneFixture.h"
 
 #include <gtest/gtest.h>
@@ -379,6 +380,38 @@ TEST_F(ProgramGroupsTest, AGroupFileThatCannotBeWrittenIsNamedInAMessage)
     DropPaths(groups->GroupList(), { "C:\\APP\\EDIT.EXE" }, GroupAt(0), DragSourceKind::FileList);
     ASSERT_EQ(answers.Texts().size(), 4u);
     EXPECT_EQ(answers.Texts()[3], kUnsaved + "C:\\Program groups\\PG0001.LST");
+}
+
+// A group file that exists but cannot be read (write-only to its owner) shows no entries; a
+// program dropped on its name or on its empty entry list is refused with the message, and the
+// entries in the file stay, instead of a file of the new entry alone. Run as an ordinary user,
+// whom permissions stop.
+TEST_F(ProgramGroupsTest, AGroupFileThatCannotBeReadIsNeverReplaced)
+{
+    MakeThreeGroups();
+    const std::string folder = f.home.Native("C:/KORVA");
+    const std::string file = f.home.Native("C:/KORVA/PG0001.LST");
+    const std::string before = ReadContents(file);
+    if (::geteuid() == 0) {
+        ::chown(folder.c_str(), kOtherUser, kOtherUser);
+        ::chown(file.c_str(), kOtherUser, kOtherUser);
+    }
+    ASSERT_EQ(::chmod(file.c_str(), 0200), 0);
+    platform::ScopedModalAnswerer answers;
+    {
+        AsOtherUser other(f.home);
+        if (!other.Usable())
+            GTEST_SKIP() << "the folders above the temporary folder let no other user through";
+        ShowWide();
+        EXPECT_TRUE(PaneFixture::Items(groups->EntryList()).empty());
+        DropPaths(
+            groups->GroupList(), { "C:\\APP\\EDIT.EXE" }, GroupAt(0), DragSourceKind::FileList);
+        DropPaths(
+            groups->EntryList(), { "C:\\APP\\EDIT.EXE" }, EntryAt(0), DragSourceKind::FileList);
+    }
+    ::chmod(file.c_str(), 0644);
+    EXPECT_EQ(answers.Texts(), (Lines(2, kUnsaved + "C:\\KORVA\\PG0001.LST")));
+    EXPECT_EQ(ReadContents(file), before);
 }
 
 TEST_F(ProgramGroupsTest, ProgramsDroppedOnAGroupNameAreAppendedToItsFile)
