@@ -5,9 +5,10 @@
 // MJPEG in AVI. The counter "s/video" is the wall time per video.
 //
 // Then whole processes on MP4 files whose key frames lie far apart (eight 640 x 480 videos of
-// 750 frames, a key frame every 250, open groups of pictures with two B-frames), where the four
-// exact frames cost most of the file's decoding: "korva-tool mosaic" against ffmpegthumbnailer,
-// each started once per video.
+// 750 frames, a key frame every 250: MPEG-4 part 2 in open groups of pictures with two B-frames,
+// and H.264 in closed ones with a pyramid of three), where the four exact frames cost most of
+// the file's decoding: "korva-tool mosaic" against ffmpegthumbnailer, each started once per
+// video.
 #include "images/CDib.h"
 #include "maker/CaptureBox.h"
 #include "maker/VideoCapture.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -125,9 +127,14 @@ bool RunProgram(std::vector<std::string> args)
 }
 
 // "ffmpegthumbnailer -s 150 -i path -o out".
+std::vector<std::string> ThumbnailCommand(const std::string& path, const std::string& out)
+{
+    return { "ffmpegthumbnailer", "-s", "150", "-i", path, "-o", out };
+}
+
 bool Thumbnail(const std::string& path, const std::string& out)
 {
-    return RunProgram({ "ffmpegthumbnailer", "-s", "150", "-i", path, "-o", out });
+    return RunProgram(ThumbnailCommand(path, out));
 }
 
 void BM_FfmpegThumbnailer(benchmark::State& state)
@@ -152,22 +159,25 @@ constexpr int kLongGopVideos = 8;
 // The MP4 files with key frames far apart, on drive D: of a home of their own, where korva-tool
 // finds them by their DOS paths.
 struct LongGopVideos {
-    LongGopVideos();
+    explicit LongGopVideos(VideoCodec codec);
+    VideoCodec codec;
     BenchHome home;
     std::vector<std::string> paths;
     bool made = true;
 };
 
-LongGopVideos::LongGopVideos()
+LongGopVideos::LongGopVideos(VideoCodec codec_)
+    : codec(codec_)
 {
     for (int i = 0; i < kLongGopVideos; ++i) {
         VideoSpec spec;
         spec.frames = 750;
         spec.width = 640;
         spec.height = 480;
-        spec.codec = VideoCodec::Mpeg4;
+        spec.codec = codec;
         spec.keyInterval = 250;
-        spec.openGop = true;
+        spec.openGop = codec == VideoCodec::Mpeg4;
+        spec.bFrames = codec == VideoCodec::Mpeg4 ? 2 : 3;
         spec.draw = [i](int number, QImage& picture) { MovingPattern(number + 31 * i, picture); };
         const std::string path = home.DriveD() + "/LONG" + std::to_string(i) + ".MP4";
         made = made && WriteVideo(path, spec);
@@ -175,18 +185,27 @@ LongGopVideos::LongGopVideos()
     }
 }
 
-const LongGopVideos& LongGop()
+// The videos of one codec; one set at a time, each with the drive table of its own home.
+const LongGopVideos& LongGop(VideoCodec codec)
 {
-    static const LongGopVideos videos;
-    return videos;
+    static std::unique_ptr<LongGopVideos> videos;
+    if (!videos || videos->codec != codec) {
+        videos.reset();
+        videos = std::make_unique<LongGopVideos>(codec);
+    }
+    return *videos;
 }
 
-// Runs `program` once per long-gap video, started as `make(path, out)` gives its command.
-void RunPerLongGopVideo(benchmark::State& state,
-    const std::function<std::vector<std::string>(const std::string&, const std::string&)>& make,
-    const std::string& out)
+using ProgramCommand
+    = std::function<std::vector<std::string>(const std::string& path, const std::string& out)>;
+
+// Runs a program once per long-gap video of `codec`, started as `make(path, out)` gives its
+// command, with `out` named `outName` on drive D:.
+void RunPerLongGopVideo(benchmark::State& state, VideoCodec codec, const ProgramCommand& make,
+    const std::string& outName)
 {
-    const LongGopVideos& videos = LongGop();
+    const LongGopVideos& videos = LongGop(codec);
+    const std::string out = videos.home.DriveD() + "/" + outName;
     if (!videos.made || !RunProgram(make(videos.paths.front(), out))) {
         state.SkipWithError("the program cannot run (or the videos are missing)");
         return;
@@ -199,28 +218,36 @@ void RunPerLongGopVideo(benchmark::State& state,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+std::vector<std::string> Mosaic(const std::string& path, const std::string& out)
+{
+    return { std::string(KORVA_BUILT_PROGRAM_DIR) + "/korva-tool", "mosaic", path, out };
+}
+
 void BM_MosaicProcessLongGop(benchmark::State& state)
 {
-    const std::string tool = std::string(KORVA_BUILT_PROGRAM_DIR) + "/korva-tool";
-    RunPerLongGopVideo(
-        state,
-        [&](const std::string& path, const std::string& out) {
-            return std::vector<std::string> { tool, "mosaic", path, out };
-        },
-        LongGop().home.DriveD() + "/OUT.SMP");
+    RunPerLongGopVideo(state, VideoCodec::Mpeg4, Mosaic, "OUT.SMP");
 }
 BENCHMARK(BM_MosaicProcessLongGop)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void BM_FfmpegThumbnailerLongGop(benchmark::State& state)
 {
-    RunPerLongGopVideo(
-        state,
-        [](const std::string& path, const std::string& out) {
-            return std::vector<std::string> { "ffmpegthumbnailer", "-s", "150", "-i", path, "-o",
-                out };
-        },
-        LongGop().home.DriveD() + "/OUT.png");
+    RunPerLongGopVideo(state, VideoCodec::Mpeg4, ThumbnailCommand, "OUT.png");
 }
 BENCHMARK(BM_FfmpegThumbnailerLongGop)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_MosaicProcessLongGopH264(benchmark::State& state)
+{
+    RunPerLongGopVideo(state, VideoCodec::H264, Mosaic, "OUT.SMP");
+}
+BENCHMARK(BM_MosaicProcessLongGopH264)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_FfmpegThumbnailerLongGopH264(benchmark::State& state)
+{
+    RunPerLongGopVideo(state, VideoCodec::H264, ThumbnailCommand, "OUT.png");
+}
+BENCHMARK(BM_FfmpegThumbnailerLongGopH264)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
 } // namespace

@@ -130,15 +130,22 @@ struct MediaDevice::Decoder {
 
     const std::atomic<bool>* stop = nullptr; // set: decoding gives up (decoding ahead was dropped)
 
-    // MPEG-1, MPEG-2 and MPEG-4 part 2: no frame refers to a B-frame, so the B-frames shown well
-    // before the wanted frame need not be decoded at all. Each run of them passed over is shown
-    // just before the packet sent next when that is a B-frame too, else just before the last
-    // reference frame sent (the B-frames that follow a reference in the file are shown before
-    // it); that frame counts them when it comes out of the decoder, however late a decoder with
-    // frame threads gives it out.
-    bool disposableBFrames = false;
+    // The frames that no other frame refers to need not be decoded when they are shown well
+    // before the wanted frame: the B-frames of MPEG-1, MPEG-2 and MPEG-4 part 2, and the H.264
+    // pictures whose slices are all marked as unreferenced (read from the length-prefixed units
+    // of MP4 and MOV packets, which also carry their times on the screen).
+    enum class Disposable { None, BFrames, UnreferencedPictures };
+    Disposable disposable = Disposable::None;
+    int nalLengthSize = 0; // bytes of the length before each H.264 unit in a packet
     std::int64_t wanted = 0; // the frame DecodeUntil decodes toward
-    std::int64_t passedOver = 0; // B-frames passed over since the last packet sent
+    // The frames passed over are counted by the first frame shown after them, when that comes
+    // out of the decoder, however late a decoder with frame threads gives it out. With times on
+    // the screen, those are the frames passed over whose time lies before its own. Without
+    // (AVI), each run of B-frames passed over is shown just before the packet sent next when
+    // that is a B-frame too, else just before the last reference frame sent (the B-frames that
+    // follow a reference in the file are shown before it).
+    std::vector<std::int64_t> passedOverTimes;
+    std::int64_t passedOver = 0; // B-frames passed over since the last packet sent, without times
     std::int64_t lastReference = -1; // file position of the last reference frame sent
     // File positions of frames sent, with the B-frames passed over that are shown before them.
     std::vector<std::pair<std::int64_t, std::int64_t>> shownBefore;
@@ -153,7 +160,9 @@ struct MediaDevice::Decoder {
     std::int64_t NumberOf(const AVFrame& frame)
     {
         if (counted || frame.best_effort_timestamp == AV_NOPTS_VALUE) {
-            const std::int64_t number = nextNumber + TakeShownBefore(frame.pkt_pos);
+            const std::int64_t number = nextNumber + TakeShownBefore(frame.pkt_pos)
+                + TakeShownBeforeTime(
+                    frame.pts != AV_NOPTS_VALUE ? frame.pts : frame.best_effort_timestamp);
             nextNumber = number + 1;
             return number;
         }
@@ -198,11 +207,30 @@ struct MediaDevice::Decoder {
         return count;
     }
 
+    // The frames passed over that are shown before the time `shown` (all of them when the frame
+    // has no time).
+    std::int64_t TakeShownBeforeTime(std::int64_t shown)
+    {
+        const auto before = std::partition(passedOverTimes.begin(), passedOverTimes.end(),
+            [&](std::int64_t time) { return shown != AV_NOPTS_VALUE && time >= shown; });
+        const auto count = static_cast<std::int64_t>(passedOverTimes.end() - before);
+        passedOverTimes.erase(before, passedOverTimes.end());
+        return count;
+    }
+
+    void NotePassedOver(const AVPacket& later)
+    {
+        if (timedPackets && later.pts != AV_NOPTS_VALUE)
+            passedOverTimes.push_back(later.pts);
+        else
+            ++passedOver;
+    }
+
     // Notes, before `sent` goes to the decoder (nullptr: the drain request), the frame that the
-    // B-frames passed over since the last packet sent are shown before.
+    // B-frames passed over without times since the last packet sent are shown before.
     void NoteSent(const AVPacket* sent)
     {
-        if (!disposableBFrames)
+        if (disposable != Disposable::BFrames || timedPackets)
             return;
         const bool bFrame = sent && PictureType(*sent) == AV_PICTURE_TYPE_B;
         if (passedOver > 0)
@@ -246,7 +274,7 @@ struct MediaDevice::Decoder {
                 return avcodec_send_packet(codec.get(), nullptr) == 0;
             }
             if (CanPassOver(*packet)) {
-                ++passedOver;
+                NotePassedOver(*packet);
                 av_packet_unref(packet.get());
                 continue;
             }
@@ -268,7 +296,7 @@ struct MediaDevice::Decoder {
     // many frames the decoder holds back.
     bool CanPassOver(const AVPacket& later)
     {
-        if (!disposableBFrames || later.pos < 0 || later.dts == AV_NOPTS_VALUE)
+        if (disposable == Disposable::None || later.pos < 0 || later.dts == AV_NOPTS_VALUE)
             return false;
         const auto found
             = std::lower_bound(indexTimestamps.begin(), indexTimestamps.end(), later.dts);
@@ -280,7 +308,35 @@ struct MediaDevice::Decoder {
         if (std::find(leadingPositions.begin(), leadingPositions.end(), later.pos)
             != leadingPositions.end())
             return false;
-        return PictureType(later) == AV_PICTURE_TYPE_B;
+        if (disposable == Disposable::BFrames)
+            return PictureType(later) == AV_PICTURE_TYPE_B;
+        return later.pts != AV_NOPTS_VALUE && IsUnreferenced(later);
+    }
+
+    // Whether an H.264 packet holds slices and all of them have nal_ref_idc 0: no picture
+    // refers to it.
+    bool IsUnreferenced(const AVPacket& later) const
+    {
+        const std::size_t lengthSize = nalLengthSize;
+        const auto size = static_cast<std::size_t>(later.size);
+        bool slices = false;
+        for (std::size_t at = 0; at + lengthSize < size;) {
+            std::size_t length = 0;
+            for (std::size_t i = 0; i < lengthSize; ++i)
+                length = length << 8 | later.data[at + i];
+            at += lengthSize;
+            if (length == 0 || length > size - at)
+                return false;
+            const std::uint8_t header = later.data[at];
+            const int type = header & 0x1F;
+            if (type >= 1 && type <= 5) { // the slices of a picture
+                if (header & 0x60)
+                    return false;
+                slices = true;
+            }
+            at += length;
+        }
+        return slices;
     }
 
     // Decodes forward until the frame numbered `target` or the last frame that decodes is
@@ -376,6 +432,7 @@ struct MediaDevice::Decoder {
         ended = false;
         ahead.clear();
         leadingPositions.clear();
+        passedOverTimes.clear();
         passedOver = 0;
         lastReference = -1;
         shownBefore.clear();
@@ -469,9 +526,17 @@ struct MediaDevice::Decoder {
         counted = avi || (stream->nb_frames > 0 && entries >= stream->nb_frames);
         if (!counted)
             return;
-        const AVCodecID id = stream->codecpar->codec_id;
-        disposableBFrames = id == AV_CODEC_ID_MPEG4 || id == AV_CODEC_ID_MPEG1VIDEO
-            || id == AV_CODEC_ID_MPEG2VIDEO;
+        const AVCodecParameters& parameters = *stream->codecpar;
+        const AVCodecID id = parameters.codec_id;
+        if (id == AV_CODEC_ID_MPEG4 || id == AV_CODEC_ID_MPEG1VIDEO
+            || id == AV_CODEC_ID_MPEG2VIDEO) {
+            disposable = Disposable::BFrames;
+        } else if (id == AV_CODEC_ID_H264 && timedPackets && parameters.extradata_size >= 7
+            && parameters.extradata[0] == 1) {
+            // The decoder configuration record of MP4 tells the size of the units' lengths.
+            nalLengthSize = (parameters.extradata[4] & 3) + 1;
+            disposable = Disposable::UnreferencedPictures;
+        }
         for (int i = 0; i < entries; ++i) {
             const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
             if (!entry)

@@ -13,9 +13,9 @@
 // whose packets carry none, by their picture type), and the frames after it are counted as they
 // come out of the decoder. Other containers (Matroska, MPEG, WMV) index key frames only; their
 // frames are numbered by their presentation time at the stream's frame rate. Stepping past the
-// end stays on the last frame that decodes. In MPEG-1, MPEG-2 and MPEG-4 part 2, whose B-frames
-// no frame refers to, the B-frames shown well before the frame stepped to are counted without
-// being decoded.
+// end stays on the last frame that decodes. The frames that no frame refers to (the B-frames of
+// MPEG-1, MPEG-2 and MPEG-4 part 2, the unreferenced pictures of H.264 in MP4 and MOV) are
+// counted without being decoded when they are shown well before the frame stepped to.
 
 #include "platform/Dc.h"
 

@@ -115,6 +115,11 @@ const Format kFormats[] = {
     // after them, so those frames are decoded from the key frames before.
     { "GAPS.MP4", VideoCodec::Mpeg4, 2, 100, true },
     { "GAPS.AVI", VideoCodec::Mpeg4, 3, 100, true },
+    // H.264 with a pyramid of B-frames, whose unreferenced pictures are passed over when they
+    // are shown well before the frame stepped to.
+    { "H264.MP4", VideoCodec::H264, 3, 12, false },
+    { "H264GAPS.MP4", VideoCodec::H264, 3, 100, true },
+    { "H264LONG.MOV", VideoCodec::H264, 3, 150, false },
 };
 
 TEST_F(MediaDeviceTest, StepsLandOnExactFramesInEveryContainer)

@@ -56,7 +56,10 @@ struct Encoder {
 bool Configure(Encoder& encoder, const VideoSpec& spec)
 {
     const bool mjpeg = spec.codec == VideoCodec::Mjpeg;
-    const AVCodec* codec = avcodec_find_encoder(mjpeg ? AV_CODEC_ID_MJPEG : AV_CODEC_ID_MPEG4);
+    const bool h264 = spec.codec == VideoCodec::H264;
+    const AVCodec* codec = h264
+        ? avcodec_find_encoder_by_name("libx264")
+        : avcodec_find_encoder(mjpeg ? AV_CODEC_ID_MJPEG : AV_CODEC_ID_MPEG4);
     if (!codec)
         return false;
     encoder.codec = avcodec_alloc_context3(codec);
@@ -76,7 +79,14 @@ bool Configure(Encoder& encoder, const VideoSpec& spec)
         if (!spec.openGop)
             c.flags |= AV_CODEC_FLAG_CLOSED_GOP;
         // Key frames at fixed places only, whatever the pictures do.
-        av_opt_set_int(&c, "sc_threshold", 1000000000, AV_OPT_SEARCH_CHILDREN);
+        av_opt_set_int(&c, "sc_threshold", h264 ? 0 : 1000000000, AV_OPT_SEARCH_CHILDREN);
+    }
+    if (h264) {
+        c.keyint_min = spec.keyInterval;
+        av_opt_set_int(&c, "qp", 4, AV_OPT_SEARCH_CHILDREN);
+        av_opt_set_int(&c, "b-pyramid", 2, AV_OPT_SEARCH_CHILDREN); // normal
+        if (spec.openGop)
+            av_opt_set(&c, "x264-params", "open-gop=1", AV_OPT_SEARCH_CHILDREN);
     }
     if (encoder.format->oformat->flags & AVFMT_GLOBALHEADER)
         c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

@@ -12,6 +12,9 @@
 enum class VideoCodec {
     Mjpeg, // every frame a key frame
     Mpeg4, // MPEG-4 part 2 with B-frames between references and key frames at fixed places
+    // H.264 (x264) likewise, with a pyramid of B-frames: of the B-frames between two references
+    // the middle one is a reference too, the others are not.
+    H264,
 };
 
 struct VideoSpec {
@@ -20,9 +23,9 @@ struct VideoSpec {
     int height = 120;
     int framesPerSecond = 25;
     VideoCodec codec = VideoCodec::Mjpeg;
-    // MPEG-4 only: the B-frames between two references, the frames from one key frame to the next,
-    // and whether a group of pictures is closed. In an open one the B-frames that follow a key
-    // frame in the file are shown before it, so the key frame's place in the file is not its
+    // MPEG-4 and H.264: the B-frames between two references, the frames from one key frame to the
+    // next, and whether a group of pictures is closed. In an open one the B-frames that follow a
+    // key frame in the file are shown before it, so the key frame's place in the file is not its
     // place on the screen.
     int bFrames = 2;
     int keyInterval = 12;
