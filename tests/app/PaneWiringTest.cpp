@@ -5,12 +5,19 @@
 #include "dialogs/NameDialog.h"
 #include "fileops/CopyProgress.h"
 #include "launcher/ExtensionMenu.h"
+#include "options/ColourOptions.h"
+#include "options/SystemCommands.h"
 #include "panes/ChangeFolder.h"
 #include "panes/ChoicePopup.h"
 #include "panes/FilePane.h"
 #include "panes/OwnerDrawList.h"
+#include "platform/ColourDialog.h"
 #include "platform/Dialog.h"
+#include "platform/FontDialog.h"
 #include "platform/Profile.h"
+#include "platform/Text.h"
+#include "support/FileContents.h"
+#include "support/OtherUser.h"
 #include "support/PaneFixture.h"
 
 #include <QApplication>
@@ -18,9 +25,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -170,6 +179,70 @@ TEST_F(PaneWiringTest, EditRequestCancelledWritesNothing)
     EXPECT_FALSE(app->DialogOpen());
     EXPECT_EQ(Setting("Mask", "MASK01"), "<missing>");
     EXPECT_EQ(Popup(2).ChoiceList().GetText(0), "*.*");
+}
+
+// Every setting that cannot be written to a settings file the user made read-only is told with
+// the one message that names the file, and the file stays as it was: a mask, a quick folder, a
+// colour, a font, the CD sample folder, an extension menu, a group name and the window's place.
+// Written as an ordinary user, whom permissions stop.
+TEST_F(PaneWiringTest, EverySettingThatCannotBeWrittenIsToldAndTheFileStaysAsItWas)
+{
+    const std::string profile = app->ProfilePath();
+    const std::string unsaved = platform::Cp932FromUtf8("設定ファイルに書き込めません。\n")
+        + "C:\\WINDOWS\\KORVA.INI (" + profile + ")";
+    const struct {
+        const char* what;
+        std::function<void()> write;
+    } cases[] = {
+        { "mask", [&] { wiring->EditChoice(kChoiceMasks, 3, pane); } },
+        { "quick folder", [&] { wiring->EditChoice(kChoiceQuickFolders, 0, pane); } },
+        { "colour", [&] { ChooseColour(static_cast<int>(ColourRole::Text), *pane); } },
+        { "font", [&] { ChooseFont(0, *pane); } },
+        { "CD sample folder", [&] { ChooseSampleFolder(*pane); } },
+        { "extension menu",
+            [&] {
+                ExtensionMenu& menu = frame->ExtensionMenuWindow();
+                menu.FillMenu("C:\\KORVA", "CAT", ".BMP");
+                menu.EntryList().Add("VIEW|C:\\TOOLS\\VIEW.EXE||");
+                menu.SaveMenu();
+            } },
+        { "group name",
+            [&] {
+                ProgramGroups& groups = frame->ProgramGroupsWindow();
+                groups.LoadGroups();
+                groups.SendMessage(kListRightPressMessage, 0, 0);
+            } },
+        { "window place",
+            [&] {
+                frame->setGeometry(70, 60, 640, 420);
+                EXPECT_TRUE(frame->close());
+            } },
+    };
+    if (::geteuid() == 0)
+        ::chown(profile.c_str(), kOtherUser, kOtherUser);
+    ASSERT_EQ(::chmod(profile.c_str(), 0444), 0);
+    const std::string before = ReadContents(profile);
+    for (const auto& c : cases) {
+        std::vector<std::string> boxes;
+        platform::ScopedModalAnswerer answerer([&](const platform::ModalQuestion& question) {
+            if (question.standard) {
+                if (!platform::SetDialogColour(question, platform::Rgb(1, 2, 3)))
+                    platform::SetDialogFont(question, platform::DialogFontFamily(question), 21);
+            } else if (question.dialog) {
+                question.dialog->SetItemText(kNameEditId, "C:\\KORVA");
+            } else {
+                boxes.push_back(question.text);
+            }
+            return platform::IDOK;
+        });
+        AsOtherUser other(home);
+        if (!other.Usable())
+            GTEST_SKIP() << "the folders above the temporary folder let no other user through";
+        c.write();
+        EXPECT_EQ(boxes, std::vector<std::string> { unsaved }) << c.what;
+    }
+    ::chmod(profile.c_str(), 0644);
+    EXPECT_EQ(ReadContents(profile), before);
 }
 
 TEST_F(PaneWiringTest, ChoosingAMaskMakesItThePanesMaskAndHidesBoth)
