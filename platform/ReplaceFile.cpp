@@ -157,6 +157,10 @@ ReplaceResult ReplaceFiles(const std::vector<Replacement>& files)
             return result;
         }
     }
+    // The last file vouches for the others: its old version goes before the first rename, so that
+    // no new file ever stands beside it, not even between two renames.
+    if (prepared.size() > 1)
+        ::unlink(prepared.back().target.c_str());
     std::vector<std::string> folders;
     ReplaceResult result = ReplaceResult::Replaced;
     for (const Prepared& file : prepared) {

@@ -33,11 +33,12 @@ struct Replacement {
 };
 
 // Replaces each file as ReplaceFile does, all of them at once: every new content is written and
-// flushed before the first rename, the renames follow one another in the order given, and each
-// folder is flushed once after them. Files that belong together (a strip and its index) are so
-// never left the one new and the other old but for the moment between two renames. A failure
-// before the renames replaces nothing; a rename that fails (CannotCreate) stops them, the files
-// before it staying replaced.
+// flushed before the first rename, the old version of the last file is then removed, the renames
+// follow one another in the order given, and each folder is flushed once after them. Files that
+// belong together (a strip and the index that tells it valid, last) are so never left the one new
+// and the other old: a process killed at any step leaves the old files, the new ones, or some new
+// ones without the last file. A failure before the renames replaces nothing; a rename that fails
+// (CannotCreate) stops them, the files before it staying replaced and the last one missing.
 ReplaceResult ReplaceFiles(const std::vector<Replacement>& files);
 
 // The path that ReplaceFile(file) writes: `file` with its symbolic links followed. Empty when

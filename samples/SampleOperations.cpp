@@ -178,8 +178,9 @@ int BuildStore(SampleWork& work, const SampleRun& run, const SampleFileNames& sa
         }
         first += n;
     }
-    // Both files are written and flushed before either takes its old file's place, the strip
-    // first: should either fail, the old index still matches the old strip.
+    // Both files are written and flushed before either takes its old file's place, and the old
+    // index goes before the new strip stands: a folder without an index has no store, so that
+    // whatever step fails or is killed, no strip stands beside an index of other bands.
     const std::string_view stripBytes(
         reinterpret_cast<const char*>(strip.Buffer()), strip.Length());
     const platform::ReplaceResult result = platform::ReplaceFiles(

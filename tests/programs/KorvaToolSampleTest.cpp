@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstring>
@@ -112,6 +114,75 @@ TEST_F(KorvaToolSample, StoreSaysItMakesNoVideoAndKeepsTheirBands)
     EXPECT_EQ(run.out,
         "strip P:\\TAVREN.BMS 3\nindex P:\\TAVREN.TXT 3\nband 0 CAT\nband 1 A\nband 2 B\n");
     EXPECT_FALSE(QFile::exists(Pics() + "/CAT.SMP"));
+}
+
+// A remake killed at any of its steps (each flush, rename and removal, one after the other) leaves
+// the old store, the new one, or a strip without an index, which is no store; never a strip beside
+// an index of other bands. strace stops the tool at the step, as a kill would.
+TEST_F(KorvaToolSample, AStoreRunKilledAtAnyStepLeavesNoStripBesideAnotherIndex)
+{
+    const QString strace = QStandardPaths::findExecutable("strace");
+    if (strace.isEmpty() || QProcess::execute(strace, { "-o", "/dev/null", "true" }) != 0)
+        GTEST_SKIP() << "strace is missing or may not trace here";
+    ASSERT_EQ(Run({ "store", "P:\\" }).exitCode, 0);
+    const std::string strip = (Pics() + "/TAVREN.BMS").toStdString();
+    const std::string index = (Pics() + "/TAVREN.TXT").toStdString();
+    const std::vector<std::uint8_t> oldStrip = ReadBytes(strip);
+    const std::vector<std::uint8_t> oldIndex = ReadBytes(index);
+    // A picture more, which the new store has a band and an index line of: the old store again,
+    // and nothing that a killed run left.
+    ASSERT_TRUE(QFile::copy(Pics() + "/a.bmp", Pics() + "/c.bmp"));
+    auto oldStore = [&] {
+        for (const QString& left :
+            QDir(Pics()).entryList({ ".~*", "*.SMP" }, QDir::Files | QDir::Hidden))
+            QFile::remove(Pics() + "/" + left);
+        WriteBytes(strip, oldStrip);
+        WriteBytes(index, oldIndex);
+    };
+    struct Left {
+        std::vector<std::uint8_t> strip, index;
+        bool hasIndex;
+        std::string step;
+    };
+    std::vector<Left> stores;
+    for (const char* call : { "fsync", "rename", "unlink" }) {
+        for (int k = 1; k < 20; ++k) {
+            oldStore();
+            QProcess process;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("XDG_RUNTIME_DIR", home_.path());
+            environment.insert("KORVA_HOME", home_.path());
+            environment.insert("HOME", home_.path());
+            process.setProcessEnvironment(environment);
+            process.start(strace,
+                { "-f", "-qq", "-o", "/dev/null", "-e", QString("trace=") + call, "-e",
+                    QString("inject=%1:signal=KILL:when=%2").arg(call).arg(k),
+                    QString::fromUtf8(std::getenv("KORVA_PROGRAM_DIR")) + "/korva-tool", "store",
+                    "P:\\" });
+            ASSERT_TRUE(process.waitForFinished(60000));
+            const bool ended = process.exitStatus() == QProcess::NormalExit;
+            stores.push_back(
+                { ReadBytes(strip), ReadBytes(index), QFile::exists(Pics() + "/TAVREN.TXT"),
+                    std::string(call) + " " + std::to_string(k) });
+            if (ended)
+                break;
+        }
+    }
+    // The store a run that is not killed leaves.
+    const Left& whole = stores.back();
+    ASSERT_TRUE(whole.hasIndex);
+    ASSERT_NE(whole.index, oldIndex);
+    int killedBeforeAndAfter[2] = { 0, 0 };
+    for (const Left& left : stores) {
+        SCOPED_TRACE(left.step);
+        const bool old = left.strip == oldStrip;
+        EXPECT_TRUE(old || left.strip == whole.strip);
+        if (left.hasIndex)
+            EXPECT_EQ(left.index, old ? oldIndex : whole.index);
+        ++killedBeforeAndAfter[old ? 0 : 1];
+    }
+    EXPECT_GT(killedBeforeAndAfter[0], 0);
+    EXPECT_GT(killedBeforeAndAfter[1], 1) << "killed after the strip stood too";
 }
 
 TEST_F(KorvaToolSample, SampleMakesOneSampleAsThePaneWould)
