@@ -352,15 +352,16 @@ int ProgramGroups::MoveGroup(int from, int to)
     return NumberAfterMove(current_, from, to);
 }
 
-void ProgramGroups::AppendToGroup(int n, std::string_view entry)
+bool ProgramGroups::AppendToGroup(int n, std::string_view entry)
 {
     const std::string file = FileOf(n);
     if (file.empty() || AppendGroupLine(file, entry) != 0) {
         TellGroupsUnsaved(file, n);
-        return;
+        return false;
     }
     if (n == current_)
         LoadEntries(n);
+    return true;
 }
 
 void ProgramGroups::DropOnEntries(std::string_view path, const ProgramDrop& drop)
@@ -413,11 +414,16 @@ void ProgramGroups::DropOnGroups(std::string_view path, const ProgramDrop& drop)
         if (IsProgramPath(path))
             AppendToGroup(target, EntryOfProgramPath(path));
         break;
-    case DragSourceKind::GroupEntry:
-        // The dragged entry is the shown group's current one: it leaves that group first.
-        SendMessage(kDeleteGroupEntryMessage);
-        AppendToGroup(target, EntryOfProgramPath(path));
+    case DragSourceKind::GroupEntry: {
+        // The dragged entry is the shown group's current one. It leaves that group once it
+        // stands in the target's file, so that a target that cannot be written loses nothing.
+        const int dragged = entries_->GetCurSel();
+        if (AppendToGroup(target, EntryOfProgramPath(path)) && dragged >= 0) {
+            entries_->SetCurSel(dragged);
+            SendMessage(kDeleteGroupEntryMessage);
+        }
         break;
+    }
     case DragSourceKind::MenuEntry:
         AppendToGroup(target, EntryOfProgramPath(path));
         break;

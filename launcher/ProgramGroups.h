@@ -124,7 +124,8 @@ private:
     // number under which the current group now stands, or 0 when a rename or the names' write
     // failed and nothing moved.
     int MoveGroup(int from, int to);
-    void AppendToGroup(int n, std::string_view entry);
+    // False (and told) when group n's file could not take the entry.
+    bool AppendToGroup(int n, std::string_view entry);
 
     KorvaEnvironment& environment_;
     OwnerDrawList* groups_ = nullptr;

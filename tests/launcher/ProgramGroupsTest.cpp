@@ -20,6 +20,7 @@
 #include "support/OtherUser.h"
 #include "support/PaneFixture.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -444,6 +445,21 @@ TEST_F(ProgramGroupsTest, AnEntryDraggedOntoAGroupNameMovesThereWithAFreshTitle)
     EXPECT_EQ(FileLines(1), (Lines { "A2|C:\\A\\A2.EXE" }));
     EXPECT_EQ(FileLines(2), (Lines { "VIEW|C:\\V\\VIEW.EXE" }));
     EXPECT_EQ(PaneFixture::Items(groups->EntryList()), (Lines { "A2|C:\\A\\A2.EXE" }));
+
+    // Onto its own group's name it moves to the end; onto a group whose file cannot be written
+    // (a folder stands in its place) it stays where it was, and the target is named.
+    WriteGroup(1, { "My##View|C:\\V\\VIEW.EXE|-x|C:\\V", "A2|C:\\A\\A2.EXE" });
+    groups->LoadGroups();
+    Drag(groups->EntryList(), EntryAt(0), groups->GroupList(), GroupAt(0));
+    EXPECT_EQ(FileLines(1), (Lines { "A2|C:\\A\\A2.EXE", "VIEW|C:\\V\\VIEW.EXE" }));
+    std::filesystem::remove(f.home.Native("C:/KORVA/PG0002.LST"));
+    f.home.AddFolder("C:/KORVA/PG0002.LST");
+    platform::ScopedModalAnswerer answers;
+    Drag(groups->EntryList(), EntryAt(0), groups->GroupList(), GroupAt(1));
+    EXPECT_EQ(answers.Texts(), (Lines { kUnsaved + "C:\\KORVA\\PG0002.LST" }));
+    EXPECT_EQ(FileLines(1), (Lines { "A2|C:\\A\\A2.EXE", "VIEW|C:\\V\\VIEW.EXE" }));
+    EXPECT_EQ(PaneFixture::Items(groups->EntryList()),
+        (Lines { "A2|C:\\A\\A2.EXE", "VIEW|C:\\V\\VIEW.EXE" }));
 }
 
 TEST_F(ProgramGroupsTest, DropsOnTheEntryList)
