@@ -1,6 +1,7 @@
 #include "platform/ReplaceFile.h"
 
 #include "support/FileSizeLimit.h"
+#include "support/SmallTmpfs.h"
 
 #include <QTemporaryDir>
 #include <filesystem>
@@ -108,6 +109,28 @@ TEST_F(ReplaceFileTest, FilesReplacedTogetherAreAllReplacedOrNoneIs)
     EXPECT_EQ(Read(file), "strip 1");
     EXPECT_EQ(Read(index), "index 1");
     EXPECT_EQ(EntriesIn(folder), 3u) << "no temporary file is left behind";
+}
+
+// A disk that is really full (no block left for the new content) keeps the old file whole,
+// with no temporary file beside it, and says that the content could not be written.
+TEST_F(ReplaceFileTest, AFullDiskKeepsTheOldFile)
+{
+    SmallTmpfs disk(folder, 64 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << SmallTmpfs::SkipReason();
+    const std::string settings = disk.Folder() + "/KORVA.INI";
+    const std::string old(20 * 1024, 'o');
+    Write(settings, old);
+    {
+        // Fill what is left, a block at a time, until the disk refuses.
+        std::ofstream filler(disk.Folder() + "/FILLER", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
+            filler.flush();
+    }
+    EXPECT_EQ(ReplaceFile(settings, std::string(24 * 1024, 'n')), ReplaceResult::WriteFailed);
+    EXPECT_EQ(Read(settings), old);
+    EXPECT_EQ(EntriesIn(disk.Folder()), 2u) << "no temporary file is left behind";
 }
 
 TEST_F(ReplaceFileTest, AReadOnlyFileIsLeftAsItIs)
