@@ -380,7 +380,7 @@ SampleStore& CMainFrame::Store(int row)
 SampleWork CMainFrame::SampleWorkOf(FilePane& pane)
 {
     const int row = pane.PaneNumber() == 2 ? 2 : 1;
-    SampleWork work { pane, Store(row), sampleHost_.get(), 0, &makerWatches_[row - 1] };
+    SampleWork work { pane, Store(row), sampleHost_.get(), 0, &makerWatches_ };
     work.showMakerProgress = [this, row](std::string_view text) { ShowMakerProgress(row, text); };
     return work;
 }

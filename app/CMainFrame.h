@@ -165,8 +165,8 @@ private:
     std::array<CKorvaView*, 2> paneViews_ {};
     // One per pane, hooked into its file list; they go before the panes.
     std::array<std::unique_ptr<SampleStore>, 2> stores_ {};
-    // One per pane: its watch of a started sample maker.
-    std::array<MakerWatch, 2> makerWatches_ {};
+    // The watches of the sample makers started from either pane.
+    MakerWatches makerWatches_;
     QStatusBar* statusBar_ = nullptr;
     std::array<QLabel*, 5> statusPanes_ {};
     QToolBar* toolBar_ = nullptr;

@@ -36,16 +36,64 @@ void ShowProgress(SampleWork& work, std::string_view text)
         work.showMakerProgress(text);
 }
 
-// Ends the pane's watch: the timer stops and the hand-over block goes. TAVREN has taken its
-// copy by now or has ended, so nobody reads the block any more; left standing, its shared
-// object would outlive both programs.
-void EndWatch(SampleWork& work, MakerWatch& watch)
+// The pane's watch of `instance`, or none (it has ended meanwhile).
+MakerWatches::iterator WatchOf(SampleWork& work, unsigned instance)
 {
-    work.pane.KillTimer(kMakerWatchTimer);
-    if (watch.block != 0)
-        platform::FreeBlock(watch.block);
-    watch = MakerWatch {};
-    ShowProgress(work, {});
+    return std::find_if(work.watches->begin(), work.watches->end(), [&](const MakerWatch& watch) {
+        return watch.pane == &work.pane && watch.instance == instance;
+    });
+}
+
+// The pane's latest watch, or none.
+const MakerWatch* LatestWatch(const SampleWork& work)
+{
+    const MakerWatch* latest = nullptr;
+    for (const MakerWatch& watch : *work.watches) {
+        if (watch.pane == &work.pane)
+            latest = &watch;
+    }
+    return latest;
+}
+
+// Shows how far the pane's latest TAVREN is, or nothing when none works; the timer stops with the
+// pane's last watch.
+void ShowWatches(SampleWork& work)
+{
+    const MakerWatch* latest = LatestWatch(work);
+    if (!latest)
+        work.pane.KillTimer(kMakerWatchTimer);
+    ShowProgress(work, latest ? MakerProgress(*latest) : std::string());
+}
+
+// Ends a watch: the hand-over block goes. TAVREN has taken its copy by now or has ended, so
+// nobody reads the block any more; left standing, its shared object would outlive both programs.
+void EndWatch(SampleWork& work, MakerWatches::iterator watch)
+{
+    if (watch->block != 0)
+        platform::FreeBlock(watch->block);
+    work.watches->erase(watch);
+    ShowWatches(work);
+}
+
+// Whether two DOS paths name one folder: the same native folder, or the same text where either
+// cannot be resolved.
+bool SameFolder(const std::string& first, const std::string& second)
+{
+    const std::optional<std::string> firstNative = platform::NativeFromDos(first);
+    const std::optional<std::string> secondNative = platform::NativeFromDos(second);
+    if (firstNative && secondNative)
+        return *firstNative == *secondNative;
+    return first == second;
+}
+
+// A TAVREN still makes the samples of the folder.
+void TellMakerWorks(const std::string& folder)
+{
+    platform::MessageBox(
+        platform::Cp932FromUtf8("TAVRENがこのフォルダーのサンプルを作成しています。\n")
+            + platform::LongDosPath(folder)
+            + platform::Cp932FromUtf8("\n終わってから、もう一度選んでください。"),
+        {}, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 // Shared memory (/dev/shm) is missing or full, or the user may not write there.
@@ -63,6 +111,34 @@ void TellFolderWithBlank(const std::string& folder)
     platform::MessageBox(platform::Cp932FromUtf8("空白を含むフォルダーはTAVRENに渡せません。\n")
             + folder + platform::Cp932FromUtf8("\n動画のサンプルは作成されません。"),
         {}, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+// One tick of the watch of `instance`, if the pane has it still.
+void CheckWatch(SampleWork& work, unsigned instance)
+{
+    FilePane& pane = work.pane;
+    const MakerWatches::iterator watch = WatchOf(work, instance);
+    if (watch == work.watches->end())
+        return;
+    const std::optional<platform::PublishedWindow> window
+        = platform::FindWindowOfInstance(instance);
+    if (!window) {
+        // A TAVREN that runs but has not shown its window yet is still starting.
+        if (!watch->windowSeen && platform::ProcessOfInstance(instance))
+            return;
+        EndWatch(work, watch);
+        return;
+    }
+    watch->windowSeen = true;
+    if (platform::FindText(window->caption, kMakeEndCaption) == std::string::npos)
+        return;
+    const std::unique_ptr<SampleRun> run = std::move(watch->run);
+    EndWatch(work, watch);
+    platform::CloseWindow(window->id);
+    pane.Refresh();
+    pane.SetDisplayMode(0);
+    if (run)
+        FinishMaking(work, *run);
 }
 
 } // namespace
@@ -125,18 +201,29 @@ std::string MakerCommandLine(std::string_view programFolder, platform::MemoryHan
         + std::to_string(static_cast<std::int16_t>(block));
 }
 
+bool MakerWorksOnFolder(SampleWork& work)
+{
+    if (!work.watches)
+        return false;
+    const std::string storeFolder = work.store.StoreFolder();
+    for (const MakerWatch& watch : *work.watches) {
+        if (watch.run && SameFolder(watch.run->storeFolder, storeFolder)) {
+            TellMakerWorks(work.store.Folder());
+            return true;
+        }
+    }
+    return false;
+}
+
 void StartMaker(SampleWork& work, std::unique_ptr<SampleRun> run)
 {
     FilePane& pane = work.pane;
     const std::vector<std::string> names = RunVideos(*run);
-    if (names.empty() || !work.watch) {
+    if (names.empty() || !work.watches) {
         KeepVideoBands(*run);
         FinishMaking(work, *run);
         return;
     }
-    MakerWatch& watch = *work.watch;
-    // A second run in the same pane replaces the watch of the first.
-    EndWatch(work, watch);
     // TAVREN splits the list at blanks, so a target folder with a blank in it (a CD sample
     // folder "H:\MY SAMPLES") goes by its 8.3 path.
     const std::optional<std::string> target = HandOverFolder(run->storeFolder);
@@ -164,6 +251,9 @@ void StartMaker(SampleWork& work, std::unique_ptr<SampleRun> run)
         platform::FreeBlock(block);
         return;
     }
+    // Another run's watch stays as it is: that TAVREN works on another folder.
+    MakerWatch& watch = work.watches->emplace_back();
+    watch.pane = &pane;
     watch.instance = instance;
     watch.block = block;
     watch.run = std::move(run);
@@ -171,36 +261,24 @@ void StartMaker(SampleWork& work, std::unique_ptr<SampleRun> run)
     watch.names = names;
     watch.before = SampleTimes(watch.target, names);
     ShowProgress(work, MakerProgress(watch));
-    pane.SetTimer(kMakerWatchTimer, platform::TickInterval());
+    if (!pane.HasTimer(kMakerWatchTimer))
+        pane.SetTimer(kMakerWatchTimer, platform::TickInterval());
 }
 
 void CheckMaker(SampleWork& work)
 {
-    FilePane& pane = work.pane;
-    if (!work.watch || work.watch->instance == 0) {
-        pane.KillTimer(kMakerWatchTimer);
+    if (!work.watches) {
+        work.pane.KillTimer(kMakerWatchTimer);
         return;
     }
-    MakerWatch& watch = *work.watch;
-    const std::optional<platform::PublishedWindow> window
-        = platform::FindWindowOfInstance(watch.instance);
-    if (!window) {
-        // A TAVREN that runs but has not shown its window yet is still starting.
-        if (!watch.windowSeen && platform::ProcessOfInstance(watch.instance))
-            return;
-        EndWatch(work, watch);
-        return;
+    // The instances are taken first: a run that ends asks its question, and the ticks that come
+    // meanwhile may end other watches of the list.
+    std::vector<unsigned> instances;
+    for (const MakerWatch& watch : *work.watches) {
+        if (watch.pane == &work.pane)
+            instances.push_back(watch.instance);
     }
-    watch.windowSeen = true;
-    if (platform::FindText(window->caption, kMakeEndCaption) == std::string::npos) {
-        ShowProgress(work, MakerProgress(watch));
-        return;
-    }
-    const std::unique_ptr<SampleRun> run = std::move(watch.run);
-    EndWatch(work, watch);
-    platform::CloseWindow(window->id);
-    pane.Refresh();
-    pane.SetDisplayMode(0);
-    if (run)
-        FinishMaking(work, *run);
+    for (const unsigned instance : instances)
+        CheckWatch(work, instance);
+    ShowWatches(work);
 }

@@ -4,7 +4,10 @@
 // target folder and the bare names of the pane's videos into a shareable block and starts
 // "<program folder>\TAVREN.EXE <handle>" in the pane's own folder, where TAVREN looks the bare
 // names up; timer 3 of the pane then watches TAVREN's window, and CheckMaker, on each tick,
-// closes it once its caption says "MAKE END" and ends the run with FinishMaking.
+// closes it once its caption says "MAKE END" and ends the run with FinishMaking. Each run keeps a
+// watch of its own until its TAVREN is done, so that a run started while another's TAVREN works
+// (in the same pane on another folder, or in the other pane) loses nothing of the first; a run
+// or discard on a folder whose samples a TAVREN is still making is refused (MakerWorksOnFolder).
 
 #include "platform/MemoryBlock.h"
 #include "samples/SampleOperations.h"
@@ -17,8 +20,11 @@
 #include <string_view>
 #include <vector>
 
-// The pane's watch of a started TAVREN.
+class FilePane;
+
+// The watch of one started TAVREN.
 struct MakerWatch {
+    const FilePane* pane = nullptr; // whose timer 3 looks at it
     unsigned instance = 0; // what starting TAVREN returned (32 or more when it started)
     platform::MemoryHandle block = 0; // the hand-over block, freed when the watch ends
     bool windowSeen = false; // whether TAVREN's window has been found once
@@ -55,16 +61,22 @@ std::vector<std::optional<std::filesystem::file_time_type>> SampleTimes(
 // are written); empty when the watch hands nothing.
 std::string MakerProgress(const MakerWatch& watch);
 
-// Hands the videos of the run to TAVREN and arms timer 3 of the pane, the watch keeping the run;
-// without videos the run ends at once with FinishMaking. Without a watch (the headless tool), or
+// Whether a TAVREN started from either pane still makes samples into the store folder of the
+// pane's folder; if so the user is told (with the folder), and the run or discard asked for is
+// not done: it would write, take or delete the same sample files and store as the working run.
+bool MakerWorksOnFolder(SampleWork& work);
+
+// Hands the videos of the run to TAVREN and arms timer 3 of the pane, a new watch keeping the run;
+// without videos the run ends at once with FinishMaking. Without watches (the headless tool), or
 // when the target folder cannot be named without a blank or there is no shared memory for the
 // hand-over (both said in a message), the run ends at once as well, the videos keeping the bands
 // they had (KeepVideoBands). When TAVREN cannot be started nothing is shown, no timer runs and
 // the sample files made so far stay.
 void StartMaker(SampleWork& work, std::unique_ptr<SampleRun> run);
 
-// Timer 3 of the pane: looks for TAVREN's window. A TAVREN that has ended (or was closed by the
-// user) ends the watch without building anything; its caption "MAKE END" ends it with the
-// close request, a redisplay of the pane in the first picture mode and FinishMaking of the run,
-// which builds the store of the folder the run was started in, wherever the pane has gone.
+// Timer 3 of the pane: looks for the window of each TAVREN the pane started. A TAVREN that has
+// ended (or was closed by the user) ends its watch without building anything; its caption
+// "MAKE END" ends it with the close request, a redisplay of the pane in the first picture mode and
+// FinishMaking of the run, which builds the store of the folder the run was started in, wherever
+// the pane has gone. The timer stops with the pane's last watch.
 void CheckMaker(SampleWork& work);

@@ -10,6 +10,7 @@
 #include "platform/ReplaceFile.h"
 #include "samples/HandOver.h"
 #include "samples/InProcessMaking.h"
+#include "samples/MakerHandOver.h"
 #include "samples/SampleFileNames.h"
 #include "samples/SampleRun.h"
 #include "samples/SampleStrip.h"
@@ -108,6 +109,8 @@ void MakeSelected(SampleWork& work)
 void MakeSamples(SampleWork& work, MakeWhich which)
 {
     FilePane& pane = work.pane;
+    if (MakerWorksOnFolder(work))
+        return;
     // Switching loads the store again; a pane in the mode already shows it.
     if (pane.DisplayMode() != 0)
         pane.SetDisplayMode(0);
@@ -217,6 +220,8 @@ void RemoveSampleFiles(SampleWork& work)
 void DiscardAll(SampleWork& work)
 {
     FilePane& pane = work.pane;
+    if (MakerWorksOnFolder(work))
+        return;
     if (Confirm(pane.Environment(), &pane, ConfirmKind::DiscardSamples) != platform::IDOK)
         return;
     const StorePaths paths = work.store.Paths(StoreUse::Load);

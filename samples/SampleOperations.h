@@ -14,13 +14,15 @@ struct SampleRun;
 enum class MakeWhich { All, Selected };
 
 // Switches the pane to the first picture mode, asks before making a folder's samples again,
-// makes the pictures' samples in the host window and hands the videos over (HandOver).
+// makes the pictures' samples in the host window and hands the videos over (HandOver). Nothing of
+// this is done, with a message, while a TAVREN still makes samples of the folder's store folder.
 void MakeAll(SampleWork& work);
 void MakeSelected(SampleWork& work);
 void MakeSamples(SampleWork& work, MakeWhich which);
 
 // Asks, then deletes the sample files and the store of the pane's folder and redisplays the
-// pane. In CD mode the folder keeps its line in the disc folder's register.
+// pane. In CD mode the folder keeps its line in the disc folder's register. Refused like a run
+// while a TAVREN still makes samples of the folder.
 void DiscardAll(SampleWork& work);
 
 // Stacks the samples of the run's files, in list order, into the strip and index of its store:

@@ -5,10 +5,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <string_view>
 
 class FilePane;
 struct MakerWatch;
+// The watches of the sample makers started from both panes, one for each run whose TAVREN works,
+// in the order they were started (samples/MakerHandOver.h).
+using MakerWatches = std::list<MakerWatch>;
 class SampleHostWindow;
 class SampleStore;
 
@@ -19,9 +23,9 @@ struct SampleWork {
     // Threads that decode ahead: 0 as many as the machine has cores, 1 none (decoding on the
     // user-interface thread between the files).
     unsigned decodeThreads = 0;
-    // The pane's watch of the sample maker; without one the videos are not handed over and a
-    // run ends as if the pane held none.
-    MakerWatch* watch = nullptr;
+    // The watches of the sample makers started from both panes; without them the videos are not
+    // handed over and a run ends as if the pane held none.
+    MakerWatches* watches = nullptr;
     // The plug-in memory the decodes of the run may hold at once; 0: DecodeAhead's default.
     std::uint64_t decodeBudget = 0;
     // Shows the user which video the sample maker is on ("ﾋﾞﾃﾞｵ 2/5", cp932) while it works, and

@@ -186,19 +186,30 @@ struct MakerHandOver : SampleFixture {
 
     // Runs the event loop as the application does, handing each tick of timer 3 to CheckMaker,
     // until the watch ends.
-    void RunWatch()
+    void RunWatch() { RunWatches({ &work }); }
+
+    // The same for several panes, each tick to the work of its pane, until every watch ends.
+    void RunWatches(const std::vector<SampleWork*>& works)
     {
+        const auto watching = [&] {
+            return std::any_of(works.begin(), works.end(),
+                [](SampleWork* each) { return each->pane.HasTimer(kMakerWatchTimer); });
+        };
         QElapsedTimer clock;
         clock.start();
         std::size_t handled = 0;
-        while (pane->HasTimer(kMakerWatchTimer) && clock.elapsed() < 30000) {
+        while (watching() && clock.elapsed() < 30000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             while (handled < panes.recorder.makerTicks.size()) {
-                EXPECT_EQ(panes.recorder.makerTicks[handled++], pane);
-                CheckMaker(work);
+                FilePane* ticked = panes.recorder.makerTicks[handled++];
+                const auto found = std::find_if(works.begin(), works.end(),
+                    [&](SampleWork* each) { return &each->pane == ticked; });
+                ASSERT_NE(found, works.end());
+                CheckMaker(**found);
             }
         }
-        EXPECT_FALSE(pane->HasTimer(kMakerWatchTimer));
+        EXPECT_FALSE(watching());
+        EXPECT_TRUE(watches.empty());
     }
 
     // Hands TAVREN the list (folder and names) as KORVA does, with C:\\V as its folder, and waits
@@ -247,8 +258,8 @@ struct MakerHandOver : SampleFixture {
 
     TempRuntimeFolder runtime;
     std::string log = panes.home.Root() + "/tavren.log";
-    MakerWatch watch;
-    SampleWork work { *pane, *store, &host, 1, &watch };
+    MakerWatches watches;
+    SampleWork work { *pane, *store, &host, 1, &watches };
 };
 
 TEST(MakerCommandLine, TheHandleIsPrintedAsASigned16BitNumber)
@@ -379,6 +390,8 @@ TEST_F(MakerHandOver, TheProgressNamesTheVideoTavrenIsOn)
     const std::string second = platform::Cp932FromUtf8("ﾋﾞﾃﾞｵ 2/2");
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), first);
+    ASSERT_EQ(watches.size(), 1u);
+    const MakerWatch& watch = watches.front();
     EXPECT_EQ(MakerProgress(watch), first);
     std::ofstream(Native("C:/MOVIE/B.SMP")) << "new";
     EXPECT_EQ(MakerProgress(watch), second);
@@ -390,7 +403,7 @@ TEST_F(MakerHandOver, TheProgressNamesTheVideoTavrenIsOn)
     EXPECT_FALSE(pane->HasTimer(kMakerWatchTimer));
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), "");
-    EXPECT_EQ(MakerProgress(watch), "");
+    EXPECT_TRUE(watches.empty());
 }
 
 // Without a video to hand over, nothing is started and the question comes at once.
@@ -462,7 +475,7 @@ TEST_F(MakerHandOver, TheRunEndsWhenTavrenSaysMakeEnd)
     EXPECT_EQ(band(1), 102);
     EXPECT_TRUE(SampleFiles(Native("C:/P")).empty());
     EXPECT_EQ(pane->DisplayMode(), 0);
-    EXPECT_EQ(watch.instance, 0u);
+    EXPECT_TRUE(watches.empty());
 }
 
 // The pane leaves the folder while TAVREN works: the store is built of the folder the run was
@@ -500,6 +513,104 @@ TEST_F(MakerHandOver, LeavingTheFolderWhileTavrenWorksBuildsTheStoreOfTheRunsFol
     EXPECT_TRUE(SampleFiles(Native("C:/P")).empty());
 }
 
+// A second run or a discard on the folder whose videos a TAVREN is still making, from the same
+// pane or the other one, is refused with a message before it writes or asks anything: the
+// first run keeps its samples, builds its store and leaves no sample file, and one TAVREN
+// works, closed at its end.
+TEST_F(MakerHandOver, ARunOnAFolderWhoseTavrenWorksIsRefused)
+{
+    InstallFakeTavren("end");
+    enum class Second { MakeAllHere, MakeAllThere, MakeSelectedThere, DiscardThere };
+    const std::pair<Second, const char*> cases[] = {
+        { Second::MakeAllHere, "08 again in the same pane" },
+        { Second::MakeAllThere, "08 in the other pane" },
+        { Second::MakeSelectedThere, "21 with a video selected in the other pane" },
+        { Second::DiscardThere, "09 in the other pane" },
+    };
+    for (const auto& [second, name] : cases) {
+        SCOPED_TRACE(name);
+        const std::string folder = "C:/P" + std::to_string(static_cast<int>(second));
+        const std::string dos = "C:\\P" + std::to_string(static_cast<int>(second));
+        MakeFolder(folder);
+        Open(dos);
+        FilePane& other = panes.MakePane(2);
+        SampleStore otherStore(panes.environment, other.FileList());
+        SampleWork otherWork { other, otherStore, &host, 1, &watches };
+        ChangeFolder(other, dos);
+        fs::remove(log);
+        platform::ScopedModalAnswerer answers;
+        MakeAll(work);
+        ASSERT_EQ(watches.size(), 1u);
+        switch (second) {
+        case Second::MakeAllHere:
+            MakeAll(work);
+            break;
+        case Second::MakeAllThere:
+            MakeAll(otherWork);
+            break;
+        case Second::MakeSelectedThere:
+            other.FileList().SetSel(PaneFixture::IndexOf(other.FileList(), "D.AVI"), true);
+            MakeSelected(otherWork);
+            break;
+        case Second::DiscardThere:
+            DiscardAll(otherWork);
+            break;
+        }
+        ASSERT_EQ(answers.Texts().size(), 1u);
+        const std::string refusal = answers.Texts()[0];
+        EXPECT_EQ(refusal.find(platform::Cp932FromUtf8(
+                      "TAVRENがこのフォルダーのサンプルを作成しています。")),
+            0u)
+            << platform::Utf8FromCp932(refusal);
+        EXPECT_NE(refusal.find(dos), std::string::npos) << platform::Utf8FromCp932(refusal);
+        EXPECT_EQ(watches.size(), 1u);
+        EXPECT_FALSE(other.HasTimer(kMakerWatchTimer));
+        EXPECT_EQ(SampleFiles(Native(folder)), (std::vector<std::string> { "A.SMP", "C.SMP" }));
+
+        RunWatches({ &work, &otherWork });
+        EXPECT_EQ(answers.Texts(), (std::vector<std::string> { refusal, kKeepQuestion }));
+        EXPECT_EQ(ReadFile(Native(folder + "/TAVREN.TXT")), "B\r\nD\r\nA\r\nC\r\n");
+        EXPECT_EQ(
+            BandCorners(Native(folder + "/TAVREN.BMS")), (std::vector<int> { 101, 102, 180, 5 }));
+        EXPECT_TRUE(SampleFiles(Native(folder)).empty());
+        const std::vector<std::string> lines = LogLines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& line) { return line.rfind("list ", 0) == 0; }),
+            1);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "closed"), 1);
+    }
+}
+
+// A run started in the same pane on another folder while the first run's TAVREN works keeps
+// the first run's watch: each TAVREN is watched and closed, each folder gets its store and keeps
+// no sample file; the pane's timer stops with its last watch.
+TEST_F(MakerHandOver, ARunOnAnotherFolderKeepsTheFirstRunsWatch)
+{
+    InstallFakeTavren("end");
+    MakeFolder("C:/P");
+    AddPicture("C:/Q/E.BMP", 10, 10, 0, 255, 0);
+    panes.home.AddFile("C:/Q/F.AVI");
+    Open("C:\\P");
+    platform::ScopedModalAnswerer answers;
+    MakeAll(work);
+    Open("C:\\Q");
+    MakeAll(work);
+    ASSERT_EQ(watches.size(), 2u);
+    EXPECT_TRUE(pane->HasTimer(kMakerWatchTimer));
+    RunWatch();
+    EXPECT_EQ(answers.Texts(), (std::vector<std::string> { kKeepQuestion, kKeepQuestion }));
+    EXPECT_EQ(ReadFile(Native("C:/P/TAVREN.TXT")), "B\r\nD\r\nA\r\nC\r\n");
+    EXPECT_EQ(BandCorners(Native("C:/P/TAVREN.BMS")), (std::vector<int> { 101, 102, 180, 5 }));
+    EXPECT_EQ(ReadFile(Native("C:/Q/TAVREN.TXT")), "F\r\nE\r\n");
+    EXPECT_EQ(BandCorners(Native("C:/Q/TAVREN.BMS")), (std::vector<int> { 101, 30 }));
+    EXPECT_TRUE(SampleFiles(Native("C:/P")).empty());
+    EXPECT_TRUE(SampleFiles(Native("C:/Q")).empty());
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "list C:\\P B.AVI D.AVI"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "list C:\\Q F.AVI"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "closed"), 2);
+}
+
 // A user closing TAVREN in the middle of a run: the next tick ends the watch; nothing is asked,
 // nothing built, and the sample files made so far stay.
 TEST_F(MakerHandOver, TavrenClosedByHandEndsTheWatchQuietly)
@@ -528,7 +639,7 @@ TEST_F(MakerHandOver, TavrenMissingLeavesTheSampleFiles)
     MakeAll(work);
     EXPECT_TRUE(answers.Texts().empty());
     EXPECT_FALSE(pane->HasTimer(kMakerWatchTimer));
-    EXPECT_EQ(watch.instance, 0u);
+    EXPECT_TRUE(watches.empty());
     EXPECT_EQ(SampleFiles(Native("C:/P")), (std::vector<std::string> { "A.SMP", "C.SMP" }));
 }
 
@@ -551,7 +662,7 @@ TEST_F(MakerHandOver, WithoutSharedMemoryTheRunSaysWhyAndEndsAtOnce)
         << platform::Utf8FromCp932(answers.Texts()[0]);
     EXPECT_EQ(answers.Texts()[1], kKeepQuestion);
     EXPECT_FALSE(pane->HasTimer(kMakerWatchTimer));
-    EXPECT_EQ(watch.instance, 0u);
+    EXPECT_TRUE(watches.empty());
     EXPECT_TRUE(LogLines().empty()) << "TAVREN was started";
     EXPECT_TRUE(SampleFiles(Native("C:/P")).empty());
 }
@@ -652,7 +763,8 @@ TEST_F(MakerEndToEnd, MakeAllMakesPictureAndVideoSamples)
             ChangeFolder(panes.MakePane(2), "C:\\OTHER");
         platform::ScopedModalAnswerer answers;
         MakeAll(work);
-        const unsigned instance = watch.instance;
+        ASSERT_EQ(watches.size(), 1u);
+        const unsigned instance = watches.front().instance;
         ASSERT_GE(instance, platform::kFirstInstance);
         RunWatch();
         EXPECT_EQ(answers.Texts(), (std::vector<std::string> { kKeepQuestion }));
@@ -671,7 +783,8 @@ TEST_F(MakerEndToEnd, TavrenClosedByHandBuildsNothing)
     Open("C:\\P");
     platform::ScopedModalAnswerer answers;
     MakeAll(work);
-    const unsigned instance = watch.instance;
+    ASSERT_EQ(watches.size(), 1u);
+    const unsigned instance = watches.front().instance;
     ASSERT_GE(instance, platform::kFirstInstance);
     QElapsedTimer clock;
     clock.start();
