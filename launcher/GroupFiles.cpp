@@ -50,6 +50,16 @@ std::string GroupFile(std::string_view userProgramFolder, int n, GroupFileName n
         + (name == GroupFileName::Parked ? "S" : "") + ".LST";
 }
 
+std::string GroupFileToRead(const std::vector<std::string>& folders, int n)
+{
+    for (const std::string& folder : folders) {
+        const std::string file = GroupFile(folder, n);
+        if (Exists(file))
+            return file;
+    }
+    return folders.empty() ? std::string() : GroupFile(folders.front(), n);
+}
+
 void TellGroupsUnsaved(std::string_view file, int n)
 {
     const std::string named = file.empty() ? GroupKey(n) + ".LST ("
@@ -94,16 +104,25 @@ bool GroupFileReplaceable(std::string_view dosPath)
     return !Exists(dosPath) || ReadWhole(dosPath);
 }
 
-int AppendGroupLine(std::string_view dosPath, std::string_view line)
+int AppendGroupLine(std::string_view source, std::string_view dosPath, std::string_view line)
 {
     const std::optional<std::string> native = platform::NativeFromDos(dosPath);
-    if (!native || !GroupFileReplaceable(dosPath))
+    if (!native || !GroupFileReplaceable(source))
         return -1;
-    std::string content = ReadWhole(dosPath).value_or("");
+    std::string content = ReadWhole(source).value_or("");
     if (!content.empty() && content.back() != '\n')
         content += "\r\n";
     content += line;
     content += "\r\n";
+    return platform::ReplaceFile(*native, content) == platform::ReplaceResult::Replaced ? 0 : -1;
+}
+
+int CopyGroupFile(std::string_view source, std::string_view dosPath)
+{
+    const std::optional<std::string> native = platform::NativeFromDos(dosPath);
+    if (!native || (!source.empty() && !GroupFileReplaceable(source)))
+        return -1;
+    const std::string content = source.empty() ? std::string() : ReadWhole(source).value_or("");
     return platform::ReplaceFile(*native, content) == platform::ReplaceResult::Replaced ? 0 : -1;
 }
 

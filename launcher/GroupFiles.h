@@ -4,7 +4,9 @@
 // section "Application" of the settings file, its entries the lines of "PG%04d.LST" (n) in the
 // user's program folder (KorvaEnvironment::UserProgramFolder); during a reorder a file is parked
 // under "PG%04dS.LST". The names are read for n = 1, 2, ... up to the first missing key, so the
-// numbers stay contiguous.
+// numbers stay contiguous. A group whose file the user's folder lacks is read from the installed
+// program folder, where an earlier version wrote the group files, until it changes: a change is
+// written to the user's folder alone.
 
 #include <functional>
 #include <string>
@@ -23,6 +25,11 @@ enum class GroupFileName { Normal, Parked };
 std::string GroupFile(
     std::string_view userProgramFolder, int n, GroupFileName name = GroupFileName::Normal);
 
+// Where group n's entries are read: its file in the first of `folders` that holds one (the
+// user's program folder, then the installed one: platform::LookupFolders); the first folder's
+// when none does, empty without folders.
+std::string GroupFileToRead(const std::vector<std::string>& folders, int n);
+
 // Tells the user that a file of the program groups (a DOS path; empty: the group file of group n
 // where no drive holds the user's program folder) could not be written.
 void TellGroupsUnsaved(std::string_view file, int n = 0);
@@ -38,10 +45,16 @@ std::vector<std::string> ReadGroupLines(std::string_view dosPath);
 // (one that exists but cannot be read showed no entries, and a save would drop them).
 bool GroupFileReplaceable(std::string_view dosPath);
 
-// Adds a line at the end of a group file, creating it when it does not exist (a last line
-// without its line end gets one first). The file is replaced whole. 0 or -1 (also for a file
-// that exists but cannot be read, which is left as it is).
-int AppendGroupLine(std::string_view dosPath, std::string_view line);
+// Adds a line at the end of the lines of the group file `source` (none when it does not exist; a
+// last line without its line end gets one first) and writes them whole to the group file
+// `dosPath`, which may be `source`. 0 or -1 (also for a source that exists but cannot be read, and
+// then nothing is written).
+int AppendGroupLine(std::string_view source, std::string_view dosPath, std::string_view line);
+
+// Writes the bytes of the group file `source` (none when `source` is empty or does not exist) to
+// the group file `dosPath`, replacing it. 0 or -1 (also for a source that exists but cannot be
+// read, and then nothing is written).
+int CopyGroupFile(std::string_view source, std::string_view dosPath);
 
 // The renames of one reorder or deletion of group files, each checked, so that a rename that
 // fails can be undone with all those before it: groups never end up sharing a number. A rename

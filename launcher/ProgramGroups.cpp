@@ -80,6 +80,32 @@ std::string ProgramGroups::FileOf(int n) const
     return GroupFile(environment_.UserProgramFolder(), n);
 }
 
+std::string ProgramGroups::SourceOf(int n) const
+{
+    const std::string file = FileOf(n);
+    return file.empty() ? file : GroupFileToRead(environment_.LookupFolders(), n);
+}
+
+bool ProgramGroups::AdoptInstalledFiles(int first, int last)
+{
+    for (int n = first; n <= last; ++n) {
+        const std::string source = SourceOf(n);
+        if (source != FileOf(n) && CopyGroupFile(source, FileOf(n)) != 0) {
+            TellGroupsUnsaved(FileOf(n), n);
+            return false;
+        }
+    }
+    return true;
+}
+
+void ProgramGroups::HideInstalledFiles(int first, int last)
+{
+    for (int n = first; n <= last; ++n) {
+        if (SourceOf(n) != FileOf(n) && CopyGroupFile({}, FileOf(n)) != 0)
+            TellGroupsUnsaved(FileOf(n), n);
+    }
+}
+
 void ProgramGroups::LoadGroups()
 {
     groups_->Clear();
@@ -106,7 +132,7 @@ void ProgramGroups::ShowGroup(int n)
 
 void ProgramGroups::LoadEntries(int n)
 {
-    const std::string file = FileOf(n);
+    const std::string file = SourceOf(n);
     if (file.empty())
         entries_->Clear();
     else
@@ -127,8 +153,10 @@ bool ProgramGroups::SaveGroupNames()
 
 void ProgramGroups::SaveGroupFile()
 {
+    // The entries shown came from SourceOf: one that could not be read showed none.
     const std::string file = FileOf(current_);
-    if (file.empty() || !GroupFileReplaceable(file) || entries_->SaveLines(file) != 0)
+    if (file.empty() || !GroupFileReplaceable(file) || !GroupFileReplaceable(SourceOf(current_))
+        || entries_->SaveLines(file) != 0)
         TellGroupsUnsaved(file, current_);
 }
 
@@ -290,6 +318,8 @@ void ProgramGroups::DeleteSelectedGroup()
     if (selected < 0 || selected >= count)
         return;
     ShowGroup(selected + 1);
+    if (!AdoptInstalledFiles(selected + 1, count))
+        return;
     const std::string parked
         = GroupFile(environment_.UserProgramFolder(), selected + 1, GroupFileName::Parked);
     GroupRenames renames(renamer_);
@@ -310,6 +340,7 @@ void ProgramGroups::DeleteSelectedGroup()
         return;
     }
     platform::DeleteFile(parked);
+    HideInstalledFiles(selected + 1, count);
     entries_->Clear();
     for (int k = groups_->GetCount(); k <= count - 1; ++k)
         environment_.DeleteProfileKey(kGroupSection, GroupKey(k + 1));
@@ -322,6 +353,10 @@ void ProgramGroups::DeleteSelectedGroup()
 
 int ProgramGroups::MoveGroup(int from, int to)
 {
+    const int first = std::min(from, to) + 1;
+    const int last = std::max(from, to) + 1;
+    if (!AdoptInstalledFiles(first, last))
+        return 0;
     const std::string parked
         = GroupFile(environment_.UserProgramFolder(), to + 1, GroupFileName::Parked);
     GroupRenames renames(renamer_);
@@ -349,13 +384,14 @@ int ProgramGroups::MoveGroup(int from, int to)
         groups_->InsertString(from, name);
         return 0;
     }
+    HideInstalledFiles(first, last);
     return NumberAfterMove(current_, from, to);
 }
 
 bool ProgramGroups::AppendToGroup(int n, std::string_view entry)
 {
     const std::string file = FileOf(n);
-    if (file.empty() || AppendGroupLine(file, entry) != 0) {
+    if (file.empty() || AppendGroupLine(SourceOf(n), file, entry) != 0) {
         TellGroupsUnsaved(file, n);
         return false;
     }

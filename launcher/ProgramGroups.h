@@ -109,7 +109,18 @@ protected:
     void OnPaint(platform::Dc& dc, const platform::Rect& dirty) override;
 
 private:
+    // Group n's file in the user's program folder, where it is written.
     std::string FileOf(int n) const;
+    // Where group n's entries are read: FileOf(n), or the installed program folder's file of n
+    // while the user's folder has none.
+    std::string SourceOf(int n) const;
+    // Before the files of groups first..last are renumbered (renamed in the user's folder): each
+    // that is read from the installed folder is copied into the user's, so that it moves with
+    // its group. False (and told) when one could not be copied.
+    bool AdoptInstalledFiles(int first, int last);
+    // After they were: a number among them that is left without a file in the user's folder gets
+    // an empty one where the installed folder has one, which belongs to another group now.
+    void HideInstalledFiles(int first, int last);
     // Fills the entry list from group n's file (empty without one).
     void LoadEntries(int n);
     // Tells the user that the group names could not be written to the settings file.

@@ -21,7 +21,9 @@
 #include "support/PaneFixture.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/stat.h>
 
 namespace {
@@ -47,13 +49,13 @@ protected:
     }
     // Group n's file holds entries tagged with the group's name, so that a line that lands in
     // the wrong file shows.
-    void WriteGroup(int n, const Lines& lines)
+    void WriteGroup(int n, const Lines& lines, const std::string& folder = "C:/KORVA")
     {
         std::string content;
         for (const std::string& line : lines)
             content += line + "\r\n";
         f.home.AddFile(
-            "C:/KORVA/PG000" + std::to_string(n) + ".LST", FixtureFile().Content(content));
+            folder + "/PG000" + std::to_string(n) + ".LST", FixtureFile().Content(content));
     }
     Lines FileLines(int n) { return ReadGroupLines(GroupFile("C:\\KORVA", n)); }
     bool FileExists(int n, GroupFileName name = GroupFileName::Normal)
@@ -540,6 +542,123 @@ TEST_F(ProgramGroupsTest, TheDelButtonsDeleteRemovesTheCurrentEntryAndSaves)
     groups->EntryList().SetCurSel(0);
     groups->SendMessage(kDeleteGroupEntryMessage);
     EXPECT_EQ(FileLines(1), (Lines { "A2|C:\\A\\A2.EXE" }));
+}
+
+// Group files that an earlier version wrote beside the installed program (the program folder
+// C:\PROG here, the user's program folder C:\KORVA): a group whose file the user's folder lacks is
+// read from there; a change goes to the user's folder alone, and the program folder is never
+// written.
+class InstalledGroupsTest : public ProgramGroupsTest {
+protected:
+    void SetUp() override
+    {
+        ProgramGroupsTest::SetUp();
+        f.environment.programFolder = "C:\\PROG";
+        f.home.AddFolder("C:/PROG");
+    }
+
+    void WriteInstalled(int n, const Lines& lines) { WriteGroup(n, lines, "C:/PROG"); }
+
+    // The names, bytes and times of the program folder's files.
+    std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> Installed()
+    {
+        std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> files;
+        for (const auto& entry : std::filesystem::directory_iterator(f.home.Native("C:/PROG"))) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().filename().string()]
+                = { std::string(std::istreambuf_iterator<char>(in), {}), entry.last_write_time() };
+        }
+        return files;
+    }
+
+    // What group n shows.
+    Lines Shown(int n)
+    {
+        groups->ShowGroup(n);
+        return PaneFixture::Items(groups->EntryList());
+    }
+};
+
+TEST_F(InstalledGroupsTest, AGroupFileOfTheProgramFolderIsShownUntilItChanges)
+{
+    WriteNames({ "A", "B", "C" });
+    WriteInstalled(1, { "A1|C:\\A\\A1.EXE", "A2|C:\\A\\A2.EXE" });
+    WriteInstalled(2, { "OLD|C:\\B\\OLD.EXE" });
+    WriteInstalled(3, { "C1|C:\\C\\C1.EXE" });
+    WriteGroup(2, { "B1|C:\\B\\B1.EXE" });
+    const auto installed = Installed();
+    ShowWide();
+    EXPECT_EQ(PaneFixture::Items(groups->EntryList()),
+        (Lines { "A1|C:\\A\\A1.EXE", "A2|C:\\A\\A2.EXE" }));
+    EXPECT_EQ(Shown(2), (Lines { "B1|C:\\B\\B1.EXE" })) << "the user's own file comes first";
+    EXPECT_EQ(Shown(3), (Lines { "C1|C:\\C\\C1.EXE" }));
+    EXPECT_FALSE(FileExists(1));
+    EXPECT_FALSE(FileExists(3));
+
+    // An entry deleted from group 1 and a program dropped on the name of group 3: each group's
+    // entries as they were, changed, in the user's folder.
+    groups->ShowGroup(1);
+    groups->EntryList().SetCurSel(0);
+    groups->SendMessage(kDeleteGroupEntryMessage);
+    EXPECT_EQ(FileLines(1), (Lines { "A2|C:\\A\\A2.EXE" }));
+    EXPECT_EQ(Shown(1), (Lines { "A2|C:\\A\\A2.EXE" }));
+    DropPaths(groups->GroupList(), { "C:\\APP\\EDIT.EXE" }, GroupAt(2), DragSourceKind::FileList);
+    EXPECT_EQ(FileLines(3), (Lines { "C1|C:\\C\\C1.EXE", "EDIT|C:\\APP\\EDIT.EXE" }));
+    EXPECT_EQ(Shown(3), (Lines { "C1|C:\\C\\C1.EXE", "EDIT|C:\\APP\\EDIT.EXE" }));
+    EXPECT_EQ(FileLines(2), (Lines { "B1|C:\\B\\B1.EXE" }));
+    EXPECT_EQ(Installed(), installed);
+}
+
+// A deletion or a reorder moves the groups read from the program folder with their numbers:
+// each number shows its new group's entries, never the program folder's file of the group that
+// held the number before, and a group added later at a freed number is empty.
+TEST_F(InstalledGroupsTest, RenumberedGroupsKeepTheirEntries)
+{
+    enum class Change { DeleteFirst, MoveFirstToLast, MoveLastToFirst };
+    const struct {
+        Change change;
+        Lines names;
+        std::vector<Lines> shown; // groups 1, 2, ...
+    } cases[] = {
+        { Change::DeleteFirst, { "B", "C" }, { { "B1|C:\\B\\B1.EXE" }, {} } },
+        { Change::MoveFirstToLast, { "B", "C", "A" },
+            { { "B1|C:\\B\\B1.EXE" }, {}, { "A1|C:\\A\\A1.EXE" } } },
+        { Change::MoveLastToFirst, { "C", "A", "B" },
+            { {}, { "A1|C:\\A\\A1.EXE" }, { "B1|C:\\B\\B1.EXE" } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.change));
+        for (int n = 1; n <= 4; ++n) {
+            std::filesystem::remove(f.home.Native("C:/KORVA/PG000" + std::to_string(n) + ".LST"));
+            std::filesystem::remove(f.home.Native("C:/PROG/PG000" + std::to_string(n) + ".LST"));
+            f.environment.DeleteProfileKey(kGroupSection, GroupKey(n));
+        }
+        // Group C has no file anywhere.
+        WriteNames({ "A", "B", "C" });
+        WriteInstalled(1, { "A1|C:\\A\\A1.EXE" });
+        WriteInstalled(2, { "B1|C:\\B\\B1.EXE" });
+        const auto installed = Installed();
+        ShowWide();
+        switch (c.change) {
+        case Change::DeleteFirst:
+            groups->GroupList().SetCurSel(0);
+            groups->SendMessage(kDeleteGroupMessage);
+            break;
+        case Change::MoveFirstToLast:
+            Drag(groups->GroupList(), GroupAt(0), groups->GroupList(), GroupAt(2));
+            break;
+        case Change::MoveLastToFirst:
+            Drag(groups->GroupList(), GroupAt(2), groups->GroupList(), GroupAt(0));
+            break;
+        }
+        EXPECT_EQ(ReadGroupNames(f.environment.profilePath), c.names);
+        for (std::size_t n = 1; n <= c.shown.size(); ++n)
+            EXPECT_EQ(Shown(static_cast<int>(n)), c.shown[n - 1]) << "group " << n;
+        groups->PressButton(GroupButton::Add);
+        const int added = static_cast<int>(c.names.size()) + 1;
+        EXPECT_EQ(Shown(added), Lines {}) << "group " << added;
+        EXPECT_EQ(Installed(), installed);
+    }
 }
 
 TEST_F(ProgramGroupsTest, PaintsTheBackgroundInsideAThreePixelFrame)

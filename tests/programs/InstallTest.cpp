@@ -284,7 +284,8 @@ TEST_F(InstallTest, TheInstalledToolKeepsTheSamplesOfADiscInTheUsersFolder)
 
 // What is only read is looked up in the user's program folder first: a plug-in or a manual topic
 // the user puts there stands for the installed one of its name, and the installed ones serve the
-// rest.
+// rest. So do the group files that an earlier version wrote into the program folder: a group
+// whose file the user's folder lacks is read from there.
 TEST_F(InstallTest, TheUsersProgramFolderIsReadBeforeTheInstalledOne)
 {
     TempKorvaHome home;
@@ -293,6 +294,12 @@ TEST_F(InstallTest, TheUsersProgramFolderIsReadBeforeTheInstalledOne)
     fs::copy_file(Prefix() / "lib/korva/webp.plg", user / "jpeg.plg");
     const std::string topic = "ﾊｼﾞﾒﾆ.txt"; // topic 1
     home.AddFile("C:/KORVA/" + topic, FixtureFile().Content("mine"));
+    home.AddFile("C:/WINDOWS/KORVA.INI",
+        FixtureFile().Content("[Application]\r\nPG0001=OLD\r\nPG0002=MINE\r\n"));
+    std::ofstream(Prefix() / "lib/korva/PG0001.LST", std::ios::binary)
+        << "OLD1|Z:\\BIN\\OLD1\r\nOLD2|Z:\\BIN\\OLD2\r\n";
+    std::ofstream(Prefix() / "lib/korva/PG0002.LST", std::ios::binary) << "GONE|Z:\\BIN\\GONE\r\n";
+    home.AddFile("C:/KORVA/PG0002.LST", FixtureFile().Content("MINE1|Z:\\BIN\\MINE1\r\n"));
     GiveToTheUser(home.Root());
 
     auto run = [&](const QStringList& args) {
@@ -322,6 +329,10 @@ TEST_F(InstallTest, TheUsersProgramFolderIsReadBeforeTheInstalledOne)
     const std::string installed = run({ "manual", "2", "--dry-run" });
     EXPECT_NE(installed.find("file: " + (Prefix() / "lib/korva").string()), std::string::npos)
         << installed;
+
+    EXPECT_EQ(run({ "groups" }),
+        "PG0001 OLD\n\tOLD1|Z:\\BIN\\OLD1\n\tOLD2|Z:\\BIN\\OLD2\n"
+        "PG0002 MINE\n\tMINE1|Z:\\BIN\\MINE1\n");
 }
 
 } // namespace
