@@ -776,6 +776,33 @@ TEST_F(MakerEndToEnd, MakeAllMakesPictureAndVideoSamples)
     }
 }
 
+// A run on a second folder while the first run's TAVREN works: both TAVRENs run, each folder gets
+// its four bands and keeps no sample file, and both TAVRENs are closed.
+TEST_F(MakerEndToEnd, TwoRunsOnTwoFoldersEachGetTheirStore)
+{
+    MakeVideoFolder("C:/P");
+    MakeVideoFolder("C:/Q");
+    platform::ScopedModalAnswerer answers;
+    Open("C:\\P");
+    MakeAll(work);
+    Open("C:\\Q");
+    MakeAll(work);
+    ASSERT_EQ(watches.size(), 2u);
+    const unsigned first = watches.front().instance;
+    const unsigned second = watches.back().instance;
+    RunWatch();
+    EXPECT_EQ(answers.Texts(), (std::vector<std::string> { kKeepQuestion, kKeepQuestion }));
+    for (const char* folder : { "C:/P", "C:/Q" }) {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(ReadFile(Native(std::string(folder) + "/TAVREN.TXT")), "B\r\nD\r\nA\r\nC\r\n");
+        EXPECT_EQ(BandCorners(Native(std::string(folder) + "/TAVREN.BMS")),
+            (std::vector<int> { 180, 5, 30, 215 }));
+        EXPECT_TRUE(SampleFiles(Native(folder)).empty());
+    }
+    EXPECT_TRUE(Ended(first));
+    EXPECT_TRUE(Ended(second));
+}
+
 // A user closes TAVREN after its first video: nothing is built and no sample file is removed.
 TEST_F(MakerEndToEnd, TavrenClosedByHandBuildsNothing)
 {
