@@ -36,10 +36,10 @@ void CopyProgress::ShowForBatch()
     cancelled_ = false;
     percent_ = 0;
     lines_ = {};
-    show();
-    raise();
     paintPending_ = false;
-    MarkChanged();
+    // On the screen and painted before the batch starts: the copy lets messages through only
+    // between chunks, and a chunk of a slow disk takes a while.
+    ShowAndPaint();
 }
 
 void CopyProgress::HideAfterBatch()

@@ -18,7 +18,8 @@ bool CTavrenApp::InitInstance()
     frame_ = std::make_unique<CTavrenFrame>();
     frame_->SetView(new CTavrenView(*this, frame_.get()));
     SetCaption(kTitle);
-    frame_->show();
+    // The frame is on the screen, painted, before the first file is opened, which can take a while.
+    frame_->ShowAndPaint();
 
     workList_ = ReadHandOver(commandLine_);
     programFolder_ = platform::ProgramFolder();

@@ -5,6 +5,7 @@
 #include "images/PluginHost.h"
 #include "samples/InProcessMaking.h"
 #include "samples/PluginSampleHost.h"
+#include "support/HeldWindow.h"
 #include "support/ManagedDisplay.h"
 #include "support/TempKorvaHome.h"
 #include "support/TestEnvironment.h"
@@ -65,18 +66,11 @@ TEST(SampleWindow, ChildRunsOneSample)
     EXPECT_FALSE(MakeOneSample(host, environment, "C:\\P\\A.JPG", sample));
 }
 
-// The pixels of `colour` in the rectangle of the screenshot.
-int CountColour(const QImage& screen, QRect area, platform::ColorRef colour)
+// The colour as the screen's pixels hold it.
+QRgb ScreenColour(platform::ColorRef colour)
 {
-    const QRgb wanted = qRgb(
+    return qRgb(
         platform::RedValue(colour), platform::GreenValue(colour), platform::BlueValue(colour));
-    int count = 0;
-    area &= screen.rect();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            count += (screen.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF);
-    }
-    return count;
 }
 
 class SampleWindowUnderAManager : public ::testing::TestWithParam<const char*> { };
@@ -121,17 +115,17 @@ TEST_P(SampleWindowUnderAManager, PaintsItsFrameAndFirstLineBeforeThePicture)
     clock.restart();
     do {
         screen = display.Screenshot();
-        if (CountColour(screen, QRect(left + 10, top + 150, 240, 16), kText) > 100)
+        if (CountColour(screen, QRect(left + 10, top + 150, 240, 16), ScreenColour(kText)) > 100)
             break;
         QThread::msleep(20);
     } while (clock.elapsed() < 5000);
     ASSERT_FALSE(screen.isNull());
-    EXPECT_GT(CountColour(screen, client, kBackground), 370 * 192 / 2)
+    EXPECT_GT(CountColour(screen, client, ScreenColour(kBackground)), 370 * 192 / 2)
         << "the window's background is not on the screen";
-    EXPECT_GT(CountColour(screen, QRect(left + 10, top + 150, 240, 16), kText), 100)
+    EXPECT_GT(CountColour(screen, QRect(left + 10, top + 150, 240, 16), ScreenColour(kText)), 100)
         << "the first line is not on the screen";
     // The ring is white along two of its sides.
-    EXPECT_GT(CountColour(screen, ring, platform::Rgb(255, 255, 255)), 150)
+    EXPECT_GT(CountColour(screen, ring, qRgb(255, 255, 255)), 150)
         << "the picture frame's ring is not on the screen";
 
     child.write("\n");
