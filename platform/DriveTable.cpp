@@ -42,10 +42,13 @@ std::string StripTrailingSlashes(std::string path)
     return path;
 }
 
+// Makes the folders of `path` that are missing. They hold one user's data (the KORVA home and the
+// data folder above it), so they are made for that user alone, as the desktop's base folders
+// are; folders that exist keep their modes.
 void MakeFolders(const std::string& path)
 {
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        ::mkdir(path.substr(0, slash).c_str(), 0777);
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
         if (slash == std::string::npos)
             break;
     }

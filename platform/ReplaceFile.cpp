@@ -1,8 +1,10 @@
 #include "platform/ReplaceFile.h"
 
 #include "platform/ExtendedAttributes.h"
+#include "platform/TemporaryNames.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -90,42 +92,100 @@ std::string RewriteTarget(const std::string& file)
 
 namespace {
 
-// A new content written and flushed to a temporary file beside the file it is to replace.
+// A new content written and flushed beside the file it is to replace: in a file without a name
+// where the file system has them, so that a process killed while it writes or flushes leaves
+// nothing behind, else in one under a temporary name (which the lists hide and a later batch in
+// the folder removes once its process has ended).
 struct Prepared {
-    std::string temp; // empty when nothing was written
+    int fd = -1; // the nameless file, until Name() links it
+    std::string temp; // the named temporary file
     std::string target;
 };
 
-// Writes `bytes` to a temporary file beside `file` (its links followed) and flushes it: every
-// step of a replacement but the rename.
+// Makes an entry under a free temporary name in `folder` with `make(path)` (0 or -1 with errno,
+// as the system calls); returns its path, or an empty one when none could be made.
+template <typename Make> std::string UnderFreeName(const std::string& folder, Make make)
+{
+    static std::atomic<unsigned> counter = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::string path = folder + "/" + TemporaryName(kTemporaryFileStem, counter++);
+        if (make(path) == 0)
+            return path;
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
+// Opens the file that takes the new content of `file`. Returns the descriptor or -1.
+int OpenTemporary(Prepared& file)
+{
+    const std::string folder = FolderOf(file.target);
+    file.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (file.fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return file.fd;
+    int fd = -1;
+    file.temp = UnderFreeName(folder, [&](const std::string& path) {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return fd >= 0 ? 0 : -1;
+    });
+    return fd;
+}
+
+// Gives a nameless file a temporary name beside its target, for the rename over it.
+bool Name(Prepared& file)
+{
+    if (file.fd < 0)
+        return !file.temp.empty();
+    const std::string self = "/proc/self/fd/" + std::to_string(file.fd);
+    file.temp = UnderFreeName(FolderOf(file.target), [&](const std::string& path) {
+        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+    });
+    ::close(file.fd);
+    file.fd = -1;
+    return !file.temp.empty();
+}
+
+// Removes what was prepared and not renamed.
+void Discard(Prepared& file)
+{
+    if (file.fd >= 0)
+        ::close(file.fd);
+    if (!file.temp.empty())
+        ::unlink(file.temp.c_str());
+    file = {};
+}
+
+// Writes `bytes` to the file that is to replace `file` (its links followed) and flushes it:
+// every step of a replacement but the naming and the rename.
 ReplaceResult Prepare(const std::string& file, std::string_view bytes, Prepared& prepared)
 {
     if (file.empty())
         return ReplaceResult::CannotCreate;
-    const std::string target = RewriteTarget(file);
-    if (target.empty())
+    prepared.target = RewriteTarget(file);
+    if (prepared.target.empty())
         return ReplaceResult::CannotCreate;
     // Only a regular file is replaced: a folder, a device or a pipe under that name is never
     // renamed away.
     struct stat old { };
-    const bool exists = ::stat(target.c_str(), &old) == 0;
+    const bool exists = ::stat(prepared.target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode))
         return ReplaceResult::CannotCreate;
-    if (exists && IsReadOnly(target, old))
+    if (exists && IsReadOnly(prepared.target, old))
         return ReplaceResult::CannotCreate;
-    // A short name, so that a file whose own name is as long as a name may be can be replaced.
-    std::string temp = FolderOf(target) + "/.~XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    const int fd = OpenTemporary(prepared);
     if (fd < 0)
         return ReplaceResult::CannotCreate;
     bool written = ::fchmod(fd, NewFileMode(exists ? &old : nullptr)) == 0
-        && (!exists || CopyUserAttributes(target, fd)) && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    written = (::close(fd) == 0) && written;
+        && (!exists || CopyUserAttributes(prepared.target, fd)) && WriteAll(fd, bytes)
+        && ::fsync(fd) == 0;
+    // A named file is closed now; a nameless one stays open until it is named.
+    if (prepared.fd < 0)
+        written = (::close(fd) == 0) && written;
     if (!written) {
-        ::unlink(temp.c_str());
+        Discard(prepared);
         return ReplaceResult::WriteFailed;
     }
-    prepared = { std::move(temp), target };
     return ReplaceResult::Replaced;
 }
 
@@ -152,10 +212,14 @@ ReplaceResult ReplaceFiles(const std::vector<Replacement>& files)
     for (std::size_t n = 0; n < files.size(); ++n) {
         const ReplaceResult result = Prepare(files[n].file, files[n].bytes, prepared[n]);
         if (result != ReplaceResult::Replaced) {
-            for (std::size_t k = 0; k < n; ++k)
-                ::unlink(prepared[k].temp.c_str());
+            std::for_each(prepared.begin(), prepared.end(), Discard);
             return result;
         }
+    }
+    // Named only now that every content is on the disk, just before the renames.
+    if (!std::all_of(prepared.begin(), prepared.end(), Name)) {
+        std::for_each(prepared.begin(), prepared.end(), Discard);
+        return ReplaceResult::CannotCreate;
     }
     // The last file vouches for the others: its old version goes before the first rename, so that
     // no new file ever stands beside it, not even between two renames.

@@ -2,7 +2,10 @@
 
 // Replacing a file whole without ever leaving half of it: the new content goes to a temporary
 // file beside the old one, is flushed to the disk, and is then renamed over it. A failure at any
-// step leaves the old file as it was and no temporary file behind.
+// step leaves the old file as it was and no temporary file behind. The temporary file has no name
+// until the content is on the disk (where the file system allows), so that a process killed while
+// it writes leaves nothing either; it is then named as the copy engine names its own
+// (TemporaryNames.h), which the lists hide.
 
 #include <string>
 #include <string_view>

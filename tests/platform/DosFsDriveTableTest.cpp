@@ -180,6 +180,29 @@ TEST_F(DosDriveTableEnvironment, BuiltInDrivesAndTheWindowsFolderAreMade)
     EXPECT_EQ(platform::GetDosDriveType(26), platform::kDriveUnknown);
 }
 
+// The KORVA home that the table makes, and the data folders above it that were missing, are the
+// user's alone whatever the umask lets through; a folder that was there keeps its mode.
+TEST_F(DosDriveTableEnvironment, TheHomeItMakesIsTheUsersAlone)
+{
+    ::unsetenv("KORVA_HOME");
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", (root_ + "/home").c_str(), 1);
+    ::mkdir((root_ + "/home").c_str(), 0755);
+    ::chmod((root_ + "/home").c_str(), 0755);
+    const mode_t umask = ::umask(022);
+    platform::ReloadDriveTable();
+    ::umask(umask);
+    for (const char* folder : { "/home/.local", "/home/.local/share", "/home/.local/share/korva",
+             "/home/.local/share/korva/drive_c" }) {
+        struct stat st { };
+        ASSERT_EQ(::stat((root_ + folder).c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
+    struct stat st { };
+    ::stat((root_ + "/home").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+}
+
 TEST(DosDriveTable, DriveWithoutItsRootIsNotReady)
 {
     TempKorvaHome home;

@@ -4,11 +4,14 @@
 #include "support/SmallTmpfs.h"
 
 #include <QTemporaryDir>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 
 using namespace platform;
@@ -109,6 +112,37 @@ TEST_F(ReplaceFileTest, FilesReplacedTogetherAreAllReplacedOrNoneIs)
     EXPECT_EQ(Read(file), "strip 1");
     EXPECT_EQ(Read(index), "index 1");
     EXPECT_EQ(EntriesIn(folder), 3u) << "no temporary file is left behind";
+}
+
+// A process killed while it writes the new content (here by the file-size limit's own signal,
+// in the middle of the write) leaves the old files and nothing beside them, for one file and for
+// files replaced together.
+TEST_F(ReplaceFileTest, AProcessKilledWhileItWritesLeavesNothingBeside)
+{
+    const std::string index = folder + "/TAVREN.TXT";
+    Write(file, "old strip");
+    Write(index, "old index");
+    const std::vector<std::vector<Replacement>> cases = {
+        { { file, std::string(8192, 's') } },
+        { { file, "strip" }, { index, std::string(8192, 'i') } },
+    };
+    for (const std::vector<Replacement>& files : cases) {
+        SCOPED_TRACE(files.size());
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit small { 1024, 1024 };
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            ReplaceFiles(files);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+        EXPECT_EQ(Read(file), "old strip");
+        EXPECT_EQ(Read(index), "old index");
+        EXPECT_EQ(EntriesIn(folder), 2u) << "a temporary file was left behind";
+    }
 }
 
 // A disk that is really full (no block left for the new content) keeps the old file whole,
