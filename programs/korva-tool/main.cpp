@@ -56,8 +56,13 @@ int main(int argc, char** argv)
         return command->run(std::vector<std::string>(argv + 2, argv + argc));
     // Some commands draw or measure text, and the file commands make their dialogs (answered, never
     // shown): they need a widget application but never a screen.
-    if (!std::getenv("QT_QPA_PLATFORM"))
+    const bool platformChosen = std::getenv("QT_QPA_PLATFORM");
+    if (!platformChosen)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    // The offscreen platform is this process's alone: a program that a command starts (a manual's
+    // viewer, a program entry) shows its window on the user's display instead of on no screen.
+    if (!platformChosen)
+        unsetenv("QT_QPA_PLATFORM");
     return command->run(std::vector<std::string>(argv + 2, argv + argc));
 }

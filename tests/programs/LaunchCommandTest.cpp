@@ -112,6 +112,31 @@ TEST_F(LaunchCommandTest, WithoutDryRunItStartsTheProgram)
     EXPECT_EQ(text.str(), home_.Native("C:/WORK") + "\n" + home_.Native("C:/PIC/CAT.BMP") + "\n");
 }
 
+// The tool draws offscreen when the caller chose no platform, but the program it starts gets the
+// caller's own environment: with the offscreen platform its window would be on no screen.
+TEST_F(LaunchCommandTest, TheStartedProgramDoesNotInheritTheToolsOffscreenPlatform)
+{
+    const std::string out = home_.Root() + "/platform";
+    const std::string probe = home_.AddFile("C:/BIN/probe",
+        FixtureFile().Content("#!/bin/sh\necho \"${QT_QPA_PLATFORM-none}\" > '" + out
+            + ".part'\nmv '" + out + ".part' '" + out + "'\n"));
+    ::chmod(probe.c_str(), 0755);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("QT_QPA_PLATFORM");
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(
+        QString::fromStdString(tool_), { "launch", "Probe|C:\\BIN\\PROBE||", "C:\\X.BMP" });
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    for (int i = 0; i < 3000 && ::access(out.c_str(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(out);
+    std::string platform;
+    std::getline(in, platform);
+    EXPECT_EQ(platform, "none");
+}
+
 TEST_F(LaunchCommandTest, AnEntryWithoutProgramIsRefused)
 {
     // A desktop file whose Exec line is a bare field code names no program; neither it nor the
