@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -64,4 +65,32 @@ const platform::Font& FittedFont::For(
     fitted_ = make(fits);
     ink_ = InkBox(*fitted_, texts);
     return *fitted_;
+}
+
+QPoint FittedFont::Origin(QPoint wanted, const QRect& room) const
+{
+    if (!fitted_ && room.contains(ink_.translated(wanted)))
+        return wanted;
+    const int x = std::max(
+        room.left(), std::min(wanted.x() + ink_.left(), room.right() + 1 - ink_.width()));
+    const int y = room.top() + (room.height() - ink_.height()) / 2;
+    return QPoint(x - ink_.left(), y - ink_.top());
+}
+
+const std::vector<std::string>& FittedFont::LineProbe()
+{
+    static const std::vector<std::string> probe = { platform::Cp932FromUtf8("Wgjy_漢") };
+    return probe;
+}
+
+const platform::Font& FittedFont::ForLine(const platform::Font& font, int height)
+{
+    return For(font, LineProbe(), QSize(std::numeric_limits<int>::max() / 2, height));
+}
+
+int FittedFont::LineTop(int wanted, int top, int height) const
+{
+    if (!fitted_ && wanted + ink_.top() >= top && wanted + ink_.bottom() < top + height)
+        return wanted;
+    return top + (height - ink_.height()) / 2 - ink_.top();
 }

@@ -220,18 +220,45 @@ void OwnerDrawList::PaintText(Dc& dc, Rect rect, std::string_view attributes, st
     dc.SetTextColor(environment_.Colour(AttributeColour(attributes)));
     dc.SetBkColor(environment_.Colour(ColourRole::Background));
     dc.SetBkMode(platform::BackgroundMode::Opaque);
-    int dx = 3;
-    int dy = 3;
+    const unsigned options = platform::TextOpaque | platform::TextClipped;
     if (style_.drawing == DrawingStyle::FileRow) {
-        dy = 1;
+        // The text modes show as much of a line as their column width holds.
+        dc.ExtTextOut(rect.left + 3, rect.top + 1, options, &rect, text);
     } else if (style_.drawing == DrawingStyle::FileCell) {
+        const Rect room = Shrunk(rect, kBevelRings);
         rect.Inflate(-1, -1);
-        dy = 1;
+        WriteLine(dc, rect.left + 3, rect.top + 1, room, options, &rect, text);
     } else {
+        const Rect item = rect;
         rect.Inflate(-3, -3);
+        const Rect room = Rect::Intersect(FrameInside(item), rect);
+        WriteLine(dc, rect.left + 3, rect.top + 3, room, options, &rect, text);
     }
-    dc.ExtTextOut(
-        rect.left + dx, rect.top + dy, platform::TextOpaque | platform::TextClipped, &rect, text);
+}
+
+Rect OwnerDrawList::FrameInside(Rect item) const
+{
+    item.Inflate(style_.inset.x - kBevelRings, style_.inset.y - kBevelRings);
+    return item;
+}
+
+void OwnerDrawList::WriteLine(Dc& dc, int x, int y, const Rect& room, unsigned options,
+    const Rect* clip, std::string_view text)
+{
+    // The font is fitted to the room's height alone; the width is the condensing's.
+    const platform::Font& font = ItemFont();
+    const platform::Font& fitted = fittedFont_.ForLine(font, room.Height());
+    y = fittedFont_.LineTop(y, room.top, room.Height());
+    dc.SelectFont(&fitted);
+    // A line whose ink ends a column before the room's end is written as it is; a longer one is
+    // condensed to end there too, so that a line that shows whole never meets the frame.
+    const int end = room.right - 1;
+    const QRect ink = FittedFont::InkBox(fitted, { std::string(text) });
+    if (ink.isEmpty() || x + ink.right() < end)
+        dc.ExtTextOut(x, y, options, clip, text);
+    else
+        dc.ExtTextOutFitted(x, y, options, clip, text, end - x);
+    dc.SelectFont(&font);
 }
 
 bool OwnerDrawList::DrawOwnIcon(
@@ -425,7 +452,11 @@ void OwnerDrawList::PaintProgramItem(const DrawRequest& request)
     }
     dc.SetTextColor(environment_.Colour(ColourRole::Text));
     dc.SetBkMode(platform::BackgroundMode::Transparent);
-    dc.ExtTextOut(rect.left + 40, rect.top + 6, platform::TextClipped, &rect, fields[0]);
+    // The title right of the icon, inside the frame: the cell keeps its 45 pixels whatever the
+    // font, so a taller font writes the title smaller and a longer title condensed.
+    Rect room = FrameInside(rect);
+    room.left = rect.left + 40;
+    WriteLine(dc, rect.left + 40, rect.top + 6, room, platform::TextClipped, &rect, fields[0]);
     dc.SetBkMode(platform::BackgroundMode::Opaque);
 }
 
@@ -449,25 +480,16 @@ void OwnerDrawList::PaintDriveButton(const DrawRequest& request)
     std::vector<std::string> letters;
     for (int i = 0; i < GetCount(); ++i)
         letters.push_back(DriveLetters(GetText(i)));
-    Rect inside = rect;
-    inside.Inflate(style_.inset.x - kBevelRings, style_.inset.y - kBevelRings);
+    Rect inside = FrameInside(rect);
     if (picture)
         inside.right = std::min(inside.right, rect.left + kDriveLettersEnd);
     const QRect room(inside.left, inside.top, inside.Width(), inside.Height());
     const platform::Font& font = ItemFont();
-    const platform::Font& fitted = driveLetterFont_.For(font, letters, room.size());
-    const QRect& ink = driveLetterFont_.Ink();
-    const QPoint origin(rect.left + 7, rect.top + 5);
-    if (&fitted == &font && room.contains(ink.translated(origin))) {
-        dc.TextOut(origin.x(), origin.y(), DriveLetters(text));
-    } else {
-        const int x = std::max(
-            room.left(), std::min(origin.x() + ink.left(), room.right() + 1 - ink.width()));
-        const int y = room.top() + (room.height() - ink.height()) / 2;
-        dc.SelectFont(&fitted);
-        dc.TextOut(x - ink.left(), y - ink.top(), DriveLetters(text));
-        dc.SelectFont(&font);
-    }
+    const platform::Font& fitted = fittedFont_.For(font, letters, room.size());
+    const QPoint at = fittedFont_.Origin(QPoint(rect.left + 7, rect.top + 5), room);
+    dc.SelectFont(&fitted);
+    dc.TextOut(at.x(), at.y(), DriveLetters(text));
+    dc.SelectFont(&font);
     dc.SetBkMode(platform::BackgroundMode::Opaque);
 }
 
@@ -494,8 +516,10 @@ void OwnerDrawList::PaintCommandButton(const DrawRequest& request)
     dc.SetBkColor(environment_.Colour(ColourRole::Background));
     dc.SetBkMode(platform::BackgroundMode::Opaque);
     // The caption shows whole: one wider than the room right of the picture is condensed.
-    dc.ExtTextOutFitted(rect.left + 20, rect.top + 3, platform::TextOpaque | platform::TextClipped,
-        &rect, caption, rect.right - (rect.left + 20));
+    Rect room = FrameInside(request.rect);
+    room.left = rect.left + 20;
+    WriteLine(dc, rect.left + 20, rect.top + 3, room, platform::TextOpaque | platform::TextClipped,
+        &rect, caption);
     if (text.size() < 2 || text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9')
         return;
     const int n = (text[0] - '0') * 10 + (text[1] - '0');

@@ -235,6 +235,14 @@ private:
     void PaintDriveButton(const DrawRequest& request);
     void PaintNavigationButton(const DrawRequest& request);
     void PaintCommandButton(const DrawRequest& request);
+    // The part of an item's rectangle inside its bevel frame.
+    platform::Rect FrameInside(platform::Rect item) const;
+    // Writes one line of text (a caption, a title, a name) at (x, y) in the list's font, whole
+    // within `room`: where the font's ink is too tall for the room the line is written in the
+    // largest size of the face that fits, in the middle of the room's height; a line still too
+    // long for the room right of it is condensed (ExtTextOutFitted).
+    void WriteLine(platform::Dc& dc, int x, int y, const platform::Rect& room, unsigned options,
+        const platform::Rect* clip, std::string_view text);
     void DrawStrip(platform::Dc& dc, int x, int y, int width, int height, int sourceX, int sourceY);
     // A file's own icon on the background colour in the square (x, y, size); false when there is
     // no such file or it has no icon.
@@ -266,8 +274,9 @@ private:
     mutable std::uint32_t seenRevision_ = 0;
 
     FontRole fontRole_ = FontRole::File;
-    // The font of the drive letters where the list's font is too large for the buttons.
-    FittedFont driveLetterFont_;
+    // The font of the drive letters, or of the lines of text of the other styles, where the
+    // list's font is too large for their cells.
+    FittedFont fittedFont_;
     std::vector<std::string> sampleNames_;
     std::unique_ptr<SampleBands> sampleBands_;
     std::unique_ptr<platform::Palette> samplePalette_;

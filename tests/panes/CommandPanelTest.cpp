@@ -292,45 +292,53 @@ platform::ColorRef ColourOf(QRgb pixel)
 
 } // namespace
 
-// Each page caption, written with the large menu font in its 60-pixel button, is the caption
-// written alone, cut at the button's clip; of its ink the clip takes at most the one column by
-// which the bold reaches past the last character's nominal width (13 pixels a full-width
-// character): a 60-pixel button leaves 51 pixels after the painter's inset and origin, and the
-// captions are 52 wide.
-TEST_F(PanesTest, PageCaptionsLoseAtMostTheBoldsLastColumn)
+// Each page caption, written with the large menu font in its 60-pixel button, shows whole: a
+// 60-pixel button leaves 51 pixels after the painter's inset and origin, and the ink of
+// "表示方式", "画像作成" and "ファイル" is 51 or 52 wide, the bold's ink reaching a column
+// past the last character's width. They are drawn with the gaps between their characters
+// narrowed, ending a column before the button's clip with the ink of their characters kept.
+TEST_F(PanesTest, PageCaptionsShowWholeInTheirButtons)
 {
     OwnerDrawList& pages = panes[0]->PageList();
     ASSERT_EQ(pages.GetCount(), 4);
     const QImage image = pages.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const ListGeometry geometry = pages.Geometry();
     const platform::ColorRef background = environment.Colour(ColourRole::Background);
+    const platform::ColorRef text = environment.Colour(ColourRole::Text);
     for (int i = 0; i < pages.GetCount(); ++i) {
         const std::string caption = pages.GetText(i);
         PixelSurface alone(120, 30, background);
         alone.dc.SelectFont(&environment.LargeMenuFont());
-        alone.dc.SetTextColor(environment.Colour(ColourRole::Text));
+        alone.dc.SetTextColor(text);
         alone.dc.SetBkColor(background);
         alone.dc.SetBkMode(platform::BackgroundMode::Transparent);
         alone.dc.TextOut(0, 0, caption);
         int inkRight = -1;
+        int inkAlone = 0;
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 120; ++x)
-                if (alone.dc.GetPixel(x, y) != background)
+                if (alone.dc.GetPixel(x, y) == text) {
                     inkRight = std::max(inkRight, x);
+                    ++inkAlone;
+                }
         ASSERT_GT(inkRight, 30) << "caption " << i;
 
-        // The text painter's origin is 3 pixels into the button's rectangle shrunk by 3; the
-        // bottom rows lie under the button's frame.
+        // The text painter's origin is 3 pixels into the button's rectangle shrunk by 3.
         const platform::Rect cell = geometry.ItemRect(i, pages.GetTopIndex());
         const int x0 = cell.left + 6;
-        const int y0 = cell.top + 6;
         const int shown = cell.right - 3 - x0;
         EXPECT_EQ(shown, 51);
-        EXPECT_LE(inkRight + 1 - shown, 1)
-            << "caption " << i << " has ink up to column " << inkRight << " and shows " << shown;
-        for (int y = 0; y0 + y < cell.bottom - 4; ++y)
-            for (int x = 0; x < shown; ++x)
-                ASSERT_EQ(ColourOf(image.pixel(x0 + x, y0 + y)), alone.dc.GetPixel(x, y))
-                    << "caption " << i << " differs at " << x << "," << y;
+        int inkShown = 0;
+        int shownRight = -1;
+        for (int y = cell.top; y < cell.bottom; ++y)
+            for (int x = cell.left; x < cell.right; ++x)
+                if (ColourOf(image.pixel(x, y)) == text) {
+                    shownRight = std::max(shownRight, x);
+                    ++inkShown;
+                }
+        // Glyphs moved by part of a pixel round a few pixels otherwise; a cut character loses
+        // a column of its strokes.
+        EXPECT_NEAR(inkShown, inkAlone, inkAlone / 50) << "caption " << i;
+        EXPECT_LT(shownRight, x0 + shown - 1) << "caption " << i << " reaches the clip";
     }
 }

@@ -593,6 +593,19 @@ QRect LetterInk(const QImage& image, QRect area, QRgb background)
     return box;
 }
 
+// The runs of ink in the last column of the ink's box `ink`, as `isInk` tells ink.
+int ColumnRuns(const QImage& image, const QRect& ink, bool (*isInk)(QRgb, QRgb), QRgb background)
+{
+    int runs = 0;
+    bool inRun = false;
+    for (int y = ink.top(); y <= ink.bottom(); ++y) {
+        const bool inked = isInk(image.pixel(ink.right(), y), background);
+        runs += inked && !inRun;
+        inRun = inked;
+    }
+    return runs;
+}
+
 // The drive letters show whole at every size of the file font that the font dialog offers (6
 // to 72 points, 8 to 96 pixels, and a wide and a bold face), in buttons of the large menu font's
 // rows: inside the button's frame, clear of its picture's art, never in the next button; where
@@ -643,14 +656,8 @@ TEST_F(ListPaintTest, DriveLettersShowWholeInsideTheirButtonsAtEveryFontSize)
                 << ink.top() - top << ") to (" << ink.right() << ", " << ink.bottom() - top
                 << ") outside its room";
             // The colon shows both its dots: its last column holds two runs of ink.
-            int runs = 0;
-            bool inRun = false;
-            for (int y = ink.top(); y <= ink.bottom(); ++y) {
-                const bool inked = IsLetterInk(image.pixel(ink.right(), y), background);
-                runs += inked && !inRun;
-                inRun = inked;
-            }
-            EXPECT_GE(runs, 2) << what << ": " << items[i] << " lost a dot of its colon";
+            EXPECT_GE(ColumnRuns(image, ink, IsLetterInk, background), 2)
+                << what << ": " << items[i] << " lost a dot of its colon";
         }
         EXPECT_TRUE(LetterInk(image, QRect(0, 3 * h, 50, 20), background).isEmpty())
             << what << ": letters run below the last button";
@@ -669,6 +676,111 @@ TEST_F(ListPaintTest, DriveLettersShowWholeInsideTheirButtonsAtEveryFontSize)
                 LetterInk(alone, QRect(0, 0, 50, h), background));
         }
         delete list;
+    }
+}
+
+// Whether a pixel of a cell is its text's: neither a letter's background nor the strip's nor a
+// frame's (black, white, the red and yellow rings of the file cells).
+bool IsTextInk(QRgb pixel, QRgb background)
+{
+    return IsLetterInk(pixel, background) && pixel != qRgb(255, 0, 0) && pixel != qRgb(255, 255, 0);
+}
+
+// The lowest row of text ink in column x of `box`, or -1.
+int LowestInk(const QImage& image, const QRect& box, int x, QRgb background)
+{
+    for (int y = box.bottom(); y >= box.top(); --y)
+        if (IsTextInk(image.pixel(x, y), background))
+            return y;
+    return -1;
+}
+
+// The line of text of every kind of cell whose size the font does not set shows whole inside the
+// cell's frame at every size of its font: the titles of the extension menu and of the program
+// groups (cells of 45 pixels), the choice popups and the page and group buttons, the command
+// captions (rows of the menu font's height plus 10), and the name line of the picture cells (18
+// pixels at the foot of the mode 0 and mode 3 cells). Each text begins with "_" (the lowest ink of
+// any line) and ends with ":", so that a line cut at the foot of its room loses the underscore
+// below the colon's dots, and one cut at its right end loses the colon or runs into the frame.
+TEST_F(ListPaintTest, TheTextOfEveryKindOfCellShowsWholeInsideItsFrameAtEveryFontSize)
+{
+    struct Case {
+        const char* what;
+        ListStyle style;
+        FontRole font;
+        std::string item; // UTF-8
+        QMargins room; // the inside of the text's frame and clipping: the cell less these
+        int height = 0; // of the cell; 0: the menu row height
+    };
+    const ListStyle program { .drawing = DrawingStyle::ProgramItem, .frame = FrameStyle::Bevel };
+    const ListStyle text { .drawing = DrawingStyle::TextButton, .frame = FrameStyle::Bevel };
+    const ListStyle command {
+        .drawing = DrawingStyle::CommandButton, .frame = FrameStyle::Bevel, .inset = { -1, -2 }
+    };
+    ListStyle page = text;
+    page.inset = { -1, -2 };
+    const ListStyle cell { .drawing = DrawingStyle::FileCell, .frame = FrameStyle::FileCell };
+    auto sized = [](ListStyle style, int width) {
+        style.cell.cx = width;
+        return style;
+    };
+    const Case cases[] = {
+        { "extension menu entry", sized(program, 150), FontRole::LargeMenu,
+            "_VIEWER##TWO:|C:\\BIN\\NONE.EXE", { 40, 5, 4, 4 }, 45 },
+        { "program group entry", sized(program, 120), FontRole::LargeMenu, "_EDIT:|C:\\E.EXE",
+            { 40, 5, 4, 4 }, 45 },
+        { "choice popup item", sized(text, 150), FontRole::LargeMenu,
+            "_システムファイル:", { 5, 5, 4, 4 } },
+        { "page button", sized(page, 60), FontRole::LargeMenu, "_表示方式:", { 3, 4, 3, 3 } },
+        { "group button", sized(text, 60), FontRole::LargeMenu, "_PG追加:", { 5, 5, 4, 4 } },
+        { "command button", sized(command, 110), FontRole::LargeMenu,
+            "08/_全サンプル作成:", { 23, 4, 3, 3 } },
+        { "name of a mode 3 cell", sized(cell, 100), FontRole::File, Line("_CATALOG.JP:", 0x20),
+            { 24, 100 - 16, 1, 1 }, 100 },
+        { "name of a mode 0 cell", sized(cell, 160), FontRole::File, Line("_CAT.JP:", 0x20),
+            { 24, 120 - 16, 1, 1 }, 120 },
+    };
+    const int heights[] = { -9, -13, -16, -20, -26, -30, -36, -40, -48, -60, -72, 24 };
+    const QRgb background = Qt(kBackground);
+    for (const int height : heights) {
+        for (const FontRole role : { FontRole::File, FontRole::LargeMenu }) {
+            platform::LogFont record = environment.FontRecord(role);
+            record.height = static_cast<std::int16_t>(height);
+            environment.SetFont(role, record);
+        }
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + ", font " + std::to_string(height);
+            ListStyle style = c.style;
+            style.cell.cy = c.height > 0 ? c.height : environment.MenuRowHeight();
+            OwnerDrawList* list
+                = MakeList(style, { style.cell.cx, style.cell.cy }, ListVariant::SingleSelection);
+            list->SetFont(c.font);
+            list->Add(platform::Cp932FromUtf8(c.item));
+            list->SetCurSel(-1);
+            const QImage image = Grab(list);
+            const QRect whole(0, 0, style.cell.cx, style.cell.cy);
+            const QRect room = whole.marginsRemoved(c.room);
+
+            QRect ink;
+            for (int y = 0; y < whole.height(); ++y)
+                for (int x = 0; x < whole.width(); ++x)
+                    if (IsTextInk(image.pixel(x, y), background))
+                        ink |= QRect(x, y, 1, 1);
+            ASSERT_FALSE(ink.isEmpty()) << what << " shows no text";
+            EXPECT_TRUE(room.contains(ink))
+                << what << ": ink at (" << ink.left() << ", " << ink.top() << ") to ("
+                << ink.right() << ", " << ink.bottom() << ") outside the room (" << room.left()
+                << ", " << room.top() << ") to (" << room.right() << ", " << room.bottom() << ")";
+            EXPECT_LT(ink.right(), room.right()) << what << " runs to the frame";
+            // The colon's two dots end the line.
+            EXPECT_GE(ColumnRuns(image, ink, IsTextInk, background), 2)
+                << what << " lost its colon";
+            // The underscore lies below them.
+            EXPECT_GT(LowestInk(image, ink, ink.left(), background),
+                LowestInk(image, ink, ink.right(), background))
+                << what << " lost its underscore";
+            delete list;
+        }
     }
 }
 
