@@ -573,6 +573,16 @@ struct MediaDevice::Decoder {
             return false;
         codec->thread_count = threads;
         codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        // After a seek to a key frame that is not an IDR picture (an open group of pictures),
+        // the H.264 decoder takes the pictures it decodes before it gives out the key frame as
+        // not yet recovered, and when the file ends behind them it drops them instead of giving
+        // them out: the last frames of the file were lost. They are whole (the key frame is a
+        // recovery point), so they are asked for. Beside them the decoder then gives out the
+        // frames shown before the key frame sought to, which refer to pictures before it: counted
+        // numbering passes those over by their place in the file, and numbering by time passes
+        // on from them to the key frame, which is shown after them and at or before the target.
+        if (decoderCodec->id == AV_CODEC_ID_H264)
+            codec->flags |= AV_CODEC_FLAG_OUTPUT_CORRUPT;
         if (avcodec_open2(codec.get(), decoderCodec, nullptr) < 0)
             return false;
         for (int i = 0; i < static_cast<int>(format->nb_streams); ++i) {

@@ -120,6 +120,12 @@ const Format kFormats[] = {
     { "H264.MP4", VideoCodec::H264, 3, 12, false },
     { "H264GAPS.MP4", VideoCodec::H264, 3, 100, true },
     { "H264LONG.MOV", VideoCodec::H264, 3, 150, false },
+    // H.264 in open groups of pictures, whose key frames are no IDR pictures: after a seek to
+    // the last of them the file ends while the decoder still holds frames decoded after it.
+    { "H264OPEN.MP4", VideoCodec::H264, 2, 12, true },
+    { "H264OPEN.MOV", VideoCodec::H264, 2, 12, true },
+    { "H264OPEN.MKV", VideoCodec::H264, 2, 12, true },
+    { "H264OPEN.AVI", VideoCodec::H264, 2, 12, true },
 };
 
 TEST_F(MediaDeviceTest, StepsLandOnExactFramesInEveryContainer)
@@ -135,6 +141,7 @@ TEST_F(MediaDeviceTest, StepsLandOnExactFramesInEveryContainer)
         { { 1, 98, 1, 1 }, { 1, 99, 100, 101 } }, { { 0, 99, 0 }, { 0, 99, 99 } },
         { { 150, 50, 199, 5 }, { 150, 200, 399, 399 } }, // past the end: the last frame stays
         { { 106 }, { 106 } }, { { 99, 7 }, { 99, 106 } }, // before an open group's key frame
+        { { 396, 1, 1, 1, 1 }, { 396, 397, 398, 399, 399 } }, // one at a time from the last key
     };
     for (const Format& format : kFormats) {
         const std::string path = MakeVideo(format);
