@@ -80,6 +80,10 @@ std::string RewriteTarget(const std::string& file)
         struct stat st { };
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             return path;
+        // Somebody else's link (in a folder that others may write, beside a store or a sample)
+        // would send our content to a file of ours that it names, anywhere.
+        if (st.st_uid != ::geteuid() && st.st_uid != 0)
+            return {};
         char target[PATH_MAX];
         ssize_t length = ::readlink(path.c_str(), target, sizeof target);
         if (length <= 0 || length == static_cast<ssize_t>(sizeof target))

@@ -23,7 +23,8 @@ enum class ReplaceResult {
 };
 
 // Replaces the native file `file` with `bytes`. Symbolic links are followed, a dangling one
-// too, so that the link stays a link and the file it names gets the content. The old file's
+// too, so that the link stays a link and the file it names gets the content; a link of another
+// user is not (CannotCreate). The old file's
 // permission bits and its user extended attributes (user.DOSATTRIB among them) carry over; a new
 // file gets the usual 0666 less the umask. A read-only file is left alone, although the rename
 // could replace it.
@@ -45,7 +46,8 @@ struct Replacement {
 ReplaceResult ReplaceFiles(const std::vector<Replacement>& files);
 
 // The path that ReplaceFile(file) writes: `file` with its symbolic links followed. Empty when
-// the links go round in a loop.
+// the links go round in a loop, or when a link belongs to another user (root's links aside), whose
+// link is never followed.
 std::string RewriteTarget(const std::string& file);
 
 // An advisory lock around a read, change and ReplaceFile of one file, so that two processes

@@ -22,7 +22,9 @@
 #include "samples/SampleWork.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -69,12 +71,19 @@ std::vector<SampleJob> CollectJobs(
 // Writes a sample file: created or truncated and written in one go. A sample file lives only until
 // the store is built, so it is not flushed to the disk and renamed into place as the store's files
 // are; a run of 2,000 files would otherwise wait for the disk 2,000 times. A failing write shows
-// CDib's write error; a file that cannot be created shows nothing.
+// CDib's write error; a file that cannot be created shows nothing. A link under the sample's name
+// is never written through: whoever put it there would have the sample overwrite the file it
+// names, anywhere.
 bool SaveSampleFile(CDib& sample, const std::string& nativePath)
 {
-    std::FILE* file = std::fopen(nativePath.c_str(), "wb");
-    if (!file)
+    const int fd
+        = ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!file) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
+    }
     const bool saved = sample.SaveToFile(file);
     return std::fclose(file) == 0 && saved;
 }

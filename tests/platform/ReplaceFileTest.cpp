@@ -1,6 +1,7 @@
 #include "platform/ReplaceFile.h"
 
 #include "support/FileSizeLimit.h"
+#include "support/OtherUser.h"
 #include "support/SmallTmpfs.h"
 
 #include <QTemporaryDir>
@@ -66,6 +67,24 @@ TEST_F(ReplaceFileTest, ALinkStaysALinkAndItsTargetChanges)
     EXPECT_EQ(ReplaceFile(link, "new"), ReplaceResult::Replaced);
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(Read(file), "new");
+}
+
+// A link that another user put where the file goes (in a folder that others may write) is not
+// followed: the write is refused and the file it names keeps its content, alone or with others.
+TEST_F(ReplaceFileTest, AnotherUsersLinkIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a link to another user";
+    Write(file, "mine");
+    const std::string index = folder + "/TAVREN.TXT";
+    fs::create_symlink(file, index);
+    ASSERT_EQ(::lchown(index.c_str(), kOtherUser, kOtherUser), 0);
+    EXPECT_EQ(ReplaceFile(index, "planted"), ReplaceResult::CannotCreate);
+    EXPECT_EQ(ReplaceFiles({ { folder + "/NEW.BMS", "strip" }, { index, "planted" } }),
+        ReplaceResult::CannotCreate);
+    EXPECT_EQ(Read(file), "mine");
+    EXPECT_TRUE(fs::is_symlink(index));
+    EXPECT_EQ(EntriesIn(folder), 2u);
 }
 
 TEST_F(ReplaceFileTest, WhatCannotBeCreatedOrWrittenLeavesTheOldFile)

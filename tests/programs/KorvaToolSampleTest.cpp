@@ -86,6 +86,19 @@ TEST_F(KorvaToolSample, StoreMakesTheFolderStoreAndPrintsIt)
     EXPECT_EQ(Run({ "store" }).exitCode, 2);
 }
 
+// A link that stands where a picture's sample file goes (put there by whoever may write the folder)
+// is not written through: the file it names keeps its content.
+TEST_F(KorvaToolSample, AStoreRunWritesNoSampleThroughALink)
+{
+    const std::string outside = home_.filePath("outside.txt").toStdString();
+    std::ofstream(outside) << "precious";
+    std::filesystem::create_symlink(outside, (Pics() + "/A.SMP").toStdString());
+    Run({ "store", "P:\\" });
+    std::ifstream in(outside, std::ios::binary);
+    const std::string content(std::istreambuf_iterator<char>(in), {});
+    EXPECT_TRUE(content == "precious") << "the file holds " << content.size() << " bytes";
+}
+
 // The tool hands no video to TAVREN: it says so, and a video keeps the band that the store had of
 // it (here made of a bitmap of the same base name, the store then dated after the video came, as
 // if it had been made with the video there: a band is kept only for a file older than its strip);
