@@ -128,6 +128,8 @@ void CTavrenView::StartVideo()
     // The sample box starts empty, so that a quadrant the device cannot paint never shows a
     // frame of the file before.
     FillBoxes();
+    // The emptied boxes are on the screen before the file is opened, which can take a while.
+    UpdateWindow();
     video_.Start(NativeOf(currentName_), playbackBox_);
 }
 
