@@ -28,8 +28,23 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <sys/stat.h>
+#include <utility>
 
 namespace {
+
+// The file that a DOS path names, by its device and inode.
+using FileIdentity = std::pair<dev_t, ino_t>;
+
+std::optional<FileIdentity> IdentityOf(const std::string& dosPath)
+{
+    const std::optional<std::string> native = platform::NativeFromDos(dosPath);
+    struct stat st { };
+    if (dosPath.empty() || !native || ::stat(native->c_str(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity { st.st_dev, st.st_ino };
+}
 
 int Run(const std::vector<std::string>& args)
 {
@@ -68,12 +83,15 @@ int Run(const std::vector<std::string>& args)
     for (const std::string& video : VideoFiles(work, MakeWhich::All))
         std::fprintf(stderr, "korva-tool store: %s is a video, not made here; it keeps its band\n",
             platform::Utf8FromCp932(video).c_str());
+    const std::optional<FileIdentity> before = IdentityOf(store.Paths(StoreUse::Load).index);
     MakeAll(work);
 
     const StorePaths paths = store.Paths(StoreUse::Load);
     CDib strip;
     std::vector<std::string> lines;
-    if (paths.Empty() || !strip.OpenAndLoad(paths.strip) || !ReadTextLines(paths.index, lines)) {
+    // An old store that is still there is no store written: the index is a new file after a write.
+    if (paths.Empty() || (before && IdentityOf(paths.index) == before)
+        || !strip.OpenAndLoad(paths.strip) || !ReadTextLines(paths.index, lines)) {
         std::fprintf(stderr, "korva-tool: no store was written\n");
         return 1;
     }

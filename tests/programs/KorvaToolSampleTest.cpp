@@ -86,6 +86,17 @@ TEST_F(KorvaToolSample, StoreMakesTheFolderStoreAndPrintsIt)
     EXPECT_EQ(Run({ "store" }).exitCode, 2);
 }
 
+// A store that cannot be written (its index read-only) is said not to be, although the old store
+// is still there to be read.
+TEST_F(KorvaToolSample, AStoreThatCannotBeWrittenIsNotTakenForWritten)
+{
+    ASSERT_EQ(Run({ "store", "P:\\" }).exitCode, 0);
+    ASSERT_TRUE(QFile::setPermissions(Pics() + "/TAVREN.TXT", QFile::ReadOwner | QFile::ReadUser));
+    const ToolRun run = Run({ "store", "P:\\" });
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.err.find("no store was written"), std::string::npos) << run.err;
+}
+
 // A link that stands where a picture's sample file goes (put there by whoever may write the folder)
 // is not written through: the file it names keeps its content.
 TEST_F(KorvaToolSample, AStoreRunWritesNoSampleThroughALink)
