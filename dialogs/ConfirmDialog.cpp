@@ -85,6 +85,7 @@ std::string BuildLine(const LinePattern& pattern, std::string_view first, std::s
 // Where the painted lines start, in client pixels.
 constexpr int kLineX = 10;
 constexpr int kLineY[3] = { 15, 30, 45 };
+constexpr int kLinePitch = 15;
 
 } // namespace
 
@@ -133,13 +134,17 @@ void ConfirmDialog::OnPaint(platform::Dc& dc, const platform::Rect&)
 {
     const platform::ColorRef background = environment_.Colour(ColourRole::Background);
     PaintClientFrame(dc, ClientRect(), background, environment_.Colour(ColourRole::Border));
-    const platform::Font* oldFont = dc.SelectFont(&environment_.LargeMenuFont());
+    // The lines stand 15 pixels apart and each is written over the one above with its
+    // background: a menu font whose line is taller writes them at the largest size of its face
+    // whose ink keeps within 14 of them, so that none covers another.
+    const platform::Font& font = lineFont_.ForLine(environment_.LargeMenuFont(), kLinePitch - 1);
+    const platform::Font* oldFont = dc.SelectFont(&font);
     dc.SetBkMode(platform::BackgroundMode::Opaque);
     dc.SetBkColor(background);
     dc.SetTextColor(environment_.Colour(ColourRole::Text));
     for (int i = 0; i < 3; ++i) {
         if (!lines_[i].empty())
-            dc.TextOut(kLineX, kLineY[i], lines_[i]);
+            dc.TextOut(kLineX, lineFont_.LineTop(kLineY[i], kLineY[i], kLinePitch - 1), lines_[i]);
     }
     dc.SelectFont(oldFont);
 }

@@ -7,6 +7,7 @@
 // answer ignored. Tests answer it with a modal answerer, which sees the three lines as the
 // question's text.
 
+#include "images/FittedFont.h"
 #include "model/KorvaEnvironment.h"
 #include "platform/Dialog.h"
 
@@ -72,6 +73,7 @@ private:
     std::string first_;
     std::string second_;
     std::array<std::string, 3> lines_;
+    FittedFont lineFont_; // the font of the lines where the menu font's line is too tall for them
 };
 
 // Asks one question: a new ConfirmDialog of `kind` with the two names, with the environment's

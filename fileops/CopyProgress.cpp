@@ -86,14 +86,19 @@ void CopyProgress::Draw(platform::Dc& dc) const
     PaintClientFrame(dc, ClientRect(), background, environment_.Colour(ColourRole::Border));
 
     dc.SetBkMode(platform::BackgroundMode::Opaque);
-    const platform::Font* oldFont = dc.SelectFont(&environment_.LargeMenuFont());
+    // Each line has its 20 rows: a menu font whose line is taller is written at the largest size
+    // of its face whose ink keeps within 19 of them (a glyph's ink can reach a row below its
+    // measure), instead of being cut at their foot.
+    const int room = kLineHeight - 1;
+    const platform::Font* oldFont
+        = dc.SelectFont(&lineFont_.ForLine(environment_.LargeMenuFont(), room));
     const platform::ColorRef oldText = dc.SetTextColor(environment_.Colour(ColourRole::Text));
     const platform::ColorRef oldBackground = dc.SetBkColor(background);
     for (int line = 1; line <= 3; ++line) {
         const platform::Rect clip { kLineX, kLineHeight * line, kLineRight,
             kLineHeight * line + kLineHeight };
-        dc.ExtTextOut(kLineX, kLineHeight * line, platform::TextOpaque | platform::TextClipped,
-            &clip, lines_[line - 1]);
+        dc.ExtTextOut(kLineX, lineFont_.LineTop(clip.top, clip.top, room),
+            platform::TextOpaque | platform::TextClipped, &clip, lines_[line - 1]);
     }
     dc.SetBkColor(oldBackground);
     dc.SetTextColor(oldText);

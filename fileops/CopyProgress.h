@@ -10,6 +10,7 @@
 // the window paints when the batch lets the pending messages through, so a fast copy is not held
 // up by a repaint per chunk.
 
+#include "images/FittedFont.h"
 #include "model/KorvaEnvironment.h"
 #include "platform/Dialog.h"
 
@@ -58,6 +59,7 @@ private:
     const KorvaEnvironment& environment_;
     int percent_ = 0;
     std::array<std::string, 3> lines_;
+    mutable FittedFont lineFont_; // the lines' font where the menu font's line is too tall
     bool cancelled_ = false;
     bool paintPending_ = false;
 };

@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace {
 
@@ -58,7 +60,7 @@ ExtensionMenu::ExtensionMenu(KorvaEnvironment& environment, QWidget* owner)
     const platform::DialogRect button = platform::MapDialogRect({ 3, 2, 50, 10 });
     runButton_ = new QPushButton(platform::FromCp932(platform::Cp932FromUtf8("実行")), this);
     runButton_->setGeometry(button.x, button.y, button.width, button.height);
-    runButton_->setFont(environment_.LargeMenuFont().QtFont());
+    FitRunButtonFont();
     connect(runButton_, &QPushButton::clicked, this, [this] { StartFileItself(); });
 
     entries_ = new OwnerDrawList(environment_, kExtensionEntryStyle);
@@ -76,7 +78,20 @@ ExtensionMenu::~ExtensionMenu() = default;
 
 void ExtensionMenu::FollowFonts()
 {
-    runButton_->setFont(environment_.LargeMenuFont().QtFont());
+    FitRunButtonFont();
+}
+
+void ExtensionMenu::FitRunButtonFont()
+{
+    // The button keeps its fixed size; the room of its label is what the style leaves inside.
+    QStyleOptionButton option;
+    option.initFrom(runButton_);
+    option.text = runButton_->text();
+    const QRect room
+        = runButton_->style()->subElementRect(QStyle::SE_PushButtonContents, &option, runButton_);
+    const platform::Font& fitted = runFont_.For(environment_.LargeMenuFont(),
+        { platform::Cp932FromUtf8(runButton_->text().toStdString()) }, room.size());
+    runButton_->setFont(fitted.QtFont());
 }
 
 std::string ExtensionMenu::FilePath() const

@@ -12,6 +12,7 @@
 // without one). Keys for entry i: "Program%d", "Title%d", "Param%d", "Dir%d" (stored fields) and
 // "Count".
 
+#include "images/FittedFont.h"
 #include "launcher/ProgramListDrop.h"
 #include "model/KorvaEnvironment.h"
 #include "panes/OwnerDrawList.h"
@@ -88,10 +89,14 @@ private:
     void EditItem(int index);
     void DeleteCurrentEntry();
     bool RunsAsProgram() const;
+    // Gives the button "実行" the large menu font, or where its caption's ink is taller or
+    // wider than the button's label room, the largest size of its face whose ink fits.
+    void FitRunButtonFont();
 
     KorvaEnvironment& environment_;
     OwnerDrawList* entries_ = nullptr;
     QPushButton* runButton_ = nullptr;
+    FittedFont runFont_;
     std::string folder_;
     std::string base_;
     std::string extension_;

@@ -52,7 +52,8 @@ void InfoLabel::Draw(platform::Dc& dc) const
     const platform::ColorRef text = environment_.Colour(ColourRole::Text);
 
     dc.SetBkMode(platform::BackgroundMode::Opaque);
-    const platform::Font* oldFont = dc.SelectFont(&environment_.LargeMenuFont());
+    const platform::Font& font = environment_.LargeMenuFont();
+    const platform::Font* oldFont = dc.SelectFont(&font);
     const platform::ColorRef oldText = dc.SetTextColor(text);
     const platform::ColorRef oldBackground = dc.SetBkColor(background);
     const platform::Brush fill(background);
@@ -60,7 +61,15 @@ void InfoLabel::Draw(platform::Dc& dc) const
     for (int n = 1; n <= 2; ++n) {
         const platform::Rect box = Box(n);
         dc.FillRect(box, fill);
-        dc.ExtTextOut(box.left + 3, box.top + 3, platform::TextClipped, &box, texts_[n - 1]);
+        // Inside the bevel's rings, with a row more at the foot: a line's ink can reach a row
+        // lower than its measure.
+        platform::Rect inside = box;
+        inside.Inflate(-2, -2);
+        inside.bottom -= 1;
+        FittedFont& fitted = boxFonts_[n - 1];
+        dc.SelectFont(&fitted.ForLine(font, inside.Height()));
+        const int y = fitted.LineTop(box.top + 3, inside.top, inside.Height());
+        dc.ExtTextOut(box.left + 3, y, platform::TextClipped, &box, texts_[n - 1]);
         BevelFrame(dc, 0, 2, box, "High", "Nothing", "Down", "In");
     }
 

@@ -6,6 +6,7 @@
 // dropped on the label go to the drop handler that the file operations install; in mode 1, or
 // without a handler, a drop is released unread and the drag-source kind reset.
 
+#include "images/FittedFont.h"
 #include "model/KorvaEnvironment.h"
 #include "platform/Window.h"
 
@@ -43,7 +44,9 @@ public:
 
     // Draws the label: each box filled with the background colour, its text at (left + 3,
     // top + 3) in the large menu font and the text colour on the background colour, clipped to
-    // the box, then a sunken two-pixel bevel around it.
+    // the box, then a sunken two-pixel bevel around it. A font whose line is taller than the
+    // inside of the bevel (the 20 pixels of box 1 in mode 1) writes the text at the largest size
+    // of its face that fits, in the middle of the box.
     void Draw(platform::Dc& dc) const;
 
     // Receives the drop block of files dropped on a mode-0 label and owns it from then on.
@@ -59,5 +62,6 @@ private:
     std::int16_t mode_;
     int id_ = 0;
     std::string texts_[3];
+    mutable FittedFont boxFonts_[2]; // the font of each box's line, where the box is too low
     DropHandler dropHandler_;
 };

@@ -18,9 +18,9 @@
 //   0x040C on a right press on an item (first: its index; second: 1 for drag kinds GroupEntry
 //   and MenuEntry).
 
+#include "images/FittedFont.h"
 #include "model/FileListData.h"
 #include "model/KorvaEnvironment.h"
-#include "panes/FittedFont.h"
 #include "panes/ListGeometry.h"
 #include "panes/ListStyle.h"
 #include "panes/SampleBands.h"

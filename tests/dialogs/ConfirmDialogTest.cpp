@@ -190,6 +190,49 @@ TEST(ConfirmDialogTest, PaintsItsLinesInsideTheFrame)
     }
 }
 
+// The three lines stand 15 pixels apart at every size of the large menu font, each within its
+// own rows: a row free of ink parts each from the next (a line written over another with its
+// background leaves none), and nothing is written below the third or more than a row above the
+// first.
+TEST(ConfirmDialogTest, EachLineKeepsItsOwnRowsAtEveryFontSize)
+{
+    TestEnvironment environment;
+    environment.SetColour(ColourRole::Background, platform::Rgb(0, 0, 255));
+    environment.SetColour(ColourRole::Text, platform::Rgb(0, 255, 0));
+    const QRgb green = qRgb(0, 255, 0);
+    for (const int height : { -9, -13, -16, -20, -30, -48, -72, 24 }) {
+        platform::LogFont record = environment.FontRecord(FontRole::LargeMenu);
+        record.height = static_cast<std::int16_t>(height);
+        environment.SetFont(FontRole::LargeMenu, record);
+        QImage image;
+        platform::ScopedModalAnswerer answer([&](const platform::ModalQuestion& question) {
+            image = question.dialog->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return platform::IDOK;
+        });
+        ConfirmDialog dialog(environment, nullptr, ConfirmKind::CopyOne);
+        dialog.SetNames("C:\_GJ.TXT", "D:\_Y");
+        dialog.DoModal();
+        ASSERT_FALSE(image.isNull());
+        auto inkRows = [&](int top, int bottom) {
+            int rows = 0;
+            for (int y = top; y < bottom; ++y) {
+                bool inked = false;
+                for (int x = 0; x < image.width() && !inked; ++x)
+                    inked = image.pixel(x, y) == green;
+                rows += inked;
+            }
+            return rows;
+        };
+        for (const int line : { 15, 30, 45 }) {
+            EXPECT_GT(inkRows(line, line + 14), 4) << "font " << height << ", line at " << line;
+            EXPECT_LT(inkRows(line + 12, line + 15), 3)
+                << "font " << height << ": the line at " << line << " runs into the next";
+        }
+        EXPECT_EQ(inkRows(0, 14), 0) << "font " << height;
+        EXPECT_EQ(inkRows(60, image.height()), 0) << "font " << height;
+    }
+}
+
 TEST(ConfirmDialogTest, OpensTopmost)
 {
     bool topmost = false;

@@ -55,6 +55,39 @@ TEST(CopyProgress, PaintsTheBarAtFourPixelsAPercentAndTheLines)
     EXPECT_EQ(window.Line(2), "   --->");
 }
 
+// Each of the three lines shows whole in its 20 rows at every size of the large menu font: it
+// has ink there and leaves the last of them free, which a line cut at its foot reaches.
+TEST(CopyProgress, EachLineShowsWholeInItsRowsAtEveryFontSize)
+{
+    TestEnvironment environment;
+    for (const int height : { -9, -13, -16, -20, -30, -48, -72, 26 }) {
+        platform::LogFont record = environment.FontRecord(FontRole::LargeMenu);
+        record.height = static_cast<std::int16_t>(height);
+        environment.SetFont(FontRole::LargeMenu, record);
+        CopyProgress window(environment, nullptr);
+        for (int line = 1; line <= 3; ++line)
+            window.ShowProgressLine(line, "    C:\\_GJ.TXT");
+        PixelSurface surface(506, 152);
+        window.Draw(surface.dc);
+        auto inkRows = [&](int top, int bottom) {
+            int rows = 0;
+            for (int y = top; y < bottom; ++y) {
+                bool inked = false;
+                for (int x = 10; x < 350 && !inked; ++x)
+                    inked = surface.dc.GetPixel(x, y) == environment.Colour(ColourRole::Text);
+                rows += inked;
+            }
+            return rows;
+        };
+        for (int line = 1; line <= 3; ++line) {
+            EXPECT_GT(inkRows(20 * line, 20 * line + 19), 4)
+                << "font " << height << " line " << line;
+            EXPECT_EQ(inkRows(20 * line + 19, 20 * line + 20), 0)
+                << "font " << height << ": line " << line << " is cut at its foot";
+        }
+    }
+}
+
 TEST(CopyProgress, CancelHidesTheWindowAndMarksTheBatchUntilItIsShownAgain)
 {
     TestEnvironment environment;

@@ -21,6 +21,8 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -286,6 +288,31 @@ TEST_F(ExtensionMenuTest, DraggedEntriesMoveBeforeTheEntryDroppedOn)
         EXPECT_EQ(Value("BMP", "Title2"), cases[n].order[2]) << n;
         // A drag onto itself is a press and release: it runs the entry.
         EXPECT_EQ(recorder.Lines().size(), n == 3 ? 1u : 0u) << n;
+    }
+}
+
+// The button "実行" keeps its 100 x 20 pixels at every size of the large menu font, and its
+// caption stays whole inside the room its style leaves for the label: in the menu font where that
+// fits, else smaller.
+TEST_F(ExtensionMenuTest, TheRunButtonsCaptionFitsTheButtonAtEveryFontSize)
+{
+    for (const int height : { -9, -13, -16, -20, -30, -48, -72, 40 }) {
+        platform::LogFont record = f.environment.FontRecord(FontRole::LargeMenu);
+        record.height = static_cast<std::int16_t>(height);
+        f.environment.SetFont(FontRole::LargeMenu, record);
+        menu->FollowFonts();
+        QPushButton& button = menu->RunButton();
+        EXPECT_EQ(button.size(), QSize(100, 20));
+        QStyleOptionButton option;
+        option.initFrom(&button);
+        option.text = button.text();
+        const QRect room
+            = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+        const QRect ink = QFontMetrics(button.font()).tightBoundingRect(button.text());
+        EXPECT_LE(ink.width(), room.width()) << "font " << height;
+        EXPECT_LE(ink.height(), room.height()) << "font " << height;
+        if (height == -13)
+            EXPECT_EQ(button.font(), f.environment.LargeMenuFont().QtFont());
     }
 }
 

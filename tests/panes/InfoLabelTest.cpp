@@ -150,6 +150,50 @@ TEST_F(InfoLabelTest, LongTextIsClippedToItsBox)
         EXPECT_EQ(s->dc.GetPixel(x, 0), 0x000000u) << x;
 }
 
+// The texts stand whole in the height of their boxes at every size of the large menu font, in
+// the labels' sizes: the pane's (550 wide, the menu row high) and the group window's (120 wide,
+// two menu rows high, box 1 20 pixels whatever the font): inside the bevel with a row free above
+// its inner ring, which a line cut at the box's foot reaches. A text wider than its box is
+// still cut at the box's edge.
+TEST_F(InfoLabelTest, TextsStandWholeInTheHeightOfTheirBoxesAtEveryFontSize)
+{
+    const int heights[] = { -9, -13, -16, -20, -26, -36, -48, -72, 30 };
+    for (const int height : heights) {
+        platform::LogFont record = environment.FontRecord(FontRole::LargeMenu);
+        record.height = static_cast<std::int16_t>(height);
+        environment.SetFont(FontRole::LargeMenu, record);
+        const int h = environment.MenuRowHeight();
+        for (const std::int16_t mode : { InfoLabel::kSideBySide, InfoLabel::kStacked }) {
+            InfoLabel label(environment, mode);
+            if (mode == InfoLabel::kSideBySide)
+                label.resize(550, h);
+            else
+                label.resize(120, 2 * h);
+            label.ShowTexts("Wg_", "Wg_");
+            const auto s = Drawn(label);
+            for (int n = 1; n <= 2; ++n) {
+                const platform::Rect box = label.Box(n);
+                // The inside of the two rings: from (left + 2, top + 2) to (right - 2,
+                // bottom - 2), the rings lying on the box's right and bottom lines themselves.
+                const int last = box.bottom - 2;
+                int top = -1;
+                int bottom = -1;
+                for (int y = box.top; y < std::min(box.bottom + 1, label.height()); ++y)
+                    for (int x = box.left; x < std::min(box.right, label.width()); ++x)
+                        if (s->dc.GetPixel(x, y) == kText) {
+                            top = top < 0 ? y : top;
+                            bottom = y;
+                        }
+                const std::string what = "font " + std::to_string(height) + ", mode "
+                    + std::to_string(mode) + ", box " + std::to_string(n);
+                ASSERT_GE(top, 0) << what << " shows no text";
+                EXPECT_GE(top, box.top + 2) << what;
+                EXPECT_LT(bottom, last) << what << " is cut at its foot";
+            }
+        }
+    }
+}
+
 TEST_F(InfoLabelTest, PaintingDrawsWhatShowTextsDraws)
 {
     QWidget host;

@@ -30,8 +30,8 @@ public:
     // font For gives for LineProbe in a room of that height and of any width.
     const platform::Font& ForLine(const platform::Font& font, int height);
     // The top of the text cell of a line in the font ForLine gave last whose ink is to lie from
-    // `top` to `top + height`: `wanted` where the font was not changed and LineProbe's ink lies
-    // there, else with its ink in the middle of them.
+    // `top` to `top + height`: `wanted` (at or below `top`) where the font was not changed and
+    // LineProbe's ink ends above `top + height` there, else with its ink in the middle of them.
     int LineTop(int wanted, int top, int height) const;
     // The texts whose ink stands for the height of a line of any text: the tallest capitals and
     // full-width characters, the descenders and the underscore below them.

@@ -1,4 +1,4 @@
-#include "panes/FittedFont.h"
+#include "images/FittedFont.h"
 
 #include "platform/Text.h"
 
@@ -90,7 +90,9 @@ const platform::Font& FittedFont::ForLine(const platform::Font& font, int height
 
 int FittedFont::LineTop(int wanted, int top, int height) const
 {
-    if (!fitted_ && wanted + ink_.top() >= top && wanted + ink_.bottom() < top + height)
+    // A glyph may reach a row above its text cell; only its foot is kept within the room where
+    // the font is the one asked for, so that a line that fits stays where it is asked to be.
+    if (!fitted_ && wanted + ink_.bottom() < top + height)
         return wanted;
     return top + (height - ink_.height()) / 2 - ink_.top();
 }
