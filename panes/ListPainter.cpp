@@ -252,9 +252,11 @@ void OwnerDrawList::WriteLine(Dc& dc, int x, int y, const Rect& room, unsigned o
     dc.SelectFont(&fitted);
     // A line whose ink ends a column before the room's end is written as it is; a longer one is
     // condensed to end there too, so that a line that shows whole never meets the frame.
+    // The ink is measured only for a line whose width comes near the end: a glyph's ink passes
+    // its width by a pixel of a bold face or the lean of an italic one at most.
     const int end = room.right - 1;
-    const QRect ink = FittedFont::InkBox(fitted, { std::string(text) });
-    if (ink.isEmpty() || x + ink.right() < end)
+    const bool roomy = x + dc.GetTextExtent(text).cx + fitted.Metrics().height / 4 + 2 < end;
+    if (roomy || x + FittedFont::InkBox(fitted, { std::string(text) }).right() < end)
         dc.ExtTextOut(x, y, options, clip, text);
     else
         dc.ExtTextOutFitted(x, y, options, clip, text, end - x);
