@@ -125,9 +125,13 @@ template <typename Make> std::string UnderFreeName(const std::string& folder, Ma
 int OpenTemporary(Prepared& file)
 {
     const std::string folder = FolderOf(file.target);
-    file.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (file.fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
-        return file.fd;
+    // A nameless file is named through its /proc entry, which a chroot may lack.
+    static const bool nameable = ::access("/proc/self/fd", X_OK) == 0;
+    if (nameable) {
+        file.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (file.fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+            return file.fd;
+    }
     int fd = -1;
     file.temp = UnderFreeName(folder, [&](const std::string& path) {
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
