@@ -76,6 +76,7 @@ int Dialog::DoModal()
             return result; // destroyed while it ran (its owner went first)
         loop_ = nullptr;
         hide();
+        PaintShownWindows();
     }
     running_ = false;
     return result_;

@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include "platform/Text.h"
+#include "platform/Window.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -70,7 +71,9 @@ int ShowQtBox(const ModalQuestion& question)
     }
     QMessageBox box(icon, FromCp932(question.caption), FromCp932(question.text), buttons);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    switch (box.exec()) {
+    const int answer = box.exec();
+    PaintShownWindows();
+    switch (answer) {
     case QMessageBox::Cancel:
         return IDCANCEL;
     case QMessageBox::Yes:

@@ -2,6 +2,7 @@
 
 #include "platform/ModalAnswerer.h"
 #include "platform/Text.h"
+#include "platform/Window.h"
 
 namespace platform {
 
@@ -15,7 +16,9 @@ int RunStandardDialog(QDialog& dialog, std::string_view caption)
         question.standard = &dialog;
         return AskModalAnswerer(question) == IDOK ? IDOK : IDCANCEL;
     }
-    return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    const int answer = dialog.exec();
+    PaintShownWindows();
+    return answer == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
 } // namespace platform

@@ -179,6 +179,15 @@ void Window::ShowAndPaint(std::chrono::milliseconds wait)
     window()->repaint();
 }
 
+void PaintShownWindows()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const QWindow* handle = widget->windowHandle();
+        if (widget->isVisible() && handle && handle->isExposed())
+            widget->repaint();
+    }
+}
+
 void Window::OnDropFiles(MemoryHandle drop)
 {
     ReleaseDrop(drop);

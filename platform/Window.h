@@ -159,6 +159,11 @@ private:
 // that the drop has no in-process source (its drag-source kind 0). Pass nullptr to remove it.
 void SetForeignDropHook(std::function<void()> hook);
 
+// Paints every shown top-level window at once, with everything it holds. A modal window calls it
+// when it has been hidden: the work that follows its answer can keep the event loop from
+// repainting what it covered, which would show the modal window's pixels meanwhile.
+void PaintShownWindows();
+
 // The available areas of the screens on the desktop (without the panels and docks of the
 // desktop), the primary screen's first; empty without screens.
 std::vector<QRect> ScreenAreas();
