@@ -1,5 +1,7 @@
 #include "platform/ScreenCopy.h"
 
+#include "platform/WindowSystem.h"
+
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -14,12 +16,6 @@ namespace {
 struct ReplyFreer {
     void operator()(void* reply) const { std::free(reply); }
 };
-
-xcb_connection_t* X11Connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 // Xwayland names its outputs "XWAYLAND0" and on; newer ones also announce an extension.
 bool IsXwayland(xcb_connection_t* connection)

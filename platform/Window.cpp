@@ -179,8 +179,37 @@ void Window::ShowAndPaint(std::chrono::milliseconds wait)
     window()->repaint();
 }
 
+namespace {
+
+// Notes that a window was exposed.
+class ExposureWatch : public QObject {
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && object->isWindowType())
+            seen = true;
+        return false;
+    }
+};
+
+constexpr int kExposureWaitMs = 200;
+
+} // namespace
+
 void PaintShownWindows()
 {
+    if (X11Connection() && !CompositingManagerRuns()) {
+        ExposureWatch watch;
+        QCoreApplication::instance()->installEventFilter(&watch);
+        QElapsedTimer clock;
+        clock.start();
+        while (!watch.seen && clock.elapsed() < kExposureWaitMs)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        QCoreApplication::instance()->removeEventFilter(&watch);
+    }
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         const QWindow* handle = widget->windowHandle();
         if (widget->isVisible() && handle && handle->isExposed())

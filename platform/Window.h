@@ -159,9 +159,12 @@ private:
 // that the drop has no in-process source (its drag-source kind 0). Pass nullptr to remove it.
 void SetForeignDropHook(std::function<void()> hook);
 
-// Paints every shown top-level window at once, with everything it holds. A modal window calls it
-// when it has been hidden: the work that follows its answer can keep the event loop from
-// repainting what it covered, which would show the modal window's pixels meanwhile.
+// Paints every shown top-level window, with everything it holds, once what a window just hidden
+// covered is exposed. A modal window calls it when it has been hidden: the work that follows its
+// answer can keep the event loop from repainting what it covered, which without a compositing
+// manager shows the modal window's pixels meanwhile. Under a window manager the exposure comes
+// once the manager has taken the hidden window's frame away; it is awaited for a moment at most,
+// letting through no input.
 void PaintShownWindows();
 
 // The available areas of the screens on the desktop (without the panels and docks of the
