@@ -141,9 +141,12 @@ TEST_F(ReplaceFileTest, AProcessKilledWhileItWritesLeavesNothingBeside)
     const std::string index = folder + "/TAVREN.TXT";
     Write(file, "old strip");
     Write(index, "old index");
+    // A replacement only views its bytes: the contents live beside the cases.
+    const std::string longStrip(8192, 's');
+    const std::string longIndex(8192, 'i');
     const std::vector<std::vector<Replacement>> cases = {
-        { { file, std::string(8192, 's') } },
-        { { file, "strip" }, { index, std::string(8192, 'i') } },
+        { { file, longStrip } },
+        { { file, "strip" }, { index, longIndex } },
     };
     for (const std::vector<Replacement>& files : cases) {
         SCOPED_TRACE(files.size());
