@@ -181,7 +181,8 @@ void Window::ShowAndPaint(std::chrono::milliseconds wait)
 
 namespace {
 
-// Notes that a window was exposed.
+// Notes that a part of a shown window was exposed (a window being hidden is told too, that it is
+// no longer exposed).
 class ExposureWatch : public QObject {
 public:
     bool seen = false;
@@ -189,7 +190,8 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (event->type() == QEvent::Expose && object->isWindowType())
+        if (event->type() == QEvent::Expose && object->isWindowType()
+            && static_cast<QWindow*>(object)->isExposed())
             seen = true;
         return false;
     }

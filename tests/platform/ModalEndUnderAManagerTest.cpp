@@ -10,7 +10,9 @@
 #include "support/UnexpectedModals.h"
 
 #include <QApplication>
-#include <QKeyEvent>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -53,8 +55,7 @@ const std::map<std::string, std::function<void(platform::Window& main)>>& Modals
 }
 
 // Run in the child on the managed display: the main window, the modal window over it, which the
-// user closes with Escape once it has been on the screen for a while, and then the work of its
-// answer, held until the parent has looked.
+// user closes with Escape, and then the work of its answer, held until the parent has looked.
 TEST(ModalEnd, ChildAnswersAndWorks)
 {
     if (!std::getenv(kChildVariable))
@@ -63,10 +64,11 @@ TEST(ModalEnd, ChildAnswersAndWorks)
     TealWindow main;
     main.setGeometry(100, 100, 600, 400);
     main.ShowAndPaint();
-    QTimer::singleShot(1500, [] {
+    // The modal window is named to the parent once its loop runs; the user closes it.
+    QTimer::singleShot(0, [] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
-            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(modal, &escape);
+            std::printf("MODAL %llu\n", static_cast<unsigned long long>(modal->winId()));
+            std::fflush(stdout);
         }
     });
     Modals().at(std::getenv(kModalVariable))(main);
@@ -90,6 +92,18 @@ TEST_P(ModalEndUnderAManager, TheWindowsItCoveredArePaintedBeforeTheWork)
     ::setenv(kModalVariable, modal, 1);
     HeldChild child(display, kChildVariable, "ModalEnd.ChildAnswersAndWorks");
     ::unsetenv(kModalVariable);
+    ASSERT_TRUE(child.WaitUntilSaid("MODAL", 30000)) << child.Output().toStdString();
+    // The user sees the modal window and presses Escape in it.
+    QElapsedTimer shown;
+    shown.start();
+    while (ClientAreaOf(display, child.Window()).isEmpty() && shown.elapsed() < 10000)
+        QThread::msleep(20);
+    QThread::msleep(300);
+    QProcess key;
+    key.setProcessEnvironment(display.Environment());
+    key.start(
+        "xdotool", { "windowfocus", "--sync", QString::number(child.Window()), "key", "Escape" });
+    ASSERT_TRUE(key.waitForFinished(10000));
     ASSERT_TRUE(child.WaitUntilHeld(30000)) << child.Output().toStdString();
     const QRect client = ClientAreaOf(display, child.Window());
     ASSERT_FALSE(client.isEmpty()) << "the main window is not on the screen";

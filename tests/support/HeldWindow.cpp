@@ -25,13 +25,13 @@ HeldChild::~HeldChild()
     }
 }
 
-bool HeldChild::WaitUntilHeld(int timeoutMs)
+bool HeldChild::WaitUntilSaid(const char* word, int timeoutMs)
 {
-    static const QRegularExpression held(QStringLiteral("HELD (\\d+)\n"));
+    const QRegularExpression said(QString::fromLatin1(word) + QStringLiteral(" (\\d+)\n"));
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < timeoutMs) {
-        const QRegularExpressionMatch match = held.match(QString::fromLatin1(output_));
+        const QRegularExpressionMatch match = said.match(QString::fromLatin1(output_));
         if (match.hasMatch()) {
             window_ = match.captured(1).toULong();
             return true;

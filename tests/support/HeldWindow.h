@@ -27,8 +27,10 @@ public:
     HeldChild& operator=(const HeldChild&) = delete;
 
     // Waits until the child says it is held; false when it ends or says nothing in time.
-    bool WaitUntilHeld(int timeoutMs);
-    // The X id of the window it named.
+    bool WaitUntilHeld(int timeoutMs) { return WaitUntilSaid("HELD", timeoutMs); }
+    // Waits until the child says `word` and a window's X id on a line of its own.
+    bool WaitUntilSaid(const char* word, int timeoutMs);
+    // The X id of the window it named last.
     unsigned long Window() const { return window_; }
     // What it wrote so far.
     const QByteArray& Output() const { return output_; }
