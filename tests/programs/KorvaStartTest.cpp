@@ -7,7 +7,7 @@
 
 namespace {
 
-// korva links Qt and what its first window needs, nothing that only a later step uses: GIO,
+// korva links Qt and what its first window needs, nothing that only comes into use after it: GIO,
 // which reads desktop entries, is loaded when the first is read, and the decoders belong to
 // the plug-ins, which load after the first paint.
 TEST(KorvaStart, TheProgramLinksNoLibraryThatOnlyALaterStepNeeds)
