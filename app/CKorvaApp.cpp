@@ -106,10 +106,7 @@ void CKorvaApp::TellSettingsCannotBeSaved() const
     std::string file = profileDosPath_;
     if (!profilePath_.empty())
         file += " (" + platform::Cp932FromUtf8(profilePath_) + ")";
-    platform::MessageBox("The settings file " + file
-            + " cannot be written. KORVA starts with its first-run settings, and changes made now "
-              "last only until it closes.",
-        "Tessmere", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    TellSettingsUnsavedNamed(file);
 }
 
 std::unique_ptr<platform::Window> CKorvaApp::CreateMainFrame()

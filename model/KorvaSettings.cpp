@@ -158,7 +158,11 @@ void TellSettingsUnsaved(const std::string& profile)
     const std::string native = platform::Cp932FromUtf8(profile);
     const std::optional<std::string> dos
         = profile.empty() ? std::nullopt : platform::DosFromNative(profile);
-    platform::MessageBox(platform::Cp932FromUtf8("設定ファイルに書き込めません。\n")
-            + (dos ? *dos + " (" + native + ")" : native),
+    TellSettingsUnsavedNamed(dos ? *dos + " (" + native + ")" : native);
+}
+
+void TellSettingsUnsavedNamed(const std::string& shownName)
+{
+    platform::MessageBox(platform::Cp932FromUtf8("設定ファイルに書き込めません。\n") + shownName,
         {}, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }

@@ -81,3 +81,6 @@ bool WriteColours(const std::string& profile, const Colours& colours);
 // Tells the user in a message box that a setting could not be written to the settings file
 // `profile` (native path), naming it by its DOS path and its native one.
 void TellSettingsUnsaved(const std::string& profile);
+// The same message naming the file by `shownName` (cp932), for a settings file that may have no
+// native path yet (no C: at all).
+void TellSettingsUnsavedNamed(const std::string& shownName);

@@ -305,7 +305,12 @@ TEST_F(KorvaStart, ASettingsFileThatCannotBeMadeStartsOnTheDefaultsAndSaysSoOnce
         ASSERT_TRUE(app.InitInstance()) << c.what;
 
         ASSERT_EQ(answers.Questions().size(), 1u) << c.what;
-        EXPECT_NE(answers.Texts()[0].find("C:\\WINDOWS\\KORVA.INI"), std::string::npos)
+        // The message every other setting that cannot be written shows, naming the file.
+        EXPECT_EQ(
+            answers.Texts()[0].rfind(
+                platform::Cp932FromUtf8("設定ファイルに書き込めません。\nC:\\WINDOWS\\KORVA.INI"),
+                0),
+            0u)
             << c.what << ": " << answers.Texts()[0];
         // The first-run values, from memory: the window is grey with readable fonts.
         for (FontRole role : { FontRole::File, FontRole::LargeMenu, FontRole::SmallMenu }) {
