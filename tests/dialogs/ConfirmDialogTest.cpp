@@ -210,7 +210,7 @@ TEST(ConfirmDialogTest, EachLineKeepsItsOwnRowsAtEveryFontSize)
             return platform::IDOK;
         });
         ConfirmDialog dialog(environment, nullptr, ConfirmKind::CopyOne);
-        dialog.SetNames("C:\_GJ.TXT", "D:\_Y");
+        dialog.SetNames("C:\\_GJ.TXT", "D:\\_Y");
         dialog.DoModal();
         ASSERT_FALSE(image.isNull());
         auto inkRows = [&](int top, int bottom) {
