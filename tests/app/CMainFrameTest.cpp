@@ -114,6 +114,13 @@ protected:
         home.AddFile("D:/WORK/A long picture name.bmp", FixtureFile().Size(2000));
         ASSERT_EQ(platform::SetCurrentFolder("D:\\WORK"), 0);
         ASSERT_EQ(platform::SetCurrentDrive(4), 0);
+        Start();
+    }
+
+    // Starts the program anew, reading the settings file as a start does.
+    void Start()
+    {
+        app.reset();
         platform::ForgetProfileCache();
         app = std::make_unique<CKorvaApp>();
         app->InitInstance();
@@ -611,13 +618,7 @@ TEST_F(MainFrameTest, AFontChangeLaysOutEveryListAndBothTreesAlsoAfterARestart)
     checkRows("after the large menu font");
 
     // The next start reads the fonts and makes its rows for them.
-    app.reset();
-    platform::ForgetProfileCache();
-    app = std::make_unique<CKorvaApp>();
-    app->InitInstance();
-    frame = dynamic_cast<CMainFrame*>(app->MainWindow());
-    ASSERT_NE(frame, nullptr);
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(Start());
     ChangeFolder(Pane(2), "D:\\OTHER");
     EXPECT_EQ(app->FontRecord(FontRole::File).height, -24);
     checkRows("after a restart");

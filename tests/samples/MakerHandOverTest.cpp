@@ -30,6 +30,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -68,6 +70,26 @@ void WriteSample(const std::string& dosPath, int colour)
     sample.SaveToNativePath(*native);
 }
 
+// The list in the shared block `number` names, as TAVREN takes it: the block is read and freed.
+// Nothing when no such block can be taken.
+std::optional<std::string> TakeHandedOverList(int number)
+{
+    const platform::MemoryHandle block
+        = platform::TakeSharedBlock(static_cast<platform::MemoryHandle>(number));
+    if (block == 0)
+        return std::nullopt;
+    std::string list(reinterpret_cast<const char*>(platform::LockBlock(block)));
+    platform::UnlockBlock(block);
+    platform::FreeBlock(block);
+    return list;
+}
+
+// The list handed to the one TAVREN `recorder` saw started: its argument names the block.
+std::optional<std::string> HandedOverList(const platform::ScopedProgramStartRecorder& recorder)
+{
+    return TakeHandedOverList(std::stoi(recorder.Commands().at(0).arguments.at(0)));
+}
+
 const int kFakeTavren = [] {
     if (!std::getenv("KORVA_TEST_FAKE_TAVREN"))
         return 0;
@@ -85,18 +107,15 @@ const int kFakeTavren = [] {
     Log("handle " + handle);
     const auto number = static_cast<platform::MemoryHandle>(std::stoi(handle));
     std::vector<std::string> list;
-    if (platform::MemoryHandle block = platform::TakeSharedBlock(number)) {
-        const std::string text(reinterpret_cast<const char*>(platform::LockBlock(block)));
-        Log("list " + text);
+    if (const std::optional<std::string> text = TakeHandedOverList(number)) {
+        Log("list " + *text);
         for (std::size_t at = 0;;) {
-            const std::size_t blank = text.find(' ', at);
-            list.push_back(text.substr(at, blank - at));
+            const std::size_t blank = text->find(' ', at);
+            list.push_back(text->substr(at, blank - at));
             if (blank == std::string::npos)
                 break;
             at = blank + 1;
         }
-        platform::UnlockBlock(block);
-        platform::FreeBlock(block);
     }
     for (std::size_t n = 1; n < list.size(); ++n) {
         Log(list[n] + (fs::exists(list[n]) ? " found" : " missing"));
@@ -330,13 +349,9 @@ TEST_F(MakerHandOver, OnADiscTheTargetIsTheDiscFolder)
     MakeAll(work);
     ASSERT_EQ(recorder.Commands().size(), 1u);
     EXPECT_EQ(recorder.Commands()[0].folder, Native("E:/MOVIE"));
-    const platform::MemoryHandle block = platform::TakeSharedBlock(
-        static_cast<platform::MemoryHandle>(std::stoi(recorder.Commands()[0].arguments.at(0))));
-    ASSERT_NE(block, 0);
-    EXPECT_STREQ(reinterpret_cast<const char*>(platform::LockBlock(block)),
-        "C:\\KORVA\\TAVREN\\CD0000 A.AVI");
-    platform::UnlockBlock(block);
-    platform::FreeBlock(block);
+    const std::optional<std::string> list = HandedOverList(recorder);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(*list, "C:\\KORVA\\TAVREN\\CD0000 A.AVI");
 }
 
 // TAVREN splits the list at blanks: a CD sample folder with a blank in it is handed over by its
@@ -352,12 +367,9 @@ TEST_F(MakerHandOver, ACdSampleFolderWithABlankGoesByItsShortPath)
     platform::ScopedModalAnswerer answers;
     MakeAll(work);
     ASSERT_EQ(recorder.Commands().size(), 1u);
-    const platform::MemoryHandle block = platform::TakeSharedBlock(
-        static_cast<platform::MemoryHandle>(std::stoi(recorder.Commands()[0].arguments.at(0))));
-    ASSERT_NE(block, 0);
-    const std::string list = reinterpret_cast<const char*>(platform::LockBlock(block));
-    platform::UnlockBlock(block);
-    platform::FreeBlock(block);
+    const std::optional<std::string> handed = HandedOverList(recorder);
+    ASSERT_TRUE(handed);
+    const std::string& list = *handed;
     const std::size_t blank = list.find(' ');
     ASSERT_NE(blank, std::string::npos) << list;
     EXPECT_EQ(list.substr(blank), " A.AVI");
@@ -958,13 +970,9 @@ TEST_F(MakerHandOver, VideosAreTakenByTheirNativeExtension)
     platform::ScopedModalAnswerer answers;
     MakeAll(work);
     ASSERT_EQ(recorder.Commands().size(), 1u);
-    const platform::MemoryHandle block = platform::TakeSharedBlock(
-        static_cast<platform::MemoryHandle>(std::stoi(recorder.Commands()[0].arguments.at(0))));
-    ASSERT_NE(block, 0);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(platform::LockBlock(block))),
-        "C:\\MOVIE " + AliasOf("film.mpeg") + " " + AliasOf("clip.webm"));
-    platform::UnlockBlock(block);
-    platform::FreeBlock(block);
+    const std::optional<std::string> list = HandedOverList(recorder);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(*list, "C:\\MOVIE " + AliasOf("film.mpeg") + " " + AliasOf("clip.webm"));
 }
 
 } // namespace
